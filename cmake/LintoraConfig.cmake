@@ -1,0 +1,18 @@
+# One configuration target that every Lintora target links.
+add_library(lintora_common_cfg INTERFACE)
+target_compile_features(lintora_common_cfg INTERFACE cxx_std_20)
+target_compile_options(lintora_common_cfg INTERFACE -Wall -Wextra -pedantic)
+# Our text is Windows-1251 bytes: every conversion between bytes and QString must name its code page.
+target_compile_definitions(lintora_common_cfg INTERFACE
+  QT_NO_CAST_FROM_ASCII QT_NO_CAST_TO_ASCII QT_NO_CAST_FROM_BYTEARRAY
+  QT_NO_NARROWING_CONVERSIONS_IN_CONNECT
+  LINTORA_VERSION_TEXT="${PROJECT_VERSION}")
+if(LINTORA_WERROR)
+  target_compile_options(lintora_common_cfg INTERFACE -Werror)
+endif()
+if(LINTORA_SANITIZE)
+  set(_san -fsanitize=address,undefined -fno-sanitize=vptr -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  target_compile_options(lintora_common_cfg INTERFACE ${_san})
+  target_link_options(lintora_common_cfg INTERFACE ${_san})
+  target_compile_definitions(lintora_common_cfg INTERFACE LINTORA_SANITIZED=1)
+endif()

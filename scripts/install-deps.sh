@@ -1,0 +1,35 @@
+#!/usr/bin/env bash
+# Installs the Debian 12 packages Lintora builds, runs and tests with. Idempotent and
+# non-interactive; does nothing when everything is already there.
+set -euo pipefail
+
+packages=(
+  cmake ninja-build g++ pkg-config
+  qt6-base-dev qt6-base-dev-tools qt6-charts-dev qt6-webengine-dev
+  libjpeg62-turbo-dev libgtest-dev
+  xvfb xauth x11-utils imagemagick dbus xdg-utils desktop-file-utils
+  fonts-dejavu-core fonts-liberation2
+  clang libclang-rt-14-dev
+  libreoffice-writer-nogui
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed'; then
+    missing+=("$p")
+  fi
+done
+
+if [ ${#missing[@]} -eq 0 ]; then
+  exit 0
+fi
+
+SUDO=""
+if [ "$(id -u)" -ne 0 ]; then
+  SUDO="sudo"
+fi
+
+export DEBIAN_FRONTEND=noninteractive
+$SUDO apt-get update -q
+# One call, recommended packages kept: QtCharts needs an OpenGL package that only comes that way.
+$SUDO apt-get install -y -q "${missing[@]}"

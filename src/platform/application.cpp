@@ -1,0 +1,52 @@
+#include "application.h"
+
+#include "ioerror.h"
+
+#include <QMessageBox>
+
+#include <exception>
+
+namespace lintora::platform {
+
+namespace {
+LintoraApplication::ErrorPresenter& presenter()
+{
+    static LintoraApplication::ErrorPresenter p;
+    return p;
+}
+}
+
+LintoraApplication::LintoraApplication(int& argc, char** argv)
+    : QApplication(argc, argv)
+{
+}
+
+bool LintoraApplication::notify(QObject* receiver, QEvent* event)
+{
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const EInOutError& e) {
+        presentError(e.Message.isEmpty() ? QStringLiteral("I/O error %1").arg(e.ErrorCode) : e.Message);
+    } catch (const std::exception& e) {
+        presentError(QString::fromLocal8Bit(e.what()));
+    } catch (...) {
+        presentError(QStringLiteral("Unknown error"));
+    }
+    return false;
+}
+
+void LintoraApplication::setErrorPresenter(ErrorPresenter p)
+{
+    presenter() = std::move(p);
+}
+
+void LintoraApplication::presentError(const QString& message)
+{
+    if (presenter()) {
+        presenter()(message);
+        return;
+    }
+    QMessageBox::critical(activeWindow(), applicationName(), message);
+}
+
+}

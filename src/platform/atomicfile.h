@@ -1,0 +1,18 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+
+#include <optional>
+
+namespace lintora::platform {
+
+// Writes the whole file to a temporary file beside it and renames it into place. On any failure
+// the old file is left as it was and false is returned.
+bool writeFileAtomically(const QString& path, QByteArrayView data);
+
+// The whole content of an ordinary file, or nothing when it cannot be read.
+std::optional<QByteArray> readWholeFile(const QString& path);
+
+}

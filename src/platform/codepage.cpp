@@ -1,0 +1,95 @@
+#include "codepage.h"
+
+#include <QHash>
+#include <QStringDecoder>
+
+#include <array>
+#include <mutex>
+
+namespace lintora::platform {
+
+namespace {
+
+const char* codecName(CodePage page)
+{
+    switch (page) {
+    case CodePage::Cp1251: return "windows-1251";
+    case CodePage::Cp1252: return "windows-1252";
+    case CodePage::Cp1255: return "windows-1255";
+    case CodePage::Cp866: return "IBM866";
+    }
+    return "windows-1251";
+}
+
+// Decoding table of the upper half plus the reverse map, built once per page from the system
+// codec. Encoding goes through the reverse map ourselves because the codec writes 0x1A for
+// characters it cannot map.
+struct Table {
+    std::array<char16_t, 128> upper{};
+    QHash<char16_t, uchar> reverse;
+};
+
+const Table& table(CodePage page)
+{
+    static std::array<Table, 4> tables;
+    static std::array<std::once_flag, 4> built;
+    const auto index = static_cast<size_t>(page);
+    std::call_once(built[index], [&] {
+        Table& t = tables[index];
+        QStringDecoder decoder(codecName(page), QStringDecoder::Flag::Stateless);
+        for (int b = 0x80; b < 0x100; ++b) {
+            const char byte = static_cast<char>(b);
+            QString s = decoder.isValid() ? decoder.decode(QByteArrayView(&byte, 1)) : QString();
+            const char16_t ch = s.size() == 1 ? s.at(0).unicode() : char16_t(0xFFFD);
+            t.upper[b - 0x80] = ch;
+            if (ch != 0xFFFD && !t.reverse.contains(ch))
+                t.reverse.insert(ch, static_cast<uchar>(b));
+        }
+    });
+    return tables[index];
+}
+
+}
+
+QString decode(CodePage page, QByteArrayView bytes)
+{
+    const Table& t = table(page);
+    QString out(bytes.size(), Qt::Uninitialized);
+    QChar* dst = out.data();
+    for (qsizetype i = 0; i < bytes.size(); ++i) {
+        const auto b = static_cast<uchar>(bytes[i]);
+        dst[i] = b < 0x80 ? QChar(char16_t(b)) : QChar(t.upper[b - 0x80]);
+    }
+    return out;
+}
+
+QByteArray encode(CodePage page, QStringView text)
+{
+    const Table& t = table(page);
+    QByteArray out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t ch = text[i].unicode();
+        if (ch < 0x80) {
+            out.append(static_cast<char>(ch));
+            continue;
+        }
+        // A character outside the BMP is one unmappable character, not two.
+        if (QChar::isHighSurrogate(ch) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        const auto it = t.reverse.constFind(ch);
+        out.append(it == t.reverse.cend() ? '?' : static_cast<char>(*it));
+    }
+    return out;
+}
+
+CodePage codePageForCharset(int lfCharSet)
+{
+    if (lfCharSet == 0)
+        return CodePage::Cp1252;
+    if (lfCharSet == 177)
+        return CodePage::Cp1255;
+    return CodePage::Cp1251;
+}
+
+}

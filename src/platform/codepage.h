@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QString>
+#include <QStringView>
+
+namespace lintora::platform {
+
+// The 8-bit code pages our texts are stored in.
+enum class CodePage { Cp1251, Cp1252, Cp1255, Cp866 };
+
+// Decodes 8-bit bytes. Every byte of 1251, 1252 and 866 maps to a character; bytes that 1255
+// leaves undefined decode to U+FFFD.
+QString decode(CodePage page, QByteArrayView bytes);
+
+// Encodes text; a character the page lacks becomes '?' (never dropped, never 0x1A).
+QByteArray encode(CodePage page, QStringView text);
+
+// The code page that draws text of a font character set: 0 -> 1252, 177 -> 1255, otherwise 1251.
+CodePage codePageForCharset(int lfCharSet);
+
+inline QString fromCp1251(QByteArrayView bytes) { return decode(CodePage::Cp1251, bytes); }
+inline QByteArray toCp1251(QStringView text) { return encode(CodePage::Cp1251, text); }
+
+// Russian literals in our sources are UTF-8; this gives their 1251 bytes.
+inline QByteArray cp1251(const char* utf8) { return toCp1251(QString::fromUtf8(utf8)); }
+
+}

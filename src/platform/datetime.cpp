@@ -1,0 +1,119 @@
+#include "datetime.h"
+
+#include <QRegularExpression>
+#include <QTimeZone>
+
+#include <cmath>
+
+namespace lintora::platform {
+
+namespace {
+const QDate kEpoch(1899, 12, 30);
+constexpr double kMsPerDay = 86400000.0;
+}
+
+DateTimeFormats& dateTimeFormats()
+{
+    static DateTimeFormats formats;
+    return formats;
+}
+
+TDateTime toTDateTime(const QDateTime& dt)
+{
+    const double days = static_cast<double>(kEpoch.daysTo(dt.date()));
+    const double frac = dt.time().msecsSinceStartOfDay() / kMsPerDay;
+    // Days before the epoch keep a positive fraction in the stored form: -1.25 is 29.12.1899 06:00.
+    return days >= 0 ? days + frac : days - frac;
+}
+
+QDateTime fromTDateTime(TDateTime value)
+{
+    if (!std::isfinite(value) || std::fabs(value) > 3.0e6)
+        return QDateTime(kEpoch, QTime(0, 0));
+    const double whole = std::trunc(value);
+    qint64 ms = std::llround(std::fabs(value - whole) * kMsPerDay);
+    qint64 days = static_cast<qint64>(whole);
+    if (ms >= static_cast<qint64>(kMsPerDay)) {
+        ms -= static_cast<qint64>(kMsPerDay);
+        days += value >= 0 ? 1 : -1;
+    }
+    return QDateTime(kEpoch.addDays(days), QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)));
+}
+
+TDateTime encodeDateTime(int year, int month, int day, int hour, int minute, int second, int msec)
+{
+    return toTDateTime(QDateTime(QDate(year, month, day), QTime(hour, minute, second, msec)));
+}
+
+}
+
+using namespace lintora::platform;
+
+TDateTime Now()
+{
+    return toTDateTime(QDateTime::currentDateTime());
+}
+
+QString TimeToStr(TTime value)
+{
+    if (!std::isfinite(value))
+        value = 0;
+    const double frac = std::fabs(value - std::trunc(value));
+    qint64 ms = std::llround(frac * 86400000.0) % 86400000;
+    return QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)).toString(dateTimeFormats().longTime);
+}
+
+QString DateToStr(TDateTime value)
+{
+    return fromTDateTime(value).date().toString(dateTimeFormats().shortDate);
+}
+
+QString DateTimeToStr(TDateTime value)
+{
+    const QDateTime dt = fromTDateTime(value);
+    QString text = dt.date().toString(dateTimeFormats().shortDate);
+    if (dt.time().msecsSinceStartOfDay() != 0)
+        text += QLatin1Char(' ') + dt.time().toString(dateTimeFormats().longTime);
+    return text;
+}
+
+std::optional<TDateTime> StrToDateTime(const QString& text)
+{
+    static const QRegularExpression datePart(
+        QStringLiteral("^\\s*(\\d{1,4})[./-](\\d{1,2})[./-](\\d{1,4})"));
+    static const QRegularExpression timePart(
+        QStringLiteral("^\\s*(\\d{1,2}):(\\d{1,2})(?::(\\d{1,2})(?:[.,](\\d{1,3}))?)?\\s*$"));
+
+    QString rest = text;
+    QDate date = QDate(1899, 12, 30);
+    bool haveDate = false;
+    if (const auto m = datePart.match(rest); m.hasMatch()) {
+        int a = m.captured(1).toInt(), b = m.captured(2).toInt(), c = m.captured(3).toInt();
+        // Year first when the first field has four digits (ISO), else day.month.year.
+        int y = c, mo = b, d = a;
+        if (m.captured(1).size() == 4) {
+            y = a;
+            d = c;
+        }
+        if (y < 100)
+            y += y < 50 ? 2000 : 1900;
+        date = QDate(y, mo, d);
+        if (!date.isValid())
+            return std::nullopt;
+        haveDate = true;
+        rest = rest.mid(m.capturedLength());
+    }
+    QTime time(0, 0);
+    if (!rest.trimmed().isEmpty()) {
+        const auto m = timePart.match(rest);
+        if (!m.hasMatch())
+            return std::nullopt;
+        time = QTime(m.captured(1).toInt(), m.captured(2).toInt(), m.captured(3).toInt(),
+                     m.captured(4).isEmpty() ? 0 : m.captured(4).leftJustified(3, QLatin1Char('0')).toInt());
+        if (!time.isValid())
+            return std::nullopt;
+    } else if (!haveDate) {
+        return std::nullopt;
+    }
+    return toTDateTime(QDateTime(date, time));
+}

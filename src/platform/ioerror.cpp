@@ -1,0 +1,12 @@
+#include "ioerror.h"
+
+namespace lintora::platform {
+
+EInOutError::EInOutError(int errorCode, const QString& message)
+    : std::runtime_error(message.toStdString())
+    , ErrorCode(errorCode)
+    , Message(message)
+{
+}
+
+}

@@ -1,0 +1,6 @@
+#include "lqzml.h"
+
+QString TranslateText(const QString& source)
+{
+    return source;
+}
