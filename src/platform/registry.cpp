@@ -240,7 +240,8 @@ bool Registry::DeleteKey(const QString& path)
     });
 }
 
-std::optional<QString> Registry::ReadString(const QString& name) const
+// The stored value object of the open key, if the key and the value exist.
+std::optional<QJsonObject> Registry::storedValue(const QString& name) const
 {
     if (!m_open)
         return std::nullopt;
@@ -250,24 +251,25 @@ std::optional<QString> Registry::ReadString(const QString& name) const
         return std::nullopt;
     bool found = false;
     const QJsonObject v = valueOf(key, name, found);
-    if (!found || v.value(QLatin1String("type")).toString() != QLatin1String("sz"))
+    if (!found)
         return std::nullopt;
-    return v.value(QLatin1String("data")).toString();
+    return v;
+}
+
+std::optional<QString> Registry::ReadString(const QString& name) const
+{
+    const auto v = storedValue(name);
+    if (!v || v->value(QLatin1String("type")).toString() != QLatin1String("sz"))
+        return std::nullopt;
+    return v->value(QLatin1String("data")).toString();
 }
 
 std::optional<uint32_t> Registry::ReadInteger(const QString& name) const
 {
-    if (!m_open)
+    const auto v = storedValue(name);
+    if (!v || v->value(QLatin1String("type")).toString() != QLatin1String("dword"))
         return std::nullopt;
-    QJsonObject root, key;
-    loadTree(m_hive, root);
-    if (!findKey(root, m_openKey, key))
-        return std::nullopt;
-    bool found = false;
-    const QJsonObject v = valueOf(key, name, found);
-    if (!found || v.value(QLatin1String("type")).toString() != QLatin1String("dword"))
-        return std::nullopt;
-    const double d = v.value(QLatin1String("data")).toDouble(-1);
+    const double d = v->value(QLatin1String("data")).toDouble(-1);
     if (d < 0 || d > 4294967295.0)
         return std::nullopt;
     return static_cast<uint32_t>(d);
@@ -311,17 +313,10 @@ bool Registry::ValueExists(const QString& name) const
 
 Registry::ValueType Registry::GetDataType(const QString& name) const
 {
-    if (!m_open)
+    const auto v = storedValue(name);
+    if (!v)
         return None;
-    QJsonObject root, key;
-    loadTree(m_hive, root);
-    if (!findKey(root, m_openKey, key))
-        return None;
-    bool found = false;
-    const QJsonObject v = valueOf(key, name, found);
-    if (!found)
-        return None;
-    const QString type = v.value(QLatin1String("type")).toString();
+    const QString type = v->value(QLatin1String("type")).toString();
     return type == QLatin1String("dword") ? DWord : type == QLatin1String("sz") ? String : None;
 }
 

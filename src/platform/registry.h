@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QJsonObject>
 #include <QString>
 #include <QStringList>
 
@@ -48,6 +49,8 @@ public:
     static QString hiveFile(Hive hive);
 
 private:
+    std::optional<QJsonObject> storedValue(const QString& name) const;
+
     Hive m_hive;
     QString m_openKey; // empty: no key open
     bool m_open = false;
