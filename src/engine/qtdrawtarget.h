@@ -29,6 +29,7 @@ QFont qFontForLogFont(const LOGFONTA& Font);
 // to right as stored, never reordered (Hebrew included). The top left of a text's cell is the
 // point given; the text's baseline lies one ascent lower. Fonts are made once per LOGFONT, and the
 // widths and glyph layouts of the words drawn are kept, so redrawing the same words is cheap.
+// Needs a QGuiApplication; main thread only.
 class QtDrawTarget final : public TDrawTarget {
 public:
     // Draws into Image (not owned). Without an image the target only measures.

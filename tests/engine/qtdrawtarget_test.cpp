@@ -158,7 +158,13 @@ TEST(QtDrawTarget, CentredWordIsCentredAndTagsChangeNothing)
     const double cx = ink.left() + ink.width() / 2.0;
     const double cy = ink.top() + ink.height() / 2.0;
     EXPECT_NEAR(cx, 200, 3);
-    EXPECT_NEAR(cy, 100, 4);
+    // The cell (ascent + descent) is centred; capitals leave the top of the cell free, so the
+    // ink sits a few pixels below the middle.
+    EXPECT_NEAR(cy, 100, 5);
+    const int cell = QFontMetrics(qFontForLogFont(logFont("Arial", -40))).height();
+    const int cellTop = (200 - cell) / 2;
+    EXPECT_GE(ink.top(), cellTop);
+    EXPECT_LE(ink.bottom(), cellTop + cell);
     EXPECT_GE(ink.height(), 20);
     EXPECT_LE(ink.height(), 48);
 
