@@ -224,29 +224,40 @@ const std::vector<TranslatableText>& tabPageTexts()
     return texts;
 }
 
-// The texts of o's exact class, or null when it is not in the table.
-const std::vector<TranslatableText>* textsOf(const QObject* o)
+// The texts of o: those of a tab page when it is one, then those of its exact class in the table.
+std::vector<const std::vector<TranslatableText>*> rolesOf(const QObject* o)
 {
+    std::vector<const std::vector<TranslatableText>*> roles;
     if (!o)
-        return nullptr;
+        return roles;
     if (tabWidgetOfPage(o))
-        return &tabPageTexts();
+        roles.push_back(&tabPageTexts());
     const auto it = classTable().constFind(o->metaObject());
-    if (it == classTable().constEnd() || typeid(*o) != *it->type)
-        return nullptr;
-    return &it->texts;
+    if (it != classTable().constEnd() && typeid(*o) == *it->type)
+        roles.push_back(&it->texts);
+    return roles;
+}
+
+const TranslatableText* findKey(const std::vector<TranslatableText>& texts, QLatin1String key)
+{
+    const TranslatableText* found = nullptr;
+    for (const TranslatableText& t : texts)
+        if (t.key == key)
+            found = &t;
+    return found;
 }
 
 const TranslatableText* textOf(const QObject* o, const QString& key)
 {
-    const std::vector<TranslatableText>* texts = textsOf(o);
-    if (!texts)
-        return nullptr;
-    const TranslatableText* found = nullptr;
-    for (const TranslatableText& t : *texts)
-        if (t.key == key)
-            found = &t;
-    return found;
+    for (const std::vector<TranslatableText>* texts : rolesOf(o)) {
+        const TranslatableText* found = nullptr;
+        for (const TranslatableText& t : *texts)
+            if (t.key == key)
+                found = &t;
+        if (found)
+            return found;
+    }
+    return nullptr;
 }
 
 // Controls whose child widgets are their own inner parts, not components of the window.
@@ -273,24 +284,35 @@ std::optional<QString> translatedWindowText(const QString& value)
 
 void translateComponent(QObject* o)
 {
-    const std::vector<TranslatableText>* texts = textsOf(o);
-    if (!texts)
-        return;
-    for (const QLatin1String& key : kKeyOrder) {
-        const TranslatableText* text = nullptr;
-        for (const TranslatableText& t : *texts)
-            if (t.key == key)
-                text = &t;
-        if (!text || !text->get || !text->set)
-            continue;
-        const QString value = text->get(o);
-        if (value.isEmpty())
-            continue;
-        if (const std::optional<QString> translated = translatedWindowText(value)) {
-            const QSignalBlocker blocker(o);
-            text->set(o, *translated);
+    for (const std::vector<TranslatableText>* texts : rolesOf(o)) {
+        for (const QLatin1String& key : kKeyOrder) {
+            const TranslatableText* text = findKey(*texts, key);
+            if (!text || !text->get || !text->set)
+                continue;
+            const QString value = text->get(o);
+            if (value.isEmpty())
+                continue;
+            if (const std::optional<QString> translated = translatedWindowText(value)) {
+                const QSignalBlocker blocker(o);
+                text->set(o, *translated);
+            }
         }
     }
+}
+
+// The children of o in the order they were added. A stacked widget raises its current page to the
+// end of its children, so its pages are taken in page order instead.
+QList<QPointer<QObject>> childrenOf(QObject* o)
+{
+    QList<QPointer<QObject>> children;
+    if (auto* stack = qobject_cast<QStackedWidget*>(o)) {
+        for (int i = 0; i < stack->count(); ++i)
+            children << stack->widget(i);
+    }
+    for (QObject* child : o->children())
+        if (!children.contains(child))
+            children << child;
+    return children;
 }
 
 void visit(QObject* o)
@@ -298,10 +320,7 @@ void visit(QObject* o)
     translateComponent(o);
     if (isCompound(o))
         return;
-    QList<QPointer<QObject>> children;
-    for (QObject* child : o->children())
-        children << child;
-    for (const QPointer<QObject>& child : std::as_const(children))
+    for (const QPointer<QObject>& child : childrenOf(o))
         if (child)
             visit(child);
 }
@@ -319,15 +338,12 @@ void TranslateForm(QWidget* Form)
             Form->setWindowTitle(*translated);
         }
     }
-    QList<QPointer<QObject>> children;
-    for (QObject* child : Form->children())
-        children << child;
-    for (const QPointer<QObject>& child : std::as_const(children))
+    for (const QPointer<QObject>& child : childrenOf(Form))
         if (child)
             visit(child);
 }
 
-bool IsTranslatableComponent(const QObject* Component) { return textsOf(Component) != nullptr; }
+bool IsTranslatableComponent(const QObject* Component) { return !rolesOf(Component).empty(); }
 
 QString GetComponentText(const QObject* Component, const QString& Key)
 {

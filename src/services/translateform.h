@@ -16,8 +16,8 @@
 
 class QWidget;
 
-// Translates Form's title, then every owned object in creation order (children before their
-// later siblings, depth first) whose exact class is in the table: for each of its texts, in the
+// Translates Form's title, then every owned object in creation order (depth first; the pages of a
+// stacked or tab widget in page order) whose exact class is in the table: for each of its texts, in the
 // key order "caption", "lcaption", "hint", "text", "title", "filter", "hintclose", a non-empty text
 // is shifted down (ShiftControlCharsDown), looked up, shifted back up and written back with the
 // object's signals blocked. A text the hook does not translate is left exactly as it was. Menu
@@ -26,7 +26,9 @@ class QWidget;
 // creating a window, before showing it.
 void TranslateForm(QWidget* Form);
 
-// True when the exact class of Component is in the table, or Component is a page of a tab widget.
+// True when the exact class of Component is in the table, or Component is a page of a tab widget
+// (whose tab text and tab tooltip are then its "caption" and "hint", translated before the texts of
+// its own class).
 bool IsTranslatableComponent(const QObject* Component);
 // The text that Key names for Component's class (list texts: each line followed by CR LF), or an
 // empty text when the class has no such text.

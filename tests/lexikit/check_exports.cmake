@@ -1,0 +1,21 @@
+# Checks that the library's dynamic symbol table defines exactly the expected exports.
+# Usage: cmake -DLIBRARY=<path> -DNM=<nm> -P check_exports.cmake
+set(expected CountLqznew GetCount GetCountFontComp GetFontComp GetPerevod GetStroka HomeLqznew MyAutor MyLeng SetRusToTextFile)
+execute_process(COMMAND ${NM} -D --defined-only ${LIBRARY}
+  OUTPUT_VARIABLE out RESULT_VARIABLE rc ERROR_VARIABLE err)
+if(NOT rc EQUAL 0)
+  message(FATAL_ERROR "nm failed (${rc}): ${err}")
+endif()
+string(REPLACE "\n" ";" lines "${out}")
+set(found)
+foreach(line IN LISTS lines)
+  if(line MATCHES "^[0-9a-fA-F]* *[A-Za-z] (.+)$")
+    list(APPEND found "${CMAKE_MATCH_1}")
+  endif()
+endforeach()
+list(SORT found)
+list(SORT expected)
+if(NOT found STREQUAL expected)
+  message(FATAL_ERROR "exports differ\n  expected: ${expected}\n  found:    ${found}")
+endif()
+message(STATUS "exports: ${found}")
