@@ -238,25 +238,21 @@ std::vector<const std::vector<TranslatableText>*> rolesOf(const QObject* o)
     return roles;
 }
 
-const TranslatableText* findKey(const std::vector<TranslatableText>& texts, QLatin1String key)
+// The entry of key (the last one registered for it), or null.
+const TranslatableText* findKey(const std::vector<TranslatableText>& texts, QAnyStringView key)
 {
     const TranslatableText* found = nullptr;
     for (const TranslatableText& t : texts)
-        if (t.key == key)
+        if (QAnyStringView::compare(t.key, key) == 0)
             found = &t;
     return found;
 }
 
 const TranslatableText* textOf(const QObject* o, const QString& key)
 {
-    for (const std::vector<TranslatableText>* texts : rolesOf(o)) {
-        const TranslatableText* found = nullptr;
-        for (const TranslatableText& t : *texts)
-            if (t.key == key)
-                found = &t;
-        if (found)
+    for (const std::vector<TranslatableText>* texts : rolesOf(o))
+        if (const TranslatableText* found = findKey(*texts, key))
             return found;
-    }
     return nullptr;
 }
 
