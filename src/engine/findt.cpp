@@ -89,6 +89,9 @@ TFindT_::TFindT_(QWidget* parent, lintora::engine::FindSource* source, lintora::
     m_snpos->setGeometry(96, 113, 241, 19);
     m_snpos->setRange(0, 100);
     m_snpos->setPageStep(0);
+    // A control of its own, reached with Tab; the arrow keys step the way they point.
+    m_snpos->setFocusPolicy(Qt::StrongFocus);
+    m_snpos->setInvertedControls(false);
     // Only the user's actions jump; positions the timer sets do not.
     connect(m_snpos, &QScrollBar::actionTriggered, this, [this](int) { snposScroll(); });
 

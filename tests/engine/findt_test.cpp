@@ -113,17 +113,20 @@ TEST_F(Navigation, TimerFollowsTheReadingWithoutJumping)
     }
     EXPECT_TRUE(source.jumps.empty());
 
-    // One step by the user is one jump, to where the step took the bar.
+    // One step by the user is one jump, the way the arrow key points.
     w.snpos()->setFocus();
-    for (const Qt::Key key : {Qt::Key_Right, Qt::Key_Left}) {
-        const int before = w.snpos()->value();
+    struct Step {
+        Qt::Key key;
+        int jump;
+    } steps[] = {{Qt::Key_Right, 9}, {Qt::Key_Left, 8}};
+    for (const Step& s : steps) {
         const size_t jumps = source.jumps.size();
-        QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+        QKeyEvent press(QEvent::KeyPress, s.key, Qt::NoModifier);
         QApplication::sendEvent(w.snpos(), &press);
         ASSERT_EQ(source.jumps.size(), jumps + 1);
-        EXPECT_EQ(source.jumps.back(), w.snpos()->value());
-        EXPECT_EQ(std::abs(w.snpos()->value() - before), 1);
-        EXPECT_EQ(w.enpos()->text(), QString::number(w.snpos()->value()));
+        EXPECT_EQ(source.jumps.back(), s.jump);
+        EXPECT_EQ(w.snpos()->value(), s.jump);
+        EXPECT_EQ(w.enpos()->text(), QString::number(s.jump));
     }
     // A drag jumps at every move.
     w.snpos()->setSliderDown(true);
