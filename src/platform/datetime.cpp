@@ -8,7 +8,8 @@
 namespace lintora::platform {
 
 namespace {
-const QDate kEpoch(1899, 12, 30);
+// A function, not a global: callers may run during static initialisation of other files.
+QDate epoch() { return QDate(1899, 12, 30); }
 constexpr double kMsPerDay = 86400000.0;
 }
 
@@ -20,7 +21,7 @@ DateTimeFormats& dateTimeFormats()
 
 TDateTime toTDateTime(const QDateTime& dt)
 {
-    const double days = static_cast<double>(kEpoch.daysTo(dt.date()));
+    const double days = static_cast<double>(epoch().daysTo(dt.date()));
     const double frac = dt.time().msecsSinceStartOfDay() / kMsPerDay;
     // Days before the epoch keep a positive fraction in the stored form: -1.25 is 29.12.1899 06:00.
     return days >= 0 ? days + frac : days - frac;
@@ -29,7 +30,7 @@ TDateTime toTDateTime(const QDateTime& dt)
 QDateTime fromTDateTime(TDateTime value)
 {
     if (!std::isfinite(value) || std::fabs(value) > 3.0e6)
-        return QDateTime(kEpoch, QTime(0, 0));
+        return QDateTime(epoch(), QTime(0, 0));
     const double whole = std::trunc(value);
     qint64 ms = std::llround(std::fabs(value - whole) * kMsPerDay);
     qint64 days = static_cast<qint64>(whole);
@@ -37,7 +38,7 @@ QDateTime fromTDateTime(TDateTime value)
         ms -= static_cast<qint64>(kMsPerDay);
         days += value >= 0 ? 1 : -1;
     }
-    return QDateTime(kEpoch.addDays(days), QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)));
+    return QDateTime(epoch().addDays(days), QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)));
 }
 
 TDateTime encodeDateTime(int year, int month, int day, int hour, int minute, int second, int msec)
