@@ -1,7 +1,6 @@
 #include "appendpoint.h"
 
 #include "appwire.h"
-#include "atomicfile.h"
 #include "runtimefolder.h"
 
 #include <QAbstractEventDispatcher>
@@ -12,12 +11,31 @@
 #include <QThread>
 
 #include <atomic>
+#include <cstdlib>
+#include <fcntl.h>
 #include <unistd.h>
 
 namespace lintora::platform {
 
 namespace {
 std::atomic<bool> g_published {false};
+
+// Replaces the description whole (a search never reads half of one). No sync to disk: the
+// runtime folder lives in memory and a description is worthless after a restart anyway.
+bool replaceFile(const QString& path, const QByteArray& bytes)
+{
+    const QByteArray target = QFile::encodeName(path);
+    QByteArray tmpl = target + ".XXXXXX";
+    const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    bool ok = ::write(fd, bytes.constData(), static_cast<size_t>(bytes.size())) == bytes.size();
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && ::rename(tmpl.constData(), target.constData()) == 0;
+    if (!ok)
+        ::unlink(tmpl.constData());
+    return ok;
+}
 }
 
 ApplicationEndpoint::ApplicationEndpoint(QObject* parent)
@@ -99,7 +117,7 @@ bool ApplicationEndpoint::writeDescription()
     d.title = m_title;
     d.pid = ::getpid();
     d.activatedNs = m_activatedNs;
-    return writeFileAtomically(wire::infoPath(m_folder, d.pid), wire::encodeDescription(d));
+    return replaceFile(wire::infoPath(m_folder, d.pid), wire::encodeDescription(d));
 }
 
 void ApplicationEndpoint::acceptConnections()
