@@ -13,6 +13,7 @@
 #include <atomic>
 #include <cstdlib>
 #include <fcntl.h>
+#include <memory>
 #include <unistd.h>
 
 namespace lintora::platform {
@@ -60,24 +61,10 @@ bool ApplicationEndpoint::publish(const QString& className, const QString& title
     bool expected = false;
     if (!g_published.compare_exchange_strong(expected, true))
         return false;
-    m_folder = privateRuntimeFolder();
-    const QString path = wire::socketPath(m_folder, ::getpid());
-    auto* server = new QLocalServer(this);
-    server->setSocketOptions(QLocalServer::UserAccessOption);
-    QLocalServer::removeServer(path);
-    if (m_folder.isEmpty() || !server->listen(path)) {
-        delete server;
-        g_published = false;
-        return false;
-    }
-    m_server = server;
     m_className = className;
     m_title = title;
     m_activatedNs = wire::steadyNowNs();
-    if (!writeDescription()) {
-        m_server->close();
-        delete m_server;
-        m_server = nullptr;
+    if (!listenAndDescribe()) {
         g_published = false;
         return false;
     }
@@ -90,6 +77,26 @@ bool ApplicationEndpoint::publish(const QString& className, const QString& title
                 scheduleDispatch();
         });
     }
+    return true;
+}
+
+bool ApplicationEndpoint::listenAndDescribe()
+{
+    m_folder = privateRuntimeFolder();
+    if (m_folder.isEmpty())
+        return false;
+    const QString path = wire::socketPath(m_folder, ::getpid());
+    auto server = std::make_unique<QLocalServer>(this);
+    server->setSocketOptions(QLocalServer::UserAccessOption);
+    QLocalServer::removeServer(path); // a socket left by a killed process of the same id
+    if (!server->listen(path))
+        return false;
+    m_server = server.get();
+    if (!writeDescription()) {
+        m_server = nullptr;
+        return false; // closing the server removes its socket
+    }
+    server.release();
     return true;
 }
 
@@ -186,12 +193,25 @@ void ApplicationEndpoint::dispatchWaiting()
     wire::Reply reply;
     const QPointer<ApplicationEndpoint> alive(this);
     m_dispatching = true;
-    if (next.target == WindowTarget::Application) {
-        reply.delivered = true;
-        reply.result = OnApplicationMessage ? OnApplicationMessage(this, next.msg, next.wParam, next.lParam) : 0;
-    } else if (auto* receiver = dynamic_cast<WindowMessageReceiver*>(m_mainWindow.data())) {
-        reply.delivered = true;
-        reply.result = receiver->handleMessage(next.msg, next.wParam, next.lParam);
+    try {
+        if (next.target == WindowTarget::Application) {
+            reply.delivered = true;
+            reply.result = OnApplicationMessage ? OnApplicationMessage(this, next.msg, next.wParam, next.lParam) : 0;
+        } else if (auto* receiver = dynamic_cast<WindowMessageReceiver*>(m_mainWindow.data())) {
+            reply.delivered = true;
+            reply.result = receiver->handleMessage(next.msg, next.wParam, next.lParam);
+        }
+    } catch (...) {
+        // The error goes on to the application's top-level handler; the sender stops waiting
+        // and the next message can come.
+        if (alive) {
+            m_dispatching = false;
+            if (next.socket)
+                next.socket->abort();
+            if (!m_waiting.empty())
+                scheduleDispatch();
+        }
+        throw;
     }
     if (!alive)
         return;

@@ -60,6 +60,7 @@ private:
         WPARAM wParam;
         LPARAM lParam;
     };
+    bool listenAndDescribe();
     void acceptConnections();
     void readRequest(QLocalSocket* socket);
     void dispatchWaiting();

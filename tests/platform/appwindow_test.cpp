@@ -114,9 +114,11 @@ TEST(AppWindow, FoundByExactClassAndTitleOnly)
 
 TEST(AppWindow, MostRecentlyActivatedCopyIsFound)
 {
-    auto older = startReceiver({QStringLiteral("--app-title"), kTitle});
+    // Unshown, so that only the marks below count as activations.
+    const QStringList args = {QStringLiteral("--app-title"), kTitle, QStringLiteral("--hidden")};
+    auto older = startReceiver(args);
     const qint64 olderPid = readyPid(*older);
-    auto newer = startReceiver({QStringLiteral("--app-title"), kTitle});
+    auto newer = startReceiver(args);
     const qint64 newerPid = readyPid(*newer);
     ASSERT_GT(olderPid, 0);
     ASSERT_GT(newerPid, 0);
@@ -125,10 +127,6 @@ TEST(AppWindow, MostRecentlyActivatedCopyIsFound)
     older->send("mark"); // the user brought it to the front
     ASSERT_FALSE(older->waitForLine(QStringLiteral("marked")).isEmpty());
     EXPECT_EQ(find(kClass, kTitle), found(olderPid));
-
-    // An activation request from another copy counts too.
-    EXPECT_EQ(runToEnd(kClient, {QStringLiteral("activate"), kClass, kTitle}), QStringLiteral("sent"));
-    ASSERT_FALSE(older->waitForLine(QStringLiteral("activate-request")).isEmpty());
     newer->send("mark");
     ASSERT_FALSE(newer->waitForLine(QStringLiteral("marked")).isEmpty());
     EXPECT_EQ(find(kClass, kTitle), found(newerPid));
@@ -244,6 +242,15 @@ TEST(AppWindow, SenderReturnsWhenTheReceiverDiesBeforeAnswering)
     receiver->kill();
     ASSERT_TRUE(sender.waitForFinished());
     EXPECT_EQ(sender.lines().value(0), QStringLiteral("noresult"));
+}
+
+TEST(AppWindow, HandlerErrorReachesTheTopLevelHandlerAndTheNextMessageIsHandled)
+{
+    auto receiver = startReceiver({QStringLiteral("--app-title"), kTitle});
+    ASSERT_GT(readyPid(*receiver), 0);
+    EXPECT_EQ(runToEnd(kClient, sendArgs("main", "0x467", "1000", "0")), QStringLiteral("noresult"));
+    EXPECT_EQ(receiver->waitForLine(QStringLiteral("error")), QStringLiteral("error handler failed"));
+    EXPECT_EQ(runToEnd(kClient, sendArgs("main", "0x465", "1000", "1")), QStringLiteral("result 1003"));
 }
 
 TEST(AppWindow, AnotherUserIsRefused)

@@ -1,14 +1,18 @@
 // A running copy for the copy-to-copy tests: publishes its application window and reports on
 // stdout what reaches it, one line per event.
-//   ipc_receiver_tool --app-title TITLE [--app-class CLASS] [--delay-ms N] [--other]
+//   ipc_receiver_tool --app-title TITLE [--app-class CLASS] [--delay-ms N] [--other] [--hidden]
+// --hidden leaves the main window unshown, so no activation comes from the window system.
 // Lines out: "ready <pid>", "message <msg> <wParam> <lParam>" when the main window's handler
 // starts, "handled" when it returns (after N ms of blocking work), "close-event", "activate-request",
 // "modal-open", "modal-closed", "marked", "active <window>", "exit".
 // Commands on stdin: "modal" (opens a modal dialog), "close-modal", "mark" (records an
 // activation), "active?" (names the active window).
-// The handler's result is lParam * 3 + wParam.
+// The handler's result is lParam * 3 + wParam; for message 0x467 it throws an input/output error,
+// which the application's top-level handler reports as "error <text>".
+#include "platform/application.h"
 #include "platform/appendpoint.h"
 #include "platform/appwindow.h"
+#include "platform/ioerror.h"
 #include "platform/mainwindowlink.h"
 #include "platform/windowmessage.h"
 
@@ -42,6 +46,8 @@ public:
     {
         say("message 0x" + QByteArray::number(msg, 16) + ' ' + QByteArray::number(wParam) + ' '
             + QByteArray::number(lParam));
+        if (msg == 0x467)
+            throw EInOutError(5, QStringLiteral("handler failed"));
         if (delayMs > 0)
             QThread::msleep(static_cast<unsigned long>(delayMs));
         say("handled");
@@ -66,7 +72,8 @@ QString option(const QStringList& args, const char* name, const QString& fallbac
 
 int main(int argc, char** argv)
 {
-    QApplication app(argc, argv);
+    LintoraApplication app(argc, argv);
+    LintoraApplication::setErrorPresenter([](const QString& text) { say("error " + text.toUtf8()); });
     const QStringList args = app.arguments();
 
     MainWindow main;
@@ -91,7 +98,8 @@ int main(int argc, char** argv)
         return 1;
     }
 
-    main.show();
+    if (!args.contains(QStringLiteral("--hidden")))
+        main.show();
     if (args.contains(QStringLiteral("--other"))) {
         other.resize(200, 100);
         other.show();
