@@ -1,0 +1,35 @@
+#include "handover.h"
+
+#include "platform/atomicfile.h"
+#include "services/lqzreg.h"
+
+#include <QProcess>
+#include <QStringList>
+
+namespace {
+bool writeHandOverFile(const QString& path, const QByteArray& text)
+{
+    return !path.isEmpty() && lintora::platform::writeFileAtomically(path, text + QByteArrayLiteral("\r\n"));
+}
+}
+
+bool WriteBufferFile(const QByteArray& text)
+{
+    return writeHandOverFile(GetBufferFilePath(), text);
+}
+
+bool StartReceivingProgram()
+{
+    const QString program = GetIEProgramPath();
+    if (program.isEmpty())
+        return false;
+    return QProcess::startDetached(program, {QStringLiteral("SelectTextInClipboard")});
+}
+
+bool HandOverText(const QByteArray& text)
+{
+    const QString path = GetBufferFilePath();
+    if (!path.isEmpty() && !writeHandOverFile(path, text))
+        return false;
+    return StartReceivingProgram();
+}

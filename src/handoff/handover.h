@@ -1,0 +1,23 @@
+#pragma once
+
+#include <QByteArray>
+
+// The hand-over of a text to a reading program: the text goes into the hand-over file, then the
+// reading program that FileLqzIEExe names is started with the word "SelectTextInClipboard" and
+// reads it from there. Nothing here shows a message or throws.
+
+// Writes the hand-over file that FileLqzBufer names: the text's 8-bit bytes unchanged, then CR LF.
+// The file is replaced whole, so a reader sees the old or the new text, never a part or a mix.
+// True when it was written; false when FileLqzBufer is empty or unreadable (nothing is touched)
+// or the file could not be written (the old file stays as it was).
+bool WriteBufferFile(const QByteArray& text);
+
+// Starts the program FileLqzIEExe names, the whole value taken as the program's path (blanks
+// included), with the one argument "SelectTextInClipboard", and does not wait for it. False when
+// it could not be started (an empty value, a missing file).
+bool StartReceivingProgram();
+
+// One hand-over: WriteBufferFile, then StartReceivingProgram. When FileLqzBufer names a file that
+// could not be written, the program is not started: it would show the earlier text as the new
+// one. True when the program was started.
+bool HandOverText(const QByteArray& text);

@@ -1,0 +1,162 @@
+#include "appwindow.h"
+
+#include "appwire.h"
+#include "atomicfile.h"
+#include "runtimefolder.h"
+
+#include <QDir>
+#include <QFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+#include <vector>
+
+namespace lintora::platform {
+
+namespace {
+
+class Fd {
+public:
+    explicit Fd(int fd)
+        : m_fd(fd)
+    {
+    }
+    ~Fd()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Fd(const Fd&) = delete;
+    Fd& operator=(const Fd&) = delete;
+    int get() const { return m_fd; }
+
+private:
+    int m_fd;
+};
+
+// A connection to the window's endpoint, made only when the process at the other end is the one
+// that was found and runs as this user; -1 otherwise.
+int connectTo(const AppWindowRef& window)
+{
+    const QByteArray path = QFile::encodeName(window.socketPath);
+    sockaddr_un addr {};
+    addr.sun_family = AF_UNIX;
+    if (path.isEmpty() || path.size() >= static_cast<qsizetype>(sizeof addr.sun_path))
+        return -1;
+    std::memcpy(addr.sun_path, path.constData(), static_cast<size_t>(path.size()));
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    if (fd < 0)
+        return -1;
+    int rc;
+    do
+        rc = ::connect(fd, reinterpret_cast<const sockaddr*>(&addr), sizeof addr);
+    while (rc != 0 && errno == EINTR);
+    const auto peer = rc == 0 ? wire::peerOf(fd) : std::nullopt;
+    if (!peer || peer->uid != ::geteuid() || peer->pid != window.pid) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+bool sendAll(int fd, const QByteArray& bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::send(fd, bytes.constData() + done, static_cast<size_t>(bytes.size() - done), MSG_NOSIGNAL);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+bool receiveAll(int fd, QByteArray& bytes)
+{
+    qsizetype done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::recv(fd, bytes.data() + done, static_cast<size_t>(bytes.size() - done), 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        done += n;
+    }
+    return true;
+}
+
+}
+
+std::optional<AppWindowRef> findApplicationWindow(const QString& className, const QString& title)
+{
+    const QString folder = privateRuntimeFolder();
+    if (folder.isEmpty())
+        return std::nullopt;
+    const qint64 self = ::getpid();
+    std::vector<wire::Description> candidates;
+    const QStringList names = QDir(folder).entryList(
+        {QString::fromLatin1(wire::kInfoPrefix) + QLatin1Char('*') + QString::fromLatin1(wire::kInfoSuffix)},
+        QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        const auto bytes = readWholeFile(folder + QLatin1Char('/') + name);
+        const auto d = bytes ? wire::decodeDescription(*bytes) : std::nullopt;
+        if (!d || d->pid == self || d->className != className || d->title != title)
+            continue;
+        if (wire::infoPath(folder, d->pid) != folder + QLatin1Char('/') + name)
+            continue;
+        candidates.push_back(*d);
+    }
+    std::sort(candidates.begin(), candidates.end(), [](const wire::Description& a, const wire::Description& b) {
+        return a.activatedNs != b.activatedNs ? a.activatedNs > b.activatedNs : a.pid > b.pid;
+    });
+    for (const wire::Description& d : candidates) {
+        AppWindowRef ref{d.pid, wire::socketPath(folder, d.pid), d.className, d.title};
+        // A description left by a process that was killed names a socket nobody listens on.
+        const Fd probe(connectTo(ref));
+        if (probe.get() >= 0)
+            return ref;
+    }
+    return std::nullopt;
+}
+
+std::optional<LRESULT> sendMessage(const AppWindowRef& window, WindowTarget target, quint32 msg, WPARAM wParam,
+                                   LPARAM lParam)
+{
+    const Fd fd(connectTo(window));
+    if (fd.get() < 0)
+        return std::nullopt;
+    wire::Request request;
+    request.kind = wire::Kind::Message;
+    request.target = target;
+    request.msg = msg;
+    request.wParam = wParam;
+    request.lParam = lParam;
+    if (!sendAll(fd.get(), wire::encodeRequest(request)))
+        return std::nullopt;
+    QByteArray answer(wire::kReplySize, '\0');
+    if (!receiveAll(fd.get(), answer))
+        return std::nullopt;
+    const auto reply = wire::decodeReply(answer);
+    if (!reply || !reply->delivered)
+        return std::nullopt;
+    return reply->result;
+}
+
+bool setForegroundWindow(const AppWindowRef& window)
+{
+    const Fd fd(connectTo(window));
+    if (fd.get() < 0)
+        return false;
+    wire::Request request;
+    request.kind = wire::Kind::Activate;
+    request.target = WindowTarget::Application;
+    return sendAll(fd.get(), wire::encodeRequest(request));
+}
+
+}

@@ -1,0 +1,234 @@
+#include "handoff/handover.h"
+#include "platform/codepage.h"
+#include "platform/registry.h"
+#include "services/lqzreg.h"
+#include "testutil.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using lintora::platform::Registry;
+using lintora::test::hexBytes;
+using lintora::test::readBytes;
+using lintora::test::writeBytes;
+
+namespace {
+
+void setValue(const char* name, const QString& value)
+{
+    Registry reg;
+    ASSERT_TRUE(reg.OpenKey(QString::fromLatin1(kLintoraKey), true));
+    ASSERT_TRUE(reg.WriteString(QString::fromLatin1(name), value));
+}
+
+// A receiving program that records each start (its arguments) and a copy of the hand-over file as
+// it finds it, in a folder whose name has blanks.
+class RecordingProgram {
+public:
+    explicit RecordingProgram(const QString& handOverFile)
+    {
+        const QString folder = m_dir.path() + QStringLiteral("/Lin tora bin");
+        QDir().mkpath(folder);
+        path = folder + QStringLiteral("/receiving program");
+        m_record = m_dir.path() + QStringLiteral("/record.txt");
+        m_copy = m_dir.path() + QStringLiteral("/copy.dat");
+        const QString script = QStringLiteral(
+                                   "#!/bin/sh\n"
+                                   "cat '%1' > '%2' 2>/dev/null\n"
+                                   "{ printf 'start %s\\n' \"$#\"; for a in \"$@\"; do printf 'arg [%s]\\n' \"$a\"; done;"
+                                   " printf 'done\\n'; } >> '%3'\n")
+                                   .arg(handOverFile, m_copy, m_record);
+        writeBytes(path, script.toUtf8());
+        ::chmod(QFile::encodeName(path).constData(), 0755);
+        // What a start split at the first blank would run instead.
+        const QString decoy = m_dir.path() + QStringLiteral("/Lin");
+        writeBytes(decoy, QStringLiteral("#!/bin/sh\nprintf 'decoy\\ndone\\n' >> '%1'\n").arg(m_record).toUtf8());
+        ::chmod(QFile::encodeName(decoy).constData(), 0755);
+    }
+
+    // The record once `starts` starts have finished, or what there is after the time-out.
+    QStringList waitForStarts(int starts)
+    {
+        const QDeadlineTimer deadline(20000);
+        QStringList lines;
+        do {
+            lines = QString::fromUtf8(readBytes(m_record)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+            if (lines.count(QStringLiteral("done")) >= starts)
+                break;
+            QThread::msleep(20);
+        } while (!deadline.hasExpired());
+        return lines;
+    }
+    QByteArray foundText() const { return readBytes(m_copy); }
+
+    QString path;
+
+private:
+    QTemporaryDir m_dir;
+    QString m_record;
+    QString m_copy;
+};
+
+class HandOver : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        file = m_dir.filePath(QStringLiteral("bufer.dat"));
+        setValue("FileLqzBufer", file);
+    }
+
+    QTemporaryDir m_dir;
+    QString file;
+};
+
+}
+
+TEST_F(HandOver, FileHoldsTheTextAndOneCrLfReplacingALongerOne)
+{
+    const struct {
+        const char* what;
+        QByteArray text;
+        QByteArray file;
+    } cases[] = {
+        {"empty text", QByteArray(), hexBytes("0D 0A")},
+        {"Russian text in 1251", lintora::platform::cp1251("Привет"), hexBytes("CF F0 E8 E2 E5 F2 0D 0A")},
+        {"inner line breaks kept", QByteArray("one\r\ntwo\r\n"), QByteArray("one\r\ntwo\r\n\r\n")},
+        {"lone CR and LF kept", QByteArray("a\rb\nc"), QByteArray("a\rb\nc\r\n")},
+        {"NUL bytes kept", QByteArray("x\0y", 3), QByteArray("x\0y\r\n", 5)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(writeBytes(file, QByteArray(4096, 'Z')));
+        EXPECT_TRUE(WriteBufferFile(c.text));
+        EXPECT_EQ(readBytes(file), c.file);
+    }
+}
+
+TEST_F(HandOver, NoFileNamedAnswersFalseAndTouchesNothing)
+{
+    const QStringList before = QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    Registry reg;
+    ASSERT_TRUE(reg.OpenKey(QString::fromLatin1(kLintoraKey), true));
+
+    setValue("FileLqzBufer", QString());
+    EXPECT_FALSE(WriteBufferFile("text"));
+    ASSERT_TRUE(reg.WriteInteger(QStringLiteral("FileLqzBufer"), 5)); // a value of the wrong type
+    EXPECT_FALSE(WriteBufferFile("text"));
+    ASSERT_TRUE(reg.DeleteValue(QStringLiteral("FileLqzBufer")));
+    EXPECT_FALSE(WriteBufferFile("text"));
+
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), before);
+    EXPECT_FALSE(QFile::exists(QDir::current().filePath(QStringLiteral("text"))));
+}
+
+TEST_F(HandOver, ReceivingProgramStartsOnceWithTheWordAndFindsTheWholeFile)
+{
+    RecordingProgram program(file);
+    setValue("FileLqzIEExe", program.path);
+    QByteArray text;
+    for (int i = 0; text.size() < 300000; ++i)
+        text += lintora::platform::cp1251("Строка текста номер ") + QByteArray::number(i) + "\r\n";
+
+    EXPECT_TRUE(HandOverText(text));
+    const QStringList record = program.waitForStarts(1);
+    EXPECT_EQ(record, (QStringList{QStringLiteral("start 1"), QStringLiteral("arg [SelectTextInClipboard]"),
+                                   QStringLiteral("done")}));
+    EXPECT_EQ(program.foundText(), text + "\r\n");
+}
+
+TEST_F(HandOver, NamedFileThatCannotBeWrittenStartsNoProgram)
+{
+    RecordingProgram program(file);
+    setValue("FileLqzIEExe", program.path);
+    ASSERT_TRUE(writeBytes(file, QByteArray("earlier text\r\n")));
+
+    // A folder that does not exist.
+    setValue("FileLqzBufer", m_dir.filePath(QStringLiteral("missing/bufer.dat")));
+    EXPECT_FALSE(WriteBufferFile("new text"));
+    EXPECT_FALSE(HandOverText("new text"));
+    // The disk fills up part way: the earlier text stays whole.
+    setValue("FileLqzBufer", file);
+    {
+        lintora::test::FileSizeLimit limit(8);
+        EXPECT_FALSE(HandOverText("a new text longer than the limit"));
+    }
+    EXPECT_EQ(readBytes(file), QByteArray("earlier text\r\n"));
+
+    // The first start is the one that follows a written file.
+    EXPECT_TRUE(HandOverText("written"));
+    const QStringList record = program.waitForStarts(1);
+    EXPECT_EQ(record.count(QStringLiteral("done")), 1);
+    EXPECT_EQ(program.foundText(), QByteArray("written\r\n"));
+}
+
+TEST_F(HandOver, WithoutANamedFileTheProgramStillStarts)
+{
+    RecordingProgram program(file);
+    setValue("FileLqzIEExe", program.path);
+    setValue("FileLqzBufer", QString());
+    EXPECT_TRUE(HandOverText("text"));
+    EXPECT_EQ(program.waitForStarts(1).count(QStringLiteral("done")), 1);
+}
+
+TEST_F(HandOver, ProgramThatCannotBeStarted)
+{
+    const struct {
+        const char* what;
+        QString value;
+    } cases[] = {
+        {"empty value", QString()},
+        {"missing file", m_dir.filePath(QStringLiteral("no such program"))},
+        {"a folder", m_dir.path()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        setValue("FileLqzIEExe", c.value);
+        EXPECT_FALSE(StartReceivingProgram());
+        EXPECT_FALSE(HandOverText("text"));
+        EXPECT_EQ(readBytes(file), QByteArray("text\r\n")) << "the file is written all the same";
+    }
+}
+
+TEST_F(HandOver, RacingWritersNeverLeaveAMixedFile)
+{
+    const QByteArray first = QByteArray(200000, 'A') + "\r\nfirst";
+    const QByteArray second = QByteArray(150000, 'B') + "\r\nsecond";
+    const QString firstFile = m_dir.filePath(QStringLiteral("first.txt"));
+    const QString secondFile = m_dir.filePath(QStringLiteral("second.txt"));
+    ASSERT_TRUE(writeBytes(firstFile, first));
+    ASSERT_TRUE(writeBytes(secondFile, second));
+    ASSERT_TRUE(WriteBufferFile(first));
+
+    QProcess a;
+    QProcess b;
+    a.start(QString::fromUtf8(HANDOFF_WRITER_TOOL), {firstFile, QStringLiteral("150")});
+    b.start(QString::fromUtf8(HANDOFF_WRITER_TOOL), {secondFile, QStringLiteral("150")});
+    int reads = 0;
+    int mixed = 0;
+    const QDeadlineTimer deadline(120000);
+    while ((a.state() != QProcess::NotRunning || b.state() != QProcess::NotRunning) && !deadline.hasExpired()) {
+        const QByteArray seen = readBytes(file);
+        mixed += (seen != first + "\r\n" && seen != second + "\r\n") ? 1 : 0;
+        ++reads;
+        a.waitForFinished(1);
+        b.waitForFinished(1);
+    }
+    EXPECT_EQ(a.exitCode(), 0);
+    EXPECT_EQ(b.exitCode(), 0);
+    EXPECT_EQ(a.readAllStandardOutput().trimmed(), QByteArray("failed 0"));
+    EXPECT_EQ(b.readAllStandardOutput().trimmed(), QByteArray("failed 0"));
+    EXPECT_EQ(mixed, 0) << "of " << reads << " reads";
+    const QByteArray last = readBytes(file);
+    EXPECT_TRUE(last == first + "\r\n" || last == second + "\r\n");
+    // No temporary file is left beside it.
+    EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
+}
