@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+
+// The roads that turn a document into a reading buffer, as the main windows call them. Each road
+// first deletes the intermediate files it writes ("ubufer.txt", "iabufer.txt", "rtbufer.txt" in
+// the data folder), runs its steps in order, stops at the first failed step, and writes the
+// reading buffer only as its last step: a failed road leaves the reading buffer as it was, and
+// never hands on a file of an earlier document.
+
+namespace lintora::services {
+
+enum class DocumentKind {
+    Word,      // ".DOC", ".RTF": the document host, then tagged text (reversed when right-to-left)
+    Html,      // an extension holding ".HTM", ".SHTM" or ".PHP": the page's body text
+    PlainText, // ".TXT": the clean-up copy only
+    Unknown,   // anything else: no road
+};
+
+// The road a document takes, by its extension (from the last dot of the file-name part) in
+// capitals.
+DocumentKind documentKindOf(const QString& document);
+
+enum class ConversionResult { Converted, Failed, UnknownKind };
+
+// Converts the document into readBuffer by the road of its kind. rightToLeft: the Word road
+// reverses the words of each line (TDisplaySettings.RightToLeft). UnknownKind leaves readBuffer
+// untouched.
+ConversionResult convertDocument(const QString& document, const QString& readBuffer, bool rightToLeft);
+
+// The single roads; true when readBuffer was written.
+bool convertWordDocument(const QString& document, const QString& readBuffer, bool rightToLeft);
+bool convertHtmlDocument(const QString& document, const QString& readBuffer);
+bool convertPlainTextDocument(const QString& document, const QString& readBuffer);
+
+}
