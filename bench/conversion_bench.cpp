@@ -5,7 +5,10 @@
 #include "platform/application.h"
 #include "platform/codepage.h"
 #include "services/documenthost.h"
+#include "services/conversion.h"
 #include "services/documentroads.h"
+#include "services/readsys.h"
+#include "services/textfiles.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -162,6 +165,29 @@ int main(int argc, char** argv)
         }
         std::printf("%-16s %9s %8s %12.0f %12.0f %8.1f%%\n", road.name, "", "median", median(ours), median(host),
                     100.0 * median(ours) / median(host));
+    }
+    // What the Word road adds to the host's own work, measured apart from the host's noise.
+    const QString unicode = GetUnicodeBufferPath();
+    const QString reverse = GetReverseBufferPath();
+    const QString converted = GetConvertBufferPath();
+    if (!WordToUnicodeText(rtf, unicode))
+        return 1;
+    struct Step {
+        const char* name;
+        std::function<bool()> run;
+    } steps[] = {
+        {"tagged text (with progress window)", [&] { return UnicodeFileToTaggedText(unicode, converted); }},
+        {"word reversal", [&] { return ReverseWordsInFile(converted, reverse); }},
+        {"clean-up copy", [&] { return CleanTextFile(converted, buffer); }},
+    };
+    std::printf("\nsteps after the host, on its %lld KB of UTF-16:\n",
+                static_cast<long long>(QFileInfo(unicode).size() / 1024));
+    for (const Step& step : steps) {
+        std::vector<double> times;
+        bool ok = true;
+        for (int r = 0; r < 5 && ok; ++r)
+            times.push_back(timed(step.run, ok));
+        std::printf("  %-36s %8.1f ms (median of 5)%s\n", step.name, median(times), ok ? "" : "  (FAILED)");
     }
     std::printf("reading buffer of the last road: %lld bytes\n", static_cast<long long>(QFileInfo(buffer).size()));
     return 0;

@@ -2,11 +2,14 @@
 
 #include "platform/atomicfile.h"
 
+#include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QUrl>
 
 #include <algorithm>
@@ -17,7 +20,27 @@
 
 namespace {
 
-std::chrono::milliseconds g_timeout{60000};
+std::chrono::milliseconds g_timeout{120000};
+
+// Waits for the host. On the thread of the application object, paint, expose and timer events
+// keep being handled meanwhile (no user input, no socket notifiers), as a blocking automation call
+// lets them through, so the program's windows stay drawn while a long document is converted.
+bool waitForHost(QProcess& host)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    const bool pump = app && QThread::currentThread() == app->thread();
+    QDeadlineTimer deadline(g_timeout);
+    for (;;) {
+        const qint64 left = deadline.remainingTime();
+        const int slice = pump ? 25 : static_cast<int>(std::clamp<qint64>(left, 1, INT_MAX));
+        if (host.waitForFinished(slice) || host.state() == QProcess::NotRunning)
+            return true;
+        if (deadline.hasExpired())
+            return false;
+        if (pump)
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
+    }
+}
 
 // Runs the host and waits for it. The host starts helper processes of its own, so it leads a
 // process group of its own and the whole group is killed afterwards: whatever still runs after
@@ -35,8 +58,7 @@ bool runHost(const QString& program, const QStringList& arguments)
     if (!host.waitForStarted())
         return false;
     const qint64 group = host.processId();
-    const int timeout = static_cast<int>(std::min<qint64>(g_timeout.count(), INT_MAX));
-    const bool finished = host.waitForFinished(std::max(timeout, 1));
+    const bool finished = waitForHost(host);
     if (group > 0)
         ::kill(static_cast<pid_t>(-group), SIGKILL);
     if (!finished)

@@ -14,7 +14,8 @@
 // timeout it is killed with everything it started. Target is written (replaced whole) only from
 // a complete host output that starts with the byte-order mark. False, with Target untouched, when
 // Source is no ordinary file, no host is installed, the host fails or times out, or Target cannot
-// be written. Blocks the calling thread while the host runs.
+// be written. Blocks the caller while the host runs; on the application's thread, paint and timer
+// events (no user input) are handled meanwhile.
 bool WordToUnicodeText(const QString& Source, const QString& Target);
 
 namespace lintora::services {
@@ -22,7 +23,7 @@ namespace lintora::services {
 // The host program found on PATH, "" when none is installed.
 QString documentHostProgram();
 
-// How long one conversion may take before the host is killed (60 s unless set).
+// How long one conversion may take before the host is killed (120 s unless set).
 std::chrono::milliseconds documentHostTimeout();
 void setDocumentHostTimeout(std::chrono::milliseconds timeout);
 

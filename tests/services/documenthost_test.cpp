@@ -10,6 +10,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 #include <QUrl>
 
 #include <gtest/gtest.h>
@@ -140,10 +141,14 @@ TEST(DocumentHost, HungHostIsKilledWithEverythingItStarted)
               "echo $! > '" + QFile::encodeName(childPid) + "'\n"
               "wait\n");
     PathScope path(bin, false);
-    lintora::services::setDocumentHostTimeout(1500ms);
+    lintora::services::setDocumentHostTimeout(3000ms);
 
     const QString target = dir.filePath(QStringLiteral("ubufer.txt"));
+    // Timers (and paint events) are handled while the program waits for the host.
+    bool timerFired = false;
+    QTimer::singleShot(50, [&timerFired] { timerFired = true; });
     EXPECT_FALSE(WordToUnicodeText(fixture(LINTORA_FIXTURES_DIR, QStringLiteral("privet.rtf")), target));
+    EXPECT_TRUE(timerFired);
     EXPECT_FALSE(QFileInfo::exists(target));
     const qint64 host = readBytes(hostPid).trimmed().toLongLong();
     const qint64 child = readBytes(childPid).trimmed().toLongLong();
