@@ -1,8 +1,8 @@
 #include "loadhtml.h"
 
 #include "gauge.h"
-#include "lqzml.h"
 #include "textfiles.h"
+#include "translateform.h"
 #include "platform/atomicfile.h"
 
 #include <QApplication>
@@ -36,7 +36,7 @@ TLoadHTML_::TLoadHTML_(QWidget* parent)
 {
     allowBrowserForRoot();
     setObjectName(QStringLiteral("LoadHTML_"));
-    setWindowTitle(T("Загрузка HTML страницы"));
+    setWindowTitle(QString::fromUtf8("Загрузка HTML страницы"));
     setFixedSize(380, 90);
 
     auto* layout = new QVBoxLayout(this);
@@ -48,7 +48,7 @@ TLoadHTML_::TLoadHTML_(QWidget* parent)
     layout->addWidget(Gauge1);
 
     auto* buttons = new QHBoxLayout;
-    Button1 = new QPushButton(T("Закрыть"), this);
+    Button1 = new QPushButton(QString::fromUtf8("Закрыть"), this);
     Button1->setObjectName(QStringLiteral("Button1"));
     Button1->setAutoDefault(false);
     buttons->addStretch();
@@ -112,6 +112,7 @@ bool HtmlToTextFile(const QString& Source, const QString& Target)
         return false;
     try {
         TLoadHTML_ window;
+        TranslateForm(&window);
         window.FileName = Source;
         if (window.exec() != QDialog::Accepted)
             return false;

@@ -2,6 +2,7 @@
 
 #include "gauge.h"
 #include "lqzml.h"
+#include "translateform.h"
 
 #include <QApplication>
 #include <QDeadlineTimer>
@@ -100,6 +101,7 @@ void ShowConversionProgress()
         return;
     auto* w = new TLqScroll_;
     g_progressWindow = w;
+    TranslateForm(w);
     w->setWindowTitle(T("Подготовка документа к чтению"));
     w->Panel2->setText(T("Подготовка текста"));
     if (const QScreen* screen = QGuiApplication::primaryScreen()) {

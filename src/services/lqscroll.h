@@ -25,8 +25,9 @@ public:
     lintora::services::Gauge* Gauge1;
 };
 
-// Creates, shows (not modally) and paints the progress window; does nothing while it exists or
-// when the program has no widget application.
+// Creates and translates the progress window, sets its caption and strip text, shows it (not
+// modally) and paints it; does nothing while it exists or when the program has no widget
+// application.
 void ShowConversionProgress();
 // Sets the window's gauge (see TLqScroll_::SetProgress); nothing when no window is shown.
 void UpdateConversionProgress(qint64 Total, qint64 Position);

@@ -208,6 +208,8 @@ TEST(HtmlRoad, CloseWhileLoadingFailsTheRoad)
         if (!window || clicked || (writer < 0 && waited.elapsed() < 30000))
             return;
         saveScreenshot(window, "conversion-loadhtml.png");
+        EXPECT_EQ(window->windowTitle(), QString::fromUtf8("Загрузка HTML страницы"));
+        EXPECT_EQ(window->Button1->text(), QString::fromUtf8("Закрыть"));
         EXPECT_LT(window->Gauge1->percentDone(), 100);
         clicked = true;
         window->Button1->click();

@@ -1,4 +1,7 @@
+#include "fakehook.h"
 #include "platform/codepage.h"
+#include "services/lqzml.h"
+#include "services/textfiles.h"
 #include "services/conversion.h"
 #include "services/gauge.h"
 #include "services/lqscroll.h"
@@ -69,6 +72,25 @@ TEST(ProgressWindow, OneWindowFromShowToClose)
     CloseConversionProgress();
     UpdateConversionProgress(10, 5);
     EXPECT_TRUE(progressWindows().isEmpty());
+}
+
+TEST(ProgressWindow, TextsInTheInterfaceLanguage)
+{
+    using lintora::test::FakeHook;
+    FakeHook::reset();
+    FakeHook::answers.insert(lintora::platform::cp1251("Подготовка документа к чтению"), "Preparing the document");
+    FakeHook::answers.insert(lintora::platform::cp1251("Подготовка текста"), "Preparing the text");
+    FakeHook::answers.insert(lintora::platform::cp1251("Текст в файлах"), "Text files");
+    TranslationHook = &FakeHook::hook;
+    ShowConversionProgress();
+    const QList<TLqScroll_*> windows = progressWindows();
+    ASSERT_EQ(windows.size(), 1);
+    EXPECT_EQ(windows.first()->windowTitle(), QStringLiteral("Preparing the document"));
+    EXPECT_EQ(windows.first()->Panel2->text(), QStringLiteral("Preparing the text"));
+    CloseConversionProgress();
+    EXPECT_TRUE(GetOpenFilter().startsWith(QStringLiteral("Text files TXT,DOC,RTF,HTML,SHML,PHP|")));
+    TranslationHook = nullptr;
+    FakeHook::reset();
 }
 
 TEST(ProgressWindow, GaugePaintsOnceForEachPercentage)
