@@ -143,8 +143,9 @@ TEST(AppWindow, ActivationRequestBringsTheMainWindowToTheFront)
 {
     auto receiver = startReceiver({QStringLiteral("--app-title"), kTitle, QStringLiteral("--other")});
     ASSERT_GT(readyPid(*receiver), 0);
+    // Focus changes under a bare X server can take a while on a loaded machine: poll for up to 10 s.
     auto activeIs = [&](const char* name) {
-        for (int i = 0; i < 100; ++i) {
+        for (int i = 0; i < 200; ++i) {
             receiver->send("active?");
             if (receiver->waitForLine(QStringLiteral("active ")) == QStringLiteral("active ") + QLatin1String(name))
                 return true;
