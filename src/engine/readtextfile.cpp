@@ -1,0 +1,214 @@
+#include "readtextfile.h"
+
+#include "engine/sentencechunks.h"
+#include "platform/atomicfile.h"
+#include "platform/ioerror.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSysInfo>
+#include <QtEndian>
+
+#include <algorithm>
+#include <limits>
+
+using lintora::engine::SentenceChunk;
+using lintora::engine::SentenceChunkReader;
+
+TReadTextFile::TReadTextFile(QObject* Owner, const lintora::platform::Clock& clock)
+    : QObject(Owner)
+    , m_clock(&clock)
+{
+}
+
+TReadTextFile::~TReadTextFile() = default;
+
+bool TReadTextFile::TimerIndicatorEnabled() const
+{
+    return m_panel ? m_panel->GetTimerIndicatorEnabled() : m_timerIndicatorEnabled;
+}
+
+void TReadTextFile::SetTimerIndicatorEnabled(bool value)
+{
+    if (m_opened)
+        KeepTimerIndicatorEnabled(value);
+}
+
+void TReadTextFile::KeepTimerIndicatorEnabled(bool value)
+{
+    m_timerIndicatorEnabled = value;
+    if (m_panel)
+        m_panel->SetTimerIndicatorEnabled(value);
+}
+
+TTime TReadTextFile::PeriodTime() const
+{
+    return m_panel ? m_panel->GetPeriodTime() : 0.0;
+}
+
+void TReadTextFile::SetPeriodTime(TTime value)
+{
+    if (m_panel)
+        m_panel->SetPeriodTime(value);
+}
+
+void TReadTextFile::OpenFile()
+{
+    if (m_opened)
+        return;
+    if (m_fileName.isEmpty()) {
+        if (OnErrorOpenFile)
+            OnErrorOpenFile(this, QString::fromUtf8("Не задано имя файла!"));
+        return;
+    }
+    // Portion table entries and "index.dat" hold 32-bit offsets: a larger file cannot be indexed.
+    const QFileInfo info(m_fileName);
+    if (!info.isFile() || info.size() > std::numeric_limits<qint32>::max()) {
+        if (OnErrorOpenFile)
+            OnErrorOpenFile(this, QString::fromUtf8("Файл не существует или его нельзя открыть!"));
+        return;
+    }
+
+    m_file.close();
+    m_file.setFileName(m_fileName);
+    if (!m_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        throw lintora::platform::EInOutError(int(m_file.error()), m_file.errorString());
+    m_opened = true;
+    m_length = m_file.size();
+    m_position = 0;
+
+    BuildIndex();
+
+    if (OnOpenFile)
+        OnOpenFile(this, m_fileName);
+    if (TIndicatorLink* panel = m_panel) {
+        panel->SetIndicatorValueMax(m_length);
+        panel->SetIndicatorValue(0);
+        panel->SetStartTime(double(m_clock->timeOfDayMs()) / 86400000.0);
+    }
+    m_rest.clear();
+}
+
+void TReadTextFile::CloseFile()
+{
+    if (!m_opened)
+        return;
+    m_opened = false;
+    m_file.close();
+    m_position = 0;
+    m_rest.clear();
+}
+
+void TReadTextFile::BuildIndex()
+{
+    m_table.clear();
+    m_table.append(0);
+    SentenceChunkReader reader(m_file, 0, m_length);
+    SentenceChunk chunk;
+    while (reader.next(chunk)) {
+        m_table.append(static_cast<qint32>(chunk.end));
+        IsAnsiText(chunk.above20, chunk.atLeastC8);
+    }
+    m_table.squeeze();
+
+    // The table in memory is the file's content: Int32 entries, little-endian, no header.
+    const QString path = QFileInfo(m_fileName).absoluteDir().filePath(QStringLiteral("index.dat"));
+    if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
+        lintora::platform::writeFileAtomically(
+            path, QByteArrayView(reinterpret_cast<const char*>(m_table.constData()), m_table.size() * 4));
+    } else {
+        QByteArray bytes(m_table.size() * 4, Qt::Uninitialized);
+        for (qsizetype i = 0; i < m_table.size(); ++i)
+            qToLittleEndian<qint32>(m_table.at(i), bytes.data() + 4 * i);
+        lintora::platform::writeFileAtomically(path, bytes);
+    }
+    m_file.seek(0);
+}
+
+bool TReadTextFile::IsAnsiText(qint64 above20, qint64 atLeastC8)
+{
+    const qint64 a = std::max<qint64>(above20, 1);
+    if (atLeastC8 == 0) {
+        if (m_codePageScore > -50)
+            --m_codePageScore;
+    } else if (atLeastC8 <= 1000 && (10 * atLeastC8) / a > 3 && m_codePageScore < 50) {
+        ++m_codePageScore;
+    }
+    return m_codePageScore > 0;
+}
+
+int TReadTextFile::IndexCount() const
+{
+    return std::max<int>(int(m_table.size()) - 2, -1);
+}
+
+qint64 TReadTextFile::IndexEndPosition(int Index, qint64 Default) const
+{
+    if (!m_opened || m_table.isEmpty())
+        return Default;
+    const qint64 i = std::clamp<qint64>(qint64(Index), -1, IndexCount());
+    return Entry(i + 1);
+}
+
+int TReadTextFile::IndexOfPosition(qint64 Position, int Default) const
+{
+    if (!m_opened || m_table.isEmpty())
+        return Default;
+    if (Position < 0)
+        return -2;
+    const auto it = std::lower_bound(m_table.cbegin(), m_table.cend(), Position,
+                                     [](qint32 entry, qint64 pos) { return qint64(entry) < pos; });
+    if (it == m_table.cend())
+        return IndexCount();
+    return int(it - m_table.cbegin()) - 1;
+}
+
+void TReadTextFile::GoToIndex(int Index)
+{
+    if (!m_opened || m_table.isEmpty())
+        return;
+    const int index = int(std::clamp<qint64>(qint64(Index), -1, IndexCount()));
+    m_textIndex = index;
+    m_position = Entry(qsizetype(index) + 1);
+    m_rest.clear();
+    if (OnTextIndex)
+        OnTextIndex(this, index, ReadIndexText(index));
+}
+
+bool TReadTextFile::FileStillFound() const
+{
+    const QFileInfo info(m_fileName);
+    return info.isFile() && !info.isHidden();
+}
+
+QByteArray TReadTextFile::ReadIndexText(int Index) const
+{
+    if (!m_opened || Index < 0 || Index > IndexCount() || !FileStillFound())
+        return {};
+    const qint64 begin = Entry(Index);
+    const qint64 end = Entry(qsizetype(Index) + 1);
+    QFile file(m_fileName);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered) || !file.seek(begin))
+        return {};
+    // A portion is at most one sentence chunk long, so the whole of it is read.
+    QByteArray text = file.read(std::clamp<qint64>(end - begin, 0, lintora::engine::kSentenceChunkLimit));
+    qsizetype from = 0;
+    qsizetype to = text.size();
+    while (from < to && static_cast<uchar>(text[from]) <= 0x20)
+        ++from;
+    while (to > from && static_cast<uchar>(text[to - 1]) <= 0x20)
+        --to;
+    return text.sliced(from, to - from);
+}
+
+QByteArray TReadTextFile::GetIndexText(int Index) const
+{
+    QByteArray text = ReadIndexText(Index);
+    // Every "#&" starts a five-character tag, whatever follows it.
+    qsizetype at = text.indexOf("#&");
+    while (at >= 0) {
+        text.remove(at, 5);
+        at = text.indexOf("#&", std::max<qsizetype>(at - 1, 0));
+    }
+    return text;
+}
