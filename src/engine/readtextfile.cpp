@@ -6,8 +6,6 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QSysInfo>
-#include <QtEndian>
 
 #include <algorithm>
 #include <limits>
@@ -109,19 +107,9 @@ void TReadTextFile::BuildIndex()
         m_table.append(static_cast<qint32>(chunk.end));
         IsAnsiText(chunk.above20, chunk.atLeastC8);
     }
-    m_table.squeeze();
-
-    // The table in memory is the file's content: Int32 entries, little-endian, no header.
-    const QString path = QFileInfo(m_fileName).absoluteDir().filePath(QStringLiteral("index.dat"));
-    if constexpr (QSysInfo::ByteOrder == QSysInfo::LittleEndian) {
-        lintora::platform::writeFileAtomically(
-            path, QByteArrayView(reinterpret_cast<const char*>(m_table.constData()), m_table.size() * 4));
-    } else {
-        QByteArray bytes(m_table.size() * 4, Qt::Uninitialized);
-        for (qsizetype i = 0; i < m_table.size(); ++i)
-            qToLittleEndian<qint32>(m_table.at(i), bytes.data() + 4 * i);
-        lintora::platform::writeFileAtomically(path, bytes);
-    }
+    // A failed write keeps the older file; nothing reads it back.
+    lintora::platform::writeFileAtomically(
+        QFileInfo(m_fileName).absoluteDir().filePath(QStringLiteral("index.dat")), m_table.bytes());
     m_file.seek(0);
 }
 
@@ -156,11 +144,10 @@ int TReadTextFile::IndexOfPosition(qint64 Position, int Default) const
         return Default;
     if (Position < 0)
         return -2;
-    const auto it = std::lower_bound(m_table.cbegin(), m_table.cend(), Position,
-                                     [](qint32 entry, qint64 pos) { return qint64(entry) < pos; });
-    if (it == m_table.cend())
+    const qsizetype first = m_table.lowerBound(Position);
+    if (first == m_table.size())
         return IndexCount();
-    return int(it - m_table.cbegin()) - 1;
+    return int(first) - 1;
 }
 
 void TReadTextFile::GoToIndex(int Index)

@@ -1,11 +1,11 @@
 #pragma once
 
 #include "engine/indicatorlink.h"
+#include "engine/portiontable.h"
 #include "platform/clock.h"
 
 #include <QByteArray>
 #include <QFile>
-#include <QList>
 #include <QObject>
 #include <QString>
 
@@ -149,8 +149,7 @@ private:
     QByteArray m_rest;
     QByteArray m_block;
     bool m_timerIndicatorEnabled = false;
-    // Entries as stored in "index.dat" (Int32, little-endian in memory on our targets).
-    QList<qint32> m_table;
+    lintora::engine::PortionTable m_table;
     int m_textIndex = 0;
     int m_codePageScore = 0;
     QByteArray m_scriptTag;

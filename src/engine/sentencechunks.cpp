@@ -1,7 +1,6 @@
 #include "sentencechunks.h"
 
 #include <algorithm>
-#include <bit>
 #include <cstring>
 
 #ifdef __SSE2__
@@ -66,40 +65,6 @@ ByteClasses classify64(const uchar* p)
 }
 #endif
 
-// Bits [from, to) of a word array set? Answers the first set position, or `to` when none.
-qsizetype firstSetBit(const uint64_t* words, qsizetype from, qsizetype to)
-{
-    qsizetype w = from / 64;
-    uint64_t word = words[w] & (~uint64_t(0) << (from % 64));
-    while (true) {
-        if (word != 0) {
-            const qsizetype pos = w * 64 + std::countr_zero(word);
-            return std::min(pos, to);
-        }
-        ++w;
-        if (w * 64 >= to)
-            return to;
-        word = words[w];
-    }
-}
-
-// Number of set bits in [from, to).
-qsizetype countBits(const uint64_t* words, qsizetype from, qsizetype to)
-{
-    if (from >= to)
-        return 0;
-    const qsizetype first = from / 64;
-    const qsizetype last = (to - 1) / 64;
-    const uint64_t headMask = ~uint64_t(0) << (from % 64);
-    const uint64_t tailMask = ~uint64_t(0) >> (63 - (to - 1) % 64);
-    if (first == last)
-        return std::popcount(words[first] & headMask & tailMask);
-    qsizetype n = std::popcount(words[first] & headMask);
-    for (qsizetype w = first + 1; w < last; ++w)
-        n += std::popcount(words[w]);
-    return n + std::popcount(words[last] & tailMask);
-}
-
 }
 
 SentenceChunkReader::SentenceChunkReader(QIODevice& file, qint64 from, qint64 size)
@@ -113,6 +78,8 @@ SentenceChunkReader::SentenceChunkReader(QIODevice& file, qint64 from, qint64 si
     m_ends.assign(words, 0);
     m_low.assign(words, 0);
     m_high.assign(words, 0);
+    m_lowBefore.assign(words, 0);
+    m_highBefore.assign(words, 0);
 }
 
 bool SentenceChunkReader::refill()
@@ -121,6 +88,8 @@ bool SentenceChunkReader::refill()
     std::memmove(m_buffer.data(), m_buffer.data() + m_start, static_cast<size_t>(keep));
     m_bufferPos += m_start;
     m_start = 0;
+    m_lowAtStart = 0;
+    m_highAtStart = 0;
     m_length = keep;
 
     const qint64 capacity = static_cast<qint64>(m_buffer.size()) - kPadding;
@@ -143,47 +112,29 @@ bool SentenceChunkReader::refill()
     m_length = keep + static_cast<qsizetype>(got);
     m_atEnd = m_bufferPos + m_length >= m_size;
     std::memset(m_buffer.data() + m_length, 0, kPadding);
-    computeMasks(0);
+    computeMasks();
     return true;
 }
 
-void SentenceChunkReader::computeMasks(qsizetype fromWord)
+void SentenceChunkReader::computeMasks()
 {
     // One word more than the data needs: a sentence end may sit right at the data end.
     const qsizetype words = m_length / 64 + 1;
     uint64_t prevPunct = 0;
-    for (qsizetype w = fromWord; w < words; ++w) {
+    qsizetype lowBefore = 0;
+    qsizetype highBefore = 0;
+    for (qsizetype w = 0; w < words; ++w) {
         const ByteClasses c = classify64(m_buffer.data() + 64 * w);
-        m_low[w] = c.low;
-        m_high[w] = c.high;
-        m_ends[w] = ((c.punct << 1) | (prevPunct >> 63)) & c.low;
+        const auto i = size_t(w);
+        m_low[i] = c.low;
+        m_high[i] = c.high;
+        m_ends[i] = ((c.punct << 1) | (prevPunct >> 63)) & c.low;
+        m_lowBefore[i] = lowBefore;
+        m_highBefore[i] = highBefore;
+        lowBefore += bitCount(c.low);
+        highBefore += bitCount(c.high);
         prevPunct = c.punct;
     }
-}
-
-bool SentenceChunkReader::next(SentenceChunk& chunk)
-{
-    if (m_failed || m_bufferPos + m_start >= m_size)
-        return false;
-    // Deciding a chunk needs its 1001 bytes and the byte after them.
-    if (!m_atEnd && m_start + kSentenceChunkLimit + 1 > m_length && !refill())
-        return false;
-
-    const qsizetype s = m_start;
-    qsizetype to = s + kSentenceChunkLimit;
-    if (m_atEnd)
-        to = std::min(to, m_length + 1);
-    qsizetype e = firstSetBit(m_ends.data(), s + 1, to);
-    if (m_atEnd)
-        e = std::min(e, m_length);
-
-    chunk.begin = m_bufferPos + s;
-    chunk.end = m_bufferPos + e;
-    chunk.bytes = m_buffer.data() + s;
-    chunk.above20 = (e - s) - countBits(m_low.data(), s, e);
-    chunk.atLeastC8 = countBits(m_high.data(), s, e);
-    m_start = e;
-    return true;
 }
 
 }
