@@ -150,19 +150,23 @@ bool TReadTextFile::TakeChars(QByteArray& Text, int& Count)
     } else {
         // Every "#&" among the next Count+1 characters starts a script tag: it becomes the current
         // tag and leaves the text. A remnant shorter than a tag at the block end is dropped.
-        qsizetype at = m_rest.left(qsizetype(Count) + 1).indexOf("#&");
-        while (at >= 0) {
+        const auto tagAhead = [&] {
+            return QByteArrayView(m_rest).first(std::min<qsizetype>(qsizetype(Count) + 1, m_rest.size())).indexOf("#&");
+        };
+        for (qsizetype at = tagAhead(); at >= 0; at = tagAhead()) {
             if (m_rest.size() - at >= kTagLength)
                 m_scriptTag = m_rest.mid(at, kTagLength);
             m_rest.remove(at, kTagLength);
-            at = m_rest.left(qsizetype(Count) + 1).indexOf("#&");
         }
         if (m_rest.isEmpty())
             return false;
         if (m_scriptTag.isEmpty())
             m_scriptTag = charsetTag(DefaultCharset ? DefaultCharset() : 0);
-        Text = m_scriptTag + m_rest.left(Count);
-        m_rest.remove(0, Count);
+        const qsizetype take = std::min<qsizetype>(Count, m_rest.size());
+        Text.resize(0);
+        Text.reserve(m_scriptTag.size() + take);
+        Text.append(m_scriptTag).append(QByteArrayView(m_rest).first(take));
+        m_rest.remove(0, take);
     }
     if (OnReadBufer) {
         const QByteArray text = Text;
