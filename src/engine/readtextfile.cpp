@@ -59,11 +59,12 @@ void TReadTextFile::OpenFile()
             OnErrorOpenFile(this, QString::fromUtf8("Не задано имя файла!"));
         return;
     }
-    // Portion table entries and "index.dat" hold 32-bit offsets: a larger file cannot be indexed.
-    const QFileInfo info(m_fileName);
-    if (!info.isFile() || info.size() > std::numeric_limits<qint32>::max()) {
+    const auto notFound = [this] {
         if (OnErrorOpenFile)
             OnErrorOpenFile(this, QString::fromUtf8("Файл не существует или его нельзя открыть!"));
+    };
+    if (!QFileInfo(m_fileName).isFile()) {
+        notFound();
         return;
     }
 
@@ -71,14 +72,22 @@ void TReadTextFile::OpenFile()
     m_file.setFileName(m_fileName);
     if (!m_file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         throw lintora::platform::EInOutError(int(m_file.error()), m_file.errorString());
+    // Portion table entries and "index.dat" hold 32-bit offsets: a larger file cannot be indexed.
+    if (m_file.size() > std::numeric_limits<qint32>::max()) {
+        m_file.close();
+        notFound();
+        return;
+    }
     m_opened = true;
     m_length = m_file.size();
     m_position = 0;
 
     BuildIndex();
 
-    if (OnOpenFile)
-        OnOpenFile(this, m_fileName);
+    if (OnOpenFile) {
+        const QString name = m_fileName;
+        OnOpenFile(this, name);
+    }
     if (TIndicatorLink* panel = m_panel) {
         panel->SetIndicatorValueMax(m_length);
         panel->SetIndicatorValue(0);

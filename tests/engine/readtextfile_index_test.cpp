@@ -2,6 +2,7 @@
 #include "textsource_testkit.h"
 
 #include "platform/codepage.h"
+#include "platform/ioerror.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 
 #include <climits>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using lintora::platform::cp1251;
 using namespace lintora::test;
@@ -115,6 +117,13 @@ TEST(TextSourceIndex, OpenFailuresLeaveItClosed)
     QDir(h.dir.path()).mkdir(QStringLiteral("folder"));
     const QString fifo = h.path(QStringLiteral("fifo"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    // Offsets in the portion table are 32-bit: a larger file cannot be read (sparse, so cheap).
+    const QString huge = h.path(QStringLiteral("huge.txt"));
+    {
+        QFile f(huge);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(qint64(INT32_MAX) + 1));
+    }
     const std::string missing = "error " + std::string("Файл не существует или его нельзя открыть!");
     struct Case {
         QString name;
@@ -124,6 +133,7 @@ TEST(TextSourceIndex, OpenFailuresLeaveItClosed)
         {h.path(QStringLiteral("missing.txt")), missing},
         {h.path(QStringLiteral("folder")), missing},
         {fifo, missing},
+        {huge, missing},
     };
     RecordingIndicator panel;
     h.source.SetPanelShowSpeed(&panel);
@@ -136,6 +146,14 @@ TEST(TextSourceIndex, OpenFailuresLeaveItClosed)
         EXPECT_EQ(h.log, std::vector<std::string>{c.event});
         EXPECT_TRUE(panel.log.empty());
         EXPECT_FALSE(QFile::exists(h.path(QStringLiteral("index.dat"))));
+    }
+    // A found file that cannot be read is an input/output error for the caller.
+    if (::geteuid() != 0) {
+        writeBytes(h.path(QStringLiteral("locked.txt")), "x.");
+        QFile::setPermissions(h.path(QStringLiteral("locked.txt")), QFileDevice::Permissions());
+        h.source.SetFileName(h.path(QStringLiteral("locked.txt")));
+        EXPECT_THROW(h.source.OpenFile(), lintora::platform::EInOutError);
+        EXPECT_FALSE(h.source.OpenedFile());
     }
     // Hidden and read-only files open.
     writeBytes(h.path(QStringLiteral(".hidden.txt")), "x.");
