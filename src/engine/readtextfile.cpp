@@ -1,6 +1,7 @@
 #include "readtextfile.h"
 
 #include "engine/sentencechunks.h"
+#include "engine/taggedtext.h"
 #include "platform/atomicfile.h"
 #include "platform/ioerror.h"
 
@@ -199,12 +200,5 @@ QByteArray TReadTextFile::ReadIndexText(int Index) const
 
 QByteArray TReadTextFile::GetIndexText(int Index) const
 {
-    QByteArray text = ReadIndexText(Index);
-    // Every "#&" starts a five-character tag, whatever follows it.
-    qsizetype at = text.indexOf("#&");
-    while (at >= 0) {
-        text.remove(at, 5);
-        at = text.indexOf("#&", std::max<qsizetype>(at - 1, 0));
-    }
-    return text;
+    return RemoveScriptTags(ReadIndexText(Index));
 }

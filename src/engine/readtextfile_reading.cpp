@@ -1,6 +1,8 @@
 // Handing out the text: blocks, words and characters.
 #include "readtextfile.h"
 
+#include "engine/taggedtext.h"
+
 #include <algorithm>
 #include <array>
 
@@ -14,16 +16,6 @@ constexpr qsizetype kTagLength = 5;
 bool isSentencePunct(uchar b)
 {
     return b == '.' || b == '!' || b == '?';
-}
-
-QByteArray charsetTag(quint8 charset)
-{
-    switch (charset) {
-    case 0: return QByteArrayLiteral("#&001");
-    case 204: return QByteArrayLiteral("#&002");
-    case 177: return QByteArrayLiteral("#&003");
-    default: return {};
-    }
 }
 
 }
@@ -161,7 +153,7 @@ bool TReadTextFile::TakeChars(QByteArray& Text, int& Count)
         if (m_rest.isEmpty())
             return false;
         if (m_scriptTag.isEmpty())
-            m_scriptTag = charsetTag(DefaultCharset ? DefaultCharset() : 0);
+            m_scriptTag = CharsetScriptTag(DefaultCharset ? DefaultCharset() : 0);
         const qsizetype take = std::min<qsizetype>(Count, m_rest.size());
         Text.resize(0);
         Text.reserve(m_scriptTag.size() + take);
@@ -193,5 +185,5 @@ bool TReadTextFile::GetNextChars(QByteArray& Text, int& Count)
 
 void TReadTextFile::SetTagCharset(quint8 Charset)
 {
-    m_scriptTag = charsetTag(Charset);
+    m_scriptTag = CharsetScriptTag(Charset);
 }
