@@ -123,18 +123,6 @@ void TReadTextFile::BuildIndex()
     m_file.seek(0);
 }
 
-bool TReadTextFile::IsAnsiText(qint64 above20, qint64 atLeastC8)
-{
-    const qint64 a = std::max<qint64>(above20, 1);
-    if (atLeastC8 == 0) {
-        if (m_codePageScore > -50)
-            --m_codePageScore;
-    } else if (atLeastC8 <= 1000 && (10 * atLeastC8) / a > 3 && m_codePageScore < 50) {
-        ++m_codePageScore;
-    }
-    return m_codePageScore > 0;
-}
-
 int TReadTextFile::IndexCount() const
 {
     return std::max<int>(int(m_table.size()) - 2, -1);

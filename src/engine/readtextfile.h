@@ -129,7 +129,19 @@ private:
     friend struct TReadTextFileProbe;
 
     void BuildIndex();
-    bool IsAnsiText(qint64 above20, qint64 atLeastC8);
+    // Code-page detector with hysteresis: moves the score by one chunk's counts; True when the
+    // text is taken as Windows-1251 (score above 0), False for OEM. Called for every chunk.
+    bool IsAnsiText(qint64 above20, qint64 atLeastC8)
+    {
+        const qint64 a = above20 > 0 ? above20 : 1;
+        if (atLeastC8 == 0) {
+            if (m_codePageScore > -50)
+                --m_codePageScore;
+        } else if (atLeastC8 <= 1000 && (10 * atLeastC8) / a > 3 && m_codePageScore < 50) {
+            ++m_codePageScore;
+        }
+        return m_codePageScore > 0;
+    }
     bool ReadNextBlock();
     void VolumeReport();
     bool TakeWord(QByteArray& Word);

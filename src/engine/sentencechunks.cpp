@@ -1,10 +1,19 @@
 #include "sentencechunks.h"
 
 #include <algorithm>
+#include <bit>
 #include <cstring>
 
 #ifdef __SSE2__
 #include <emmintrin.h>
+#endif
+
+// The scan counts bits a few times per sentence: where the processor has a POPCNT instruction, a
+// second copy of the hot routines uses it (chosen once at load time).
+#if defined(__x86_64__) && defined(__GNUC__) && !defined(__clang__) && !defined(__POPCNT__)
+#define LINTORA_POPCNT_CLONES __attribute__((target_clones("popcnt", "default")))
+#else
+#define LINTORA_POPCNT_CLONES
 #endif
 
 namespace lintora::engine {
@@ -28,7 +37,7 @@ inline uint64_t mask16(__m128i m)
     return static_cast<uint32_t>(_mm_movemask_epi8(m));
 }
 
-ByteClasses classify64(const uchar* p)
+[[gnu::always_inline]] inline ByteClasses classify64(const uchar* p)
 {
     const __m128i blank = _mm_set1_epi8(0x20);
     const __m128i c8 = _mm_set1_epi8(static_cast<char>(0xC8));
@@ -48,7 +57,7 @@ ByteClasses classify64(const uchar* p)
     return c;
 }
 #else
-ByteClasses classify64(const uchar* p)
+[[gnu::always_inline]] inline ByteClasses classify64(const uchar* p)
 {
     ByteClasses c{0, 0, 0};
     for (int i = 0; i < 64; ++i) {
@@ -65,6 +74,27 @@ ByteClasses classify64(const uchar* p)
 }
 #endif
 
+// Set bits of `words` before bit position i, with `before` holding the counts of whole words.
+inline qsizetype bitsBefore(const std::vector<uint64_t>& words, const std::vector<qsizetype>& before, qsizetype i)
+{
+    const auto w = size_t(i / 64);
+    return before[w] + std::popcount(words[w] & ((uint64_t(1) << (i % 64)) - 1));
+}
+
+// First set bit of `words` in [from, to), or `to`.
+inline qsizetype firstSetBit(const std::vector<uint64_t>& words, qsizetype from, qsizetype to)
+{
+    qsizetype w = from / 64;
+    uint64_t word = words[size_t(w)] & (~uint64_t(0) << (from % 64));
+    while (word == 0) {
+        ++w;
+        if (w * 64 >= to)
+            return to;
+        word = words[size_t(w)];
+    }
+    return std::min<qsizetype>(w * 64 + std::countr_zero(word), to);
+}
+
 }
 
 SentenceChunkReader::SentenceChunkReader(QIODevice& file, qint64 from, qint64 size)
@@ -80,6 +110,27 @@ SentenceChunkReader::SentenceChunkReader(QIODevice& file, qint64 from, qint64 si
     m_high.assign(words, 0);
     m_lowBefore.assign(words, 0);
     m_highBefore.assign(words, 0);
+}
+
+LINTORA_POPCNT_CLONES void SentenceChunkReader::computeMasks()
+{
+    // One word more than the data needs: a sentence end may sit right at the data end.
+    const qsizetype words = m_length / 64 + 1;
+    uint64_t prevPunct = 0;
+    qsizetype lowBefore = 0;
+    qsizetype highBefore = 0;
+    for (qsizetype w = 0; w < words; ++w) {
+        const ByteClasses c = classify64(m_buffer.data() + 64 * w);
+        const auto i = size_t(w);
+        m_low[i] = c.low;
+        m_high[i] = c.high;
+        m_ends[i] = ((c.punct << 1) | (prevPunct >> 63)) & c.low;
+        m_lowBefore[i] = lowBefore;
+        m_highBefore[i] = highBefore;
+        lowBefore += std::popcount(c.low);
+        highBefore += std::popcount(c.high);
+        prevPunct = c.punct;
+    }
 }
 
 bool SentenceChunkReader::refill()
@@ -116,25 +167,34 @@ bool SentenceChunkReader::refill()
     return true;
 }
 
-void SentenceChunkReader::computeMasks()
+LINTORA_POPCNT_CLONES bool SentenceChunkReader::next(SentenceChunk& chunk)
 {
-    // One word more than the data needs: a sentence end may sit right at the data end.
-    const qsizetype words = m_length / 64 + 1;
-    uint64_t prevPunct = 0;
-    qsizetype lowBefore = 0;
-    qsizetype highBefore = 0;
-    for (qsizetype w = 0; w < words; ++w) {
-        const ByteClasses c = classify64(m_buffer.data() + 64 * w);
-        const auto i = size_t(w);
-        m_low[i] = c.low;
-        m_high[i] = c.high;
-        m_ends[i] = ((c.punct << 1) | (prevPunct >> 63)) & c.low;
-        m_lowBefore[i] = lowBefore;
-        m_highBefore[i] = highBefore;
-        lowBefore += bitCount(c.low);
-        highBefore += bitCount(c.high);
-        prevPunct = c.punct;
-    }
+    if (m_failed || m_bufferPos + m_start >= m_size)
+        return false;
+    // Deciding a chunk needs its 1001 bytes and the byte after them.
+    if (!m_atEnd && m_start + kSentenceChunkLimit + 1 > m_length && !refill())
+        return false;
+
+    const qsizetype s = m_start;
+    qsizetype to = s + kSentenceChunkLimit;
+    if (m_atEnd)
+        to = std::min<qsizetype>(to, m_length + 1);
+    qsizetype e = firstSetBit(m_ends, s + 1, to);
+    if (m_atEnd)
+        e = std::min(e, m_length);
+
+    // Counts before the chunk start are carried from the previous chunk.
+    const qsizetype lowAtEnd = bitsBefore(m_low, m_lowBefore, e);
+    const qsizetype highAtEnd = bitsBefore(m_high, m_highBefore, e);
+    chunk.begin = m_bufferPos + s;
+    chunk.end = m_bufferPos + e;
+    chunk.bytes = m_buffer.data() + s;
+    chunk.above20 = (e - s) - (lowAtEnd - m_lowAtStart);
+    chunk.atLeastC8 = highAtEnd - m_highAtStart;
+    m_start = e;
+    m_lowAtStart = lowAtEnd;
+    m_highAtStart = highAtEnd;
+    return true;
 }
 
 }
