@@ -1,5 +1,7 @@
 #pragma once
 
+#include "engine/findsource.h"
+#include "engine/historysource.h"
 #include "engine/indicatorlink.h"
 #include "engine/portiontable.h"
 #include "platform/clock.h"
@@ -28,7 +30,7 @@ struct TReadTextFileProbe;
 // blocks of at most 1000 bytes read as needed. A portion is the stretch between two consecutive
 // entries of the portion table (entry 0 is 0, the last entry the file size); portions are
 // numbered from 0. Main thread only. Event handlers may call back into the object.
-class TReadTextFile : public QObject {
+class TReadTextFile : public QObject, public lintora::engine::FindSource, public lintora::engine::HistorySource {
 public:
     // The clock gives the time of day handed to the indicator panel; it must outlive the object.
     explicit TReadTextFile(QObject* Owner = nullptr,
@@ -39,19 +41,19 @@ public:
     QString FileName() const { return m_fileName; }
     void SetFileName(const QString& value) { m_fileName = value; }
     // Name of the document the text came from; kept for others, unused here.
-    QString FileNameDoc() const { return m_fileNameDoc; }
+    QString FileNameDoc() const override { return m_fileNameDoc; }
     void SetFileNameDoc(const QString& value) { m_fileNameDoc = value; }
     // Linked indicator panel, or null. Not owned; every indicator step is skipped while null.
-    TIndicatorLink* PanelShowSpeed() const { return m_panel; }
+    TIndicatorLink* PanelShowSpeed() const override { return m_panel; }
     void SetPanelShowSpeed(TIndicatorLink* panel) { m_panel = panel; }
 
     // Both give the open flag.
     bool OpenedFile() const { return m_opened; }
     bool FileOpened() const { return m_opened; }
     // Byte offset of the next block to read; never beyond LengthText.
-    qint64 PositionText() const { return m_position; }
-    // File size in bytes taken when the file was opened.
-    qint64 LengthText() const { return m_length; }
+    int PositionText() const override { return int(m_position); }
+    // File size in bytes taken when the file was opened (files above 2^31-1 bytes are not opened).
+    int LengthText() const override { return int(m_length); }
     // The rest of the current block, not yet handed out.
     QByteArray TRBufer() const { return m_rest; }
     void SetTRBufer(const QByteArray& value) { m_rest = value; }
@@ -97,14 +99,14 @@ public:
 
     // Jumps to the end of portion Index (numbers outside -1..IndexCount are brought into that
     // range; -1 is the start of the text) and raises OnTextIndex with its text. Only while open.
-    void GoToIndex(int Index);
+    void GoToIndex(int Index) override;
     // Text of a portion, script tags kept, blanks and control bytes trimmed at both ends. Empty
     // when closed, when the file is gone or hidden, or for a number outside 0..IndexCount.
     QByteArray ReadIndexText(int Index) const;
     // ReadIndexText with every script tag removed.
     QByteArray GetIndexText(int Index) const;
     // Number of the last portion; -1 for an empty file or before the first open.
-    int IndexCount() const;
+    int IndexCount() const override;
     // Portion last jumped to; 0 until the first jump.
     int GetTextIndex() const { return m_textIndex; }
     // End offset of portion Index (Index brought into -1..IndexCount); Default when closed.
@@ -113,14 +115,14 @@ public:
     // -2 for a negative Position, Default when closed.
     int IndexOfPosition(qint64 Position, int Default) const;
     // IndexOfPosition of the read position.
-    int CurrentIndex(int Default) const { return IndexOfPosition(m_position, Default); }
+    int CurrentIndex(int Default) const override { return IndexOfPosition(m_position, Default); }
 
     // Searches the 1251 bytes Text chunk by chunk from the read position (from 0 when NewSearch),
     // on a handle of its own. Answers the portion that ends the chunk with the hit, or the last
     // portion when nothing was found; EndReached and NewSearch are set when the search reached the
     // end. An empty Text finds nothing. When closed or the file is gone, nothing is searched, the
     // flags stay and the answer is CurrentIndex(-1).
-    int FindText(const QByteArray& Text, bool& NewSearch, bool& EndReached);
+    int FindText(const QByteArray& Text, bool& NewSearch, bool& EndReached) override;
 
     // Current script tag := the tag of Charset: 0 "#&001", 204 "#&002", 177 "#&003", else none.
     void SetTagCharset(quint8 Charset);
