@@ -138,7 +138,17 @@ TEST(IndicatorScreenshot, ConfiguredControlsInARealWindow)
     window.show();
     ASSERT_TRUE(waitForExposure(window));
 
-    const QImage shot = window.screen()->grabWindow(window.winId()).toImage();
+    // Exposure comes before the server has every child painted; on a loaded machine that can take
+    // a while, so grab until the speed column shows (or a deadline passes).
+    QImage shot;
+    TSpeedIndicator* speed = panel->GetSpeedIndicator();
+    const QPoint probe = speed->mapTo(&window, QPoint(20, 1 + 3 * 9));
+    QElapsedTimer waited;
+    waited.start();
+    do {
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+        shot = window.screen()->grabWindow(window.winId()).toImage();
+    } while (!shot.isNull() && QColor(shot.pixel(probe)) != QColor(0, 128, 255) && waited.elapsed() < 10000);
     ASSERT_FALSE(shot.isNull());
     const QString dir = QStringLiteral(LINTORA_SCREENSHOT_DIR);
     ASSERT_TRUE(QDir().mkpath(dir));
@@ -151,7 +161,6 @@ TEST(IndicatorScreenshot, ConfiguredControlsInARealWindow)
     const auto at = [&](QWidget* w, int px, int py) {
         return QColor(shot.pixel(w->mapTo(&window, QPoint(px, py))));
     };
-    TSpeedIndicator* speed = panel->GetSpeedIndicator();
     EXPECT_EQ(at(speed, 20, 1 + 3 * 9), QColor(0, 128, 255));
     EXPECT_EQ(at(speed, 20, 1 + 3 * 7), QColor(0, 128, 255));
     EXPECT_EQ(at(speed, 20, 1 + 3 * 6), QColor(243, 243, 243));
