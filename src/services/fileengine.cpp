@@ -137,6 +137,13 @@ public:
         m_prompter.reportError(message);
         return code;
     }
+    // As fail, with the system's reason for the last failed call; `text` holds %1 for the path
+    // and %2 for the reason.
+    int failSystem(int code, const char* text, const QString& path)
+    {
+        const int err = errno;
+        return fail(code, T(text).arg(path, reason(err)));
+    }
     int step(qint64 units, const QString& current)
     {
         m_done += units;
@@ -212,7 +219,7 @@ int Operation::place(const QString& src, const Entry& s, const QString& target, 
         int r;
         if (s.isDir()) {
             if (::mkdir(QFile::encodeName(target).constData(), 0700) != 0)
-                return fail(kShellAccessDenied, T("Не удаётся создать папку «%1»: %2").arg(target, reason(errno)));
+                return failSystem(kShellAccessDenied, "Не удаётся создать папку «%1»: %2", target);
             r = mergeFolder(src, target);
             ::chmod(QFile::encodeName(target).constData(), s.st.st_mode & 07777);
             return r;
@@ -226,7 +233,7 @@ int Operation::place(const QString& src, const Entry& s, const QString& target, 
         if (r != kShellOk)
             return r;
         if (::unlink(QFile::encodeName(src).constData()) != 0)
-            return fail(kShellAccessDenied, T("Не удаётся удалить «%1»: %2").arg(src, reason(errno)));
+            return failSystem(kShellAccessDenied, "Не удаётся удалить «%1»: %2", src);
         return kShellOk;
     }
     if (s.isDir())
@@ -242,7 +249,7 @@ int Operation::mergeFolder(const QString& src, const QString& target)
 {
     QStringList names;
     if (!listFolder(src, names))
-        return fail(kShellAccessDenied, T("Не удаётся прочитать папку «%1»: %2").arg(src, reason(errno)));
+        return failSystem(kShellAccessDenied, "Не удаётся прочитать папку «%1»: %2", src);
     for (const QString& name : names) {
         const int r = transfer(childPath(src, name), childPath(target, name));
         if (r != kShellOk)
@@ -258,7 +265,7 @@ int Operation::copyFolder(const QString& src, const Entry& s, const QString& tar
 {
     // Writable while it is filled; the source's permission bits once it is complete.
     if (::mkdir(QFile::encodeName(target).constData(), 0700) != 0)
-        return fail(kShellAccessDenied, T("Не удаётся создать папку «%1»: %2").arg(target, reason(errno)));
+        return failSystem(kShellAccessDenied, "Не удаётся создать папку «%1»: %2", target);
     const int r = mergeFolder(src, target);
     ::chmod(QFile::encodeName(target).constData(), s.st.st_mode & 07777);
     return r;
@@ -314,9 +321,9 @@ int Operation::copyFile(const QString& src, const QString& target)
         ::futimens(out, times);
     }
     if (::close(out) != 0 && result == kShellOk)
-        result = fail(kShellAccessDenied, T("Не удаётся записать «%1»: %2").arg(target, reason(errno)));
+        result = failSystem(kShellAccessDenied, "Не удаётся записать «%1»: %2", target);
     if (result == kShellOk && ::rename(tmp.constData(), QFile::encodeName(target).constData()) != 0)
-        result = fail(kShellAccessDenied, T("Не удаётся записать «%1»: %2").arg(target, reason(errno)));
+        result = failSystem(kShellAccessDenied, "Не удаётся записать «%1»: %2", target);
     if (result != kShellOk) {
         ::unlink(tmp.constData());
         return result;
@@ -329,13 +336,13 @@ int Operation::copyLink(const QString& src, const QString& target, bool replacin
     std::vector<char> text(PATH_MAX + 1);
     const ssize_t n = ::readlink(QFile::encodeName(src).constData(), text.data(), text.size() - 1);
     if (n < 0)
-        return fail(kShellAccessDenied, T("Не удаётся прочитать «%1»: %2").arg(src, reason(errno)));
+        return failSystem(kShellAccessDenied, "Не удаётся прочитать «%1»: %2", src);
     text[static_cast<size_t>(n)] = '\0';
     const QByteArray to = QFile::encodeName(target);
     if (replacing)
         ::unlink(to.constData());
     if (::symlink(text.data(), to.constData()) != 0)
-        return fail(kShellAccessDenied, T("Не удаётся записать «%1»: %2").arg(target, reason(errno)));
+        return failSystem(kShellAccessDenied, "Не удаётся записать «%1»: %2", target);
     return step(1, src);
 }
 
@@ -347,16 +354,16 @@ int Operation::remove(const QString& path)
     if (e.isDir()) {
         QStringList names;
         if (!listFolder(path, names))
-            return fail(kShellAccessDenied, T("Не удаётся удалить «%1»: %2").arg(path, reason(errno)));
+            return failSystem(kShellAccessDenied, "Не удаётся удалить «%1»: %2", path);
         for (const QString& name : names) {
             const int r = remove(childPath(path, name));
             if (r != kShellOk)
                 return r;
         }
         if (::rmdir(QFile::encodeName(path).constData()) != 0)
-            return fail(kShellAccessDenied, T("Не удаётся удалить «%1»: %2").arg(path, reason(errno)));
+            return failSystem(kShellAccessDenied, "Не удаётся удалить «%1»: %2", path);
     } else if (::unlink(QFile::encodeName(path).constData()) != 0) {
-        return fail(kShellAccessDenied, T("Не удаётся удалить «%1»: %2").arg(path, reason(errno)));
+        return failSystem(kShellAccessDenied, "Не удаётся удалить «%1»: %2", path);
     }
     return step(1, path);
 }

@@ -78,10 +78,9 @@ std::optional<TrashSlot> reserveTrashSlot(const QString& absolutePath, const QDa
         || !makeFolder(trash + QStringLiteral("/files")) || !makeFolder(trash + QStringLiteral("/info")))
         return std::nullopt;
     QString name = QFileInfo(absolutePath).fileName();
-    if (QFile::encodeName(name).size() > 245) {
-        while (QFile::encodeName(name).size() > 245)
-            name.chop(name.size() > 1 && name.back().isLowSurrogate() ? 2 : 1);
-    }
+    // Room for ".trashinfo" within the 255-byte name limit.
+    while (QFile::encodeName(name).size() > 245)
+        name.chop(name.size() > 1 && name.back().isLowSurrogate() ? 2 : 1);
     const QByteArray info = trashInfo(absolutePath, when);
     for (int n = 1; n < 100000; ++n) {
         const QString candidate = candidateName(name, n);

@@ -384,6 +384,14 @@ TEST(FileEngine, DeleteWithUndoGoesToTheTrash)
     EXPECT_EQ(readBytes(trash() + QStringLiteral("/files/a.2.txt")), "again");
     EXPECT_EQ(readBytes(trash() + QStringLiteral("/info/a.2.txt.trashinfo")),
               "[Trash Info]\nPath=" + encodedDir + "/a.txt\nDeletionDate=2024-03-05T14:07:09\n");
+
+    // A name at the file system's limit still leaves room for its info file; Path keeps it whole.
+    const QString longName = QString(251, QChar(u'x')) + QStringLiteral(".txt");
+    EXPECT_EQ(deleteFiles({put(dir.filePath(longName), "long")}, true, p, when), kShellOk);
+    const QStringList infos = QDir(trash() + QStringLiteral("/info")).entryList({QStringLiteral("xxx*")});
+    ASSERT_EQ(infos.size(), 1);
+    EXPECT_TRUE(readBytes(trash() + QStringLiteral("/info/") + infos[0]).contains("/" + longName.toUtf8() + "\n"));
+    EXPECT_EQ(readBytes(trash() + QStringLiteral("/files/") + infos[0].chopped(10)), "long");
     QDir(trash()).removeRecursively();
 }
 

@@ -1,5 +1,6 @@
 #include "modalhelper.h"
 #include "scriptedprompter.h"
+#include "services/fileopdialogs.h"
 #include "services/shellfileops.h"
 #include "testutil.h"
 
@@ -12,6 +13,8 @@
 #include <QListView>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QProgressDialog>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
 #include <QTemporaryDir>
@@ -177,6 +180,29 @@ TEST(ShellFileOps, QuestionsAreDialogsOverTheOwner)
     });
     EXPECT_EQ(ShellCopyFiles(&owner, listOf({dir.filePath(QStringLiteral("gone"))}), dst.path(), false, false), kShellFileNotFound);
     EXPECT_EQ(seen.last(), QStringLiteral("Ошибка"));
+}
+
+TEST(ShellFileOps, ProgressWindowOfALongOperationCancels)
+{
+    QWidget owner;
+    owner.show();
+    DialogFilePrompter prompter(&owner, DialogFilePrompter::Kind::Move);
+    EXPECT_TRUE(prompter.progress(1, 1000, QStringLiteral("/x/a.txt")));
+    auto* window = owner.findChild<QProgressDialog*>();
+    ASSERT_NE(window, nullptr);
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Перемещение"));
+    // The window appears only once an operation has run for a while.
+    EXPECT_FALSE(window->isVisible());
+    QTest::qWait(700);
+    EXPECT_TRUE(prompter.progress(500, 1000, QStringLiteral("/x/b.txt")));
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(window->labelText(), QStringLiteral("b.txt"));
+    EXPECT_EQ(window->value(), 500);
+    QPushButton* cancel = window->findChild<QPushButton*>();
+    ASSERT_NE(cancel, nullptr);
+    EXPECT_EQ(cancel->text(), QStringLiteral("Отмена"));
+    cancel->click();
+    EXPECT_FALSE(prompter.progress(600, 1000, QStringLiteral("/x/c.txt")));
 }
 
 TEST(ShellFileOps, PasteCopiesLocalFilesFromAUriList)
