@@ -41,7 +41,7 @@ QByteArray linkDesktopEntry(const QString& name, const QString& target)
     // A link entry has no working folder (Path is for applications only), and a description equal
     // to the name is left out as redundant.
     const QString text = QStringLiteral("[Desktop Entry]\nVersion=1.0\nType=Link\nName=") + escapeDesktopValue(shown)
-                         + QStringLiteral("\nURL=") + escapeDesktopValue(url) + QStringLiteral("\n");
+        + QStringLiteral("\nURL=") + escapeDesktopValue(url) + QStringLiteral("\n");
     return text.toUtf8();
 }
 

@@ -137,12 +137,12 @@ public:
         m_prompter.reportError(message);
         return code;
     }
-    // As fail, with the system's reason for the last failed call; `text` holds %1 for the path
-    // and %2 for the reason.
-    int failSystem(int code, const char* text, const QString& path)
+    // As fail, with the system's reason for the last failed call, taken before anything else can
+    // change it; `text` gives the message with %1 for the path and %2 for the reason.
+    int failSystem(int code, const QString& path, QString (*text)())
     {
         const int err = errno;
-        return fail(code, T(text).arg(path, reason(err)));
+        return fail(code, text().arg(path, reason(err)));
     }
     int step(qint64 units, const QString& current)
     {
@@ -173,8 +173,8 @@ int Operation::transfer(const QString& src, QString target)
     const Entry t = entryOf(target);
     // The same entry, also when reached through a linked folder (but not another link to one file).
     const bool same = src == target
-                      || (t.exists && QFileInfo(src).fileName() == QFileInfo(target).fileName()
-                          && QFileInfo(parentOf(src)).canonicalFilePath() == QFileInfo(parentOf(target)).canonicalFilePath());
+        || (t.exists && QFileInfo(src).fileName() == QFileInfo(target).fileName()
+            && QFileInfo(parentOf(src)).canonicalFilePath() == QFileInfo(parentOf(target)).canonicalFilePath());
     if (same) {
         if (m_move)
             return step(unitsOf(src, true), src);
@@ -219,7 +219,7 @@ int Operation::place(const QString& src, const Entry& s, const QString& target, 
         int r;
         if (s.isDir()) {
             if (::mkdir(QFile::encodeName(target).constData(), 0700) != 0)
-                return failSystem(kShellAccessDenied, "Не удаётся создать папку «%1»: %2", target);
+                return failSystem(kShellAccessDenied, target, [] { return T("Не удаётся создать папку «%1»: %2"); });
             r = mergeFolder(src, target);
             ::chmod(QFile::encodeName(target).constData(), s.st.st_mode & 07777);
             return r;
@@ -233,7 +233,7 @@ int Operation::place(const QString& src, const Entry& s, const QString& target, 
         if (r != kShellOk)
             return r;
         if (::unlink(QFile::encodeName(src).constData()) != 0)
-            return failSystem(kShellAccessDenied, "Не удаётся удалить «%1»: %2", src);
+            return failSystem(kShellAccessDenied, src, [] { return T("Не удаётся удалить «%1»: %2"); });
         return kShellOk;
     }
     if (s.isDir())
@@ -249,7 +249,7 @@ int Operation::mergeFolder(const QString& src, const QString& target)
 {
     QStringList names;
     if (!listFolder(src, names))
-        return failSystem(kShellAccessDenied, "Не удаётся прочитать папку «%1»: %2", src);
+        return failSystem(kShellAccessDenied, src, [] { return T("Не удаётся прочитать папку «%1»: %2"); });
     for (const QString& name : names) {
         const int r = transfer(childPath(src, name), childPath(target, name));
         if (r != kShellOk)
@@ -265,7 +265,7 @@ int Operation::copyFolder(const QString& src, const Entry& s, const QString& tar
 {
     // Writable while it is filled; the source's permission bits once it is complete.
     if (::mkdir(QFile::encodeName(target).constData(), 0700) != 0)
-        return failSystem(kShellAccessDenied, "Не удаётся создать папку «%1»: %2", target);
+        return failSystem(kShellAccessDenied, target, [] { return T("Не удаётся создать папку «%1»: %2"); });
     const int r = mergeFolder(src, target);
     ::chmod(QFile::encodeName(target).constData(), s.st.st_mode & 07777);
     return r;
@@ -321,9 +321,9 @@ int Operation::copyFile(const QString& src, const QString& target)
         ::futimens(out, times);
     }
     if (::close(out) != 0 && result == kShellOk)
-        result = failSystem(kShellAccessDenied, "Не удаётся записать «%1»: %2", target);
+        result = failSystem(kShellAccessDenied, target, [] { return T("Не удаётся записать «%1»: %2"); });
     if (result == kShellOk && ::rename(tmp.constData(), QFile::encodeName(target).constData()) != 0)
-        result = failSystem(kShellAccessDenied, "Не удаётся записать «%1»: %2", target);
+        result = failSystem(kShellAccessDenied, target, [] { return T("Не удаётся записать «%1»: %2"); });
     if (result != kShellOk) {
         ::unlink(tmp.constData());
         return result;
@@ -336,13 +336,13 @@ int Operation::copyLink(const QString& src, const QString& target, bool replacin
     std::vector<char> text(PATH_MAX + 1);
     const ssize_t n = ::readlink(QFile::encodeName(src).constData(), text.data(), text.size() - 1);
     if (n < 0)
-        return failSystem(kShellAccessDenied, "Не удаётся прочитать «%1»: %2", src);
+        return failSystem(kShellAccessDenied, src, [] { return T("Не удаётся прочитать «%1»: %2"); });
     text[static_cast<size_t>(n)] = '\0';
     const QByteArray to = QFile::encodeName(target);
     if (replacing)
         ::unlink(to.constData());
     if (::symlink(text.data(), to.constData()) != 0)
-        return failSystem(kShellAccessDenied, "Не удаётся записать «%1»: %2", target);
+        return failSystem(kShellAccessDenied, target, [] { return T("Не удаётся записать «%1»: %2"); });
     return step(1, src);
 }
 
@@ -354,16 +354,16 @@ int Operation::remove(const QString& path)
     if (e.isDir()) {
         QStringList names;
         if (!listFolder(path, names))
-            return failSystem(kShellAccessDenied, "Не удаётся удалить «%1»: %2", path);
+            return failSystem(kShellAccessDenied, path, [] { return T("Не удаётся удалить «%1»: %2"); });
         for (const QString& name : names) {
             const int r = remove(childPath(path, name));
             if (r != kShellOk)
                 return r;
         }
         if (::rmdir(QFile::encodeName(path).constData()) != 0)
-            return failSystem(kShellAccessDenied, "Не удаётся удалить «%1»: %2", path);
+            return failSystem(kShellAccessDenied, path, [] { return T("Не удаётся удалить «%1»: %2"); });
     } else if (::unlink(QFile::encodeName(path).constData()) != 0) {
-        return failSystem(kShellAccessDenied, "Не удаётся удалить «%1»: %2", path);
+        return failSystem(kShellAccessDenied, path, [] { return T("Не удаётся удалить «%1»: %2"); });
     }
     return step(1, path);
 }

@@ -26,8 +26,7 @@ DialogFilePrompter::~DialogFilePrompter() { delete m_progress; }
 ReplaceAnswer DialogFilePrompter::askReplace(const QString& source, const QString& target)
 {
     const bool folder = QFileInfo(target).isDir();
-    QMessageBox box(QMessageBox::Question,
-                    folder ? T("Подтверждение замены папки") : T("Подтверждение замены файла"),
+    QMessageBox box(QMessageBox::Question, folder ? T("Подтверждение замены папки") : T("Подтверждение замены файла"),
                     folder ? T("Папка «%1» уже есть в «%2».\nОбъединить её содержимое с содержимым папки «%3»?")
                                  .arg(shownName(target), QFileInfo(target).absolutePath(), source)
                            : T("Файл «%1» уже есть в «%2».\nЗаменить его файлом «%3»?")
@@ -49,8 +48,8 @@ ReplaceAnswer DialogFilePrompter::askReplace(const QString& source, const QStrin
 
 bool DialogFilePrompter::askDeleteForGood(const QStringList& paths)
 {
-    const QString what = paths.size() == 1 ? T("«%1»").arg(shownName(paths.first()))
-                                           : T("эти объекты (%1)").arg(paths.size());
+    const QString what
+        = paths.size() == 1 ? T("«%1»").arg(shownName(paths.first())) : T("эти объекты (%1)").arg(paths.size());
     QMessageBox box(QMessageBox::Warning, T("Подтверждение удаления"),
                     T("Удалить %1 без возможности восстановления?").arg(what), QMessageBox::Yes | QMessageBox::No,
                     m_owner);
@@ -70,9 +69,9 @@ void DialogFilePrompter::reportError(const QString& message)
 bool DialogFilePrompter::progress(qint64 done, qint64 total, const QString& current)
 {
     if (!m_progress) {
-        const QString title = m_kind == Kind::Copy   ? T("Копирование")
-                              : m_kind == Kind::Move ? T("Перемещение")
-                                                     : T("Удаление");
+        const QString title = m_kind == Kind::Copy ? T("Копирование")
+            : m_kind == Kind::Move                 ? T("Перемещение")
+                                                   : T("Удаление");
         m_progress = new QProgressDialog(m_owner);
         m_progress->setWindowTitle(title);
         m_progress->setCancelButtonText(T("Отмена"));

@@ -18,6 +18,7 @@ public:
 };
 
 // Shows the window translated and modally, centred on the screen, captioned
-// T("Комментарии к закладке"), with Text in the memo (lines split at CR LF, LF or CR). On OK Text takes the memo's lines joined with
-// CR LF and the answer is 1; otherwise Text is unchanged and the answer is 2.
+// T("Комментарии к закладке"), with Text in the memo (lines split at CR LF, LF or CR). On OK
+// Text takes the memo's lines joined with CR LF and the answer is 1; otherwise Text is unchanged
+// and the answer is 2.
 int EditCommentDialog(QString& Text);

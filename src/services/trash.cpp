@@ -67,8 +67,8 @@ QString homeTrashFolder()
 QByteArray trashInfo(const QString& absolutePath, const QDateTime& when)
 {
     return QByteArrayLiteral("[Trash Info]\nPath=") + QUrl::toPercentEncoding(absolutePath, QByteArrayLiteral("/"))
-           + QByteArrayLiteral("\nDeletionDate=") + when.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toLatin1()
-           + QByteArrayLiteral("\n");
+        + QByteArrayLiteral("\nDeletionDate=") + when.toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss")).toLatin1()
+        + QByteArrayLiteral("\n");
 }
 
 std::optional<TrashSlot> reserveTrashSlot(const QString& absolutePath, const QDateTime& when)

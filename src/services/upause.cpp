@@ -95,9 +95,10 @@ TUpause_::TUpause_(QWidget* parent) : QDialog(parent, Qt::Dialog | Qt::Frameless
     memoPal.setColor(QPalette::Text, kNoteColor);
     memoPal.setColor(QPalette::Base, Qt::white);
     Memo1->setPalette(memoPal);
-    Memo1->setPlainText(QString::fromUtf8("Спасибо всем, кто читал первые версии тренажера и помогал советом.") + QLatin1Char('\n')
-                        + QString::fromUtf8("Благодарим преподавателей курсов быстрого чтения за их методические замечания.")
-                        + QLatin1Char('\n') + QString::fromUtf8("Картинка и оформление этого окна нарисованы для этой программы."));
+    Memo1->setPlainText(
+        QString::fromUtf8("Спасибо всем, кто читал первые версии тренажера и помогал советом.") + QLatin1Char('\n')
+        + QString::fromUtf8("Благодарим преподавателей курсов быстрого чтения за их методические замечания.")
+        + QLatin1Char('\n') + QString::fromUtf8("Картинка и оформление этого окна нарисованы для этой программы."));
     Memo1->setGeometry(8, 3, kClientWidth - 16, 34);
 
     Label2 = new QLabel(bottom);
@@ -126,15 +127,13 @@ void TUpause_::Timer1Timer()
     close();
 }
 
-void TUpause_::Label2Click()
-{
-    lintora::services::openWebAddress(GetHomePageUrl());
-}
+void TUpause_::Label2Click() { lintora::services::openWebAddress(GetHomePageUrl()); }
 
 bool TUpause_::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == Label2 && event->type() == QEvent::MouseButtonRelease
-        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton && Label2->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint())) {
+        && static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton
+        && Label2->rect().contains(static_cast<QMouseEvent*>(event)->position().toPoint())) {
         Label2Click();
         return true;
     }

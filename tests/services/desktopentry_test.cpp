@@ -47,8 +47,11 @@ QString unescape(const QString& value)
             continue;
         }
         const QChar c = value[++i];
-        out += c == QLatin1Char('n') ? QChar(u'\n') : c == QLatin1Char('t') ? QChar(u'\t') : c == QLatin1Char('r') ? QChar(u'\r')
-             : c == QLatin1Char('s') ? QChar(u' ') : c;
+        out += c == QLatin1Char('n') ? QChar(u'\n')
+            : c == QLatin1Char('t')  ? QChar(u'\t')
+            : c == QLatin1Char('r')  ? QChar(u'\r')
+            : c == QLatin1Char('s')  ? QChar(u' ')
+                                     : c;
     }
     return out;
 }
@@ -113,7 +116,8 @@ TEST(DesktopShortcut, NamesCannotAddLinesOrKeys)
         // The name reads back as given, except that odd control characters show as blanks.
         QString expected = name;
         for (QChar& c : expected)
-            if (c.category() == QChar::Other_Control && c != QLatin1Char('\n') && c != QLatin1Char('\t') && c != QLatin1Char('\r'))
+            if (c.category() == QChar::Other_Control && c != QLatin1Char('\n') && c != QLatin1Char('\t')
+                && c != QLatin1Char('\r'))
                 c = QLatin1Char(' ');
         expected.replace(QChar(0x2028), QLatin1Char(' '));
         EXPECT_EQ(shown, expected);

@@ -46,9 +46,10 @@ bool exists(const QString& path)
 
 bool otherFileSystem(const QString& a, const QString& b)
 {
-    struct stat sa {}, sb {};
+    struct stat sa {
+    }, sb{};
     return ::stat(QFile::encodeName(a).constData(), &sa) == 0 && ::stat(QFile::encodeName(b).constData(), &sb) == 0
-           && sa.st_dev != sb.st_dev;
+        && sa.st_dev != sb.st_dev;
 }
 
 QString trash() { return QString::fromLocal8Bit(qgetenv("XDG_DATA_HOME")) + QStringLiteral("/Trash"); }
@@ -90,11 +91,13 @@ TEST(FileEngine, CopiesFilesAndFoldersAndKeepsSources)
     ScriptedPrompter p;
     const QString dest = dst.filePath(QStringLiteral("new/inner"));
     EXPECT_EQ(copyFiles({a, b}, dest, false, false, p), kShellOk);
-    EXPECT_EQ(copyFiles({src.filePath(QStringLiteral("sub")), src.filePath(QStringLiteral("empty"))}, dest, false, false, p),
-              kShellOk);
+    EXPECT_EQ(
+        copyFiles({src.filePath(QStringLiteral("sub")), src.filePath(QStringLiteral("empty"))}, dest, false, false, p),
+        kShellOk);
     EXPECT_TRUE(p.errors.isEmpty()) << p.errors.join(QLatin1Char('\n')).toStdString();
-    EXPECT_EQ(treeOf(dest), (QStringList{QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("empty"),
-                                         QStringLiteral("sub"), QStringLiteral("sub/deep"), QStringLiteral("sub/deep/c.txt")}));
+    EXPECT_EQ(treeOf(dest),
+              (QStringList{QStringLiteral("a.txt"), QStringLiteral("b.txt"), QStringLiteral("empty"),
+                           QStringLiteral("sub"), QStringLiteral("sub/deep"), QStringLiteral("sub/deep/c.txt")}));
     EXPECT_EQ(readBytes(dest + QStringLiteral("/a.txt")), "alpha");
     EXPECT_EQ(readBytes(dest + QStringLiteral("/sub/deep/c.txt")), QByteArray(3 << 20, 'c'));
     EXPECT_EQ(QFileInfo(dest + QStringLiteral("/a.txt")).lastModified(), old);
@@ -123,8 +126,9 @@ TEST(FileEngine, MoveRemovesSourcesOnOneAndAcrossFileSystems)
         EXPECT_EQ(copyFiles({a, src.filePath(QStringLiteral("sub"))}, dest, true, false, p), kShellOk);
         EXPECT_TRUE(p.errors.isEmpty()) << p.errors.join(QLatin1Char('\n')).toStdString();
         EXPECT_EQ(treeOf(src.path()), QStringList());
-        EXPECT_EQ(treeOf(dest), (QStringList{QStringLiteral("a.txt"), QStringLiteral("sub"), QStringLiteral("sub/link"),
-                                             QStringLiteral("sub/x"), QStringLiteral("sub/x/y.txt")}));
+        EXPECT_EQ(treeOf(dest),
+                  (QStringList{QStringLiteral("a.txt"), QStringLiteral("sub"), QStringLiteral("sub/link"),
+                               QStringLiteral("sub/x"), QStringLiteral("sub/x/y.txt")}));
         EXPECT_EQ(readBytes(dest + QStringLiteral("/sub/x/y.txt")), QByteArray(2 << 20, 'y'));
         EXPECT_EQ(QFileInfo(dest + QStringLiteral("/sub/link")).symLinkTarget(), dest + QStringLiteral("/sub/x/y.txt"));
         EXPECT_EQ(p.lastDone, p.lastTotal);
@@ -147,8 +151,8 @@ TEST(FileEngine, RenameOnCollisionKeepsTheOriginal)
     struct {
         const char* name;
         QByteArray content;
-    } expected[] = {{"a.txt", "old"},         {"a (2).txt", "new"},         {"a (3).txt", "new"}, {"README", "old"},
-                    {"README (2)", "new"},    {"d.v1/f.txt", "old"},        {"d.v1 (2)/f.txt", "new"}};
+    } expected[] = {{"a.txt", "old"},      {"a (2).txt", "new"},  {"a (3).txt", "new"},     {"README", "old"},
+                    {"README (2)", "new"}, {"d.v1/f.txt", "old"}, {"d.v1 (2)/f.txt", "new"}};
     for (const auto& e : expected)
         EXPECT_EQ(readBytes(dst.filePath(QString::fromUtf8(e.name))), e.content) << e.name;
     EXPECT_EQ(treeOf(dst.path()).size(), 9);
@@ -207,12 +211,14 @@ TEST(FileEngine, FolderCollisionMergesAndAsksPerFile)
         ScriptedPrompter p;
         p.replaceAnswers = {ReplaceAnswer::Yes, ReplaceAnswer::No};
         EXPECT_EQ(copyFiles({src.filePath(QStringLiteral("d"))}, dst.path(), move, false, p), kShellOk);
-        EXPECT_EQ(p.replaceTargets, (QStringList{dst.filePath(QStringLiteral("d")), dst.filePath(QStringLiteral("d/x.txt"))}));
+        EXPECT_EQ(p.replaceTargets,
+                  (QStringList{dst.filePath(QStringLiteral("d")), dst.filePath(QStringLiteral("d/x.txt"))}));
         EXPECT_EQ(readBytes(dst.filePath(QStringLiteral("d/x.txt"))), "old");
         EXPECT_EQ(readBytes(dst.filePath(QStringLiteral("d/y.txt"))), "new");
         // What was skipped stays where it was, with its folder.
-        EXPECT_EQ(treeOf(src.path()), move ? (QStringList{QStringLiteral("d"), QStringLiteral("d/x.txt")})
-                                           : (QStringList{QStringLiteral("d"), QStringLiteral("d/x.txt"), QStringLiteral("d/y.txt")}));
+        EXPECT_EQ(treeOf(src.path()),
+                  move ? (QStringList{QStringLiteral("d"), QStringLiteral("d/x.txt")})
+                       : (QStringList{QStringLiteral("d"), QStringLiteral("d/x.txt"), QStringLiteral("d/y.txt")}));
     }
 }
 
@@ -230,8 +236,11 @@ TEST(FileEngine, OwnFolderAndFolderIntoItself)
 
     // A folder never goes into itself, also not through a link to it; nothing is created.
     const QString sub = QFileInfo(put(dir.filePath(QStringLiteral("sub/f.txt")), "f")).absolutePath();
-    ASSERT_EQ(::symlink(QFile::encodeName(sub).constData(), QFile::encodeName(dir.filePath(QStringLiteral("alias"))).constData()), 0);
-    for (const QString& dest : {sub, sub + QStringLiteral("/inner/deeper"), dir.filePath(QStringLiteral("alias/inner"))}) {
+    ASSERT_EQ(::symlink(QFile::encodeName(sub).constData(),
+                        QFile::encodeName(dir.filePath(QStringLiteral("alias"))).constData()),
+              0);
+    for (const QString& dest :
+         {sub, sub + QStringLiteral("/inner/deeper"), dir.filePath(QStringLiteral("alias/inner"))}) {
         for (bool move : {false, true}) {
             SCOPED_TRACE(dest.toStdString());
             ScriptedPrompter q;
@@ -253,7 +262,10 @@ TEST(FileEngine, ErrorsChangeNothingThatWasThere)
         QString dest;
         int result;
     } cases[] = {
-        {"a missing source", {a, src.filePath(QStringLiteral("gone.txt"))}, dst.filePath(QStringLiteral("out")), kShellFileNotFound},
+        {"a missing source",
+         {a, src.filePath(QStringLiteral("gone.txt"))},
+         dst.filePath(QStringLiteral("out")),
+         kShellFileNotFound},
         {"destination is a file", {a}, plain, kShellAlreadyExists},
         {"destination below a file", {a}, plain + QStringLiteral("/sub"), kShellAccessDenied},
         {"no destination", {a}, QString(), kShellFileNotFound},
@@ -304,7 +316,8 @@ TEST(FileEngine, CancelOrFailedWriteLeavesNoPartialFileAndKeepsTheReplacedOne)
                 EXPECT_EQ(p.errors.size(), 1);
             }
             EXPECT_EQ(treeOf(dst.path()), replacing ? QStringList{QStringLiteral("big.bin")} : QStringList());
-            EXPECT_EQ(readBytes(dst.filePath(QStringLiteral("big.bin"))), replacing ? QByteArray("old content") : QByteArray());
+            EXPECT_EQ(readBytes(dst.filePath(QStringLiteral("big.bin"))),
+                      replacing ? QByteArray("old content") : QByteArray());
             EXPECT_EQ(readBytes(s), big);
         }
     }
@@ -318,10 +331,11 @@ TEST(FileEngine, NamesAndPathsPassWhole)
     for (int i = 0; i < 8; ++i)
         deep += QStringLiteral("/") + QString(60, QChar(u'д' + i));
     const QString names[] = {
-        QStringLiteral("a;b.txt"),           QStringLiteral("quote\"s 'x'.txt"), QStringLiteral("line\nbreak.txt"),
-        QStringLiteral(" leading space"),    QStringLiteral("-dash.txt"),        QStringLiteral("Кириллица и ё.txt"),
-        QStringLiteral("*?[x].txt"),         QStringLiteral("back\\slash"),      QStringLiteral("%20 $HOME `x`"),
-        QString(251, QLatin1Char('x')) + QStringLiteral(".txt"),
+        QStringLiteral("a;b.txt"),         QStringLiteral("quote\"s 'x'.txt"),
+        QStringLiteral("line\nbreak.txt"), QStringLiteral(" leading space"),
+        QStringLiteral("-dash.txt"),       QStringLiteral("Кириллица и ё.txt"),
+        QStringLiteral("*?[x].txt"),       QStringLiteral("back\\slash"),
+        QStringLiteral("%20 $HOME `x`"),   QString(251, QLatin1Char('x')) + QStringLiteral(".txt"),
     };
     QStringList sources;
     for (const QString& name : names)
@@ -350,8 +364,9 @@ TEST(FileEngine, LinksAreCopiedAsLinksNotFollowed)
     ASSERT_EQ(::symlink("missing", QFile::encodeName(src.filePath(QStringLiteral("d/dangling"))).constData()), 0);
     ScriptedPrompter p;
     EXPECT_EQ(copyFiles({src.filePath(QStringLiteral("d"))}, dst.path(), false, false, p), kShellOk);
-    EXPECT_EQ(treeOf(dst.path()), (QStringList{QStringLiteral("d"), QStringLiteral("d/a.txt"), QStringLiteral("d/dangling"),
-                                               QStringLiteral("d/loop")}));
+    EXPECT_EQ(treeOf(dst.path()),
+              (QStringList{QStringLiteral("d"), QStringLiteral("d/a.txt"), QStringLiteral("d/dangling"),
+                           QStringLiteral("d/loop")}));
     EXPECT_TRUE(QFileInfo(dst.filePath(QStringLiteral("d/loop"))).isSymLink());
     EXPECT_TRUE(QFileInfo(dst.filePath(QStringLiteral("d/dangling"))).isSymLink());
 }
@@ -367,11 +382,11 @@ TEST(FileEngine, DeleteWithUndoGoesToTheTrash)
     EXPECT_EQ(deleteFiles(paths, true, p, when), kShellOk);
     EXPECT_TRUE(p.deleteQuestions.isEmpty());
     EXPECT_EQ(treeOf(dir.path()), QStringList());
-    EXPECT_EQ(treeOf(trash()), (QStringList{QStringLiteral("files"), QStringLiteral("files/a.txt"),
-                                            QStringLiteral("files/a;b c%.txt"), QStringLiteral("files/d"),
-                                            QStringLiteral("files/d/x.txt"), QStringLiteral("info"),
-                                            QStringLiteral("info/a.txt.trashinfo"), QStringLiteral("info/a;b c%.txt.trashinfo"),
-                                            QStringLiteral("info/d.trashinfo")}));
+    EXPECT_EQ(treeOf(trash()),
+              (QStringList{QStringLiteral("files"), QStringLiteral("files/a.txt"), QStringLiteral("files/a;b c%.txt"),
+                           QStringLiteral("files/d"), QStringLiteral("files/d/x.txt"), QStringLiteral("info"),
+                           QStringLiteral("info/a.txt.trashinfo"), QStringLiteral("info/a;b c%.txt.trashinfo"),
+                           QStringLiteral("info/d.trashinfo")}));
     EXPECT_EQ(readBytes(trash() + QStringLiteral("/files/d/x.txt")), "three");
     const QByteArray encodedDir = QFile::encodeName(dir.path()).toPercentEncoding("/");
     EXPECT_EQ(readBytes(trash() + QStringLiteral("/info/a;b c%.txt.trashinfo")),

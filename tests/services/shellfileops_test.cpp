@@ -111,7 +111,8 @@ TEST(ShellFileOps, CopyAndMoveKeepTheirArgumentOrder)
         QTemporaryDir src, dst;
         if (c.rename)
             put(dst.filePath(QStringLiteral("a.txt")), "old");
-        const TAOS list = listOf({put(src.filePath(QStringLiteral("a.txt")), "a"), put(src.filePath(QStringLiteral("b.txt")), "b")});
+        const TAOS list = listOf(
+            {put(src.filePath(QStringLiteral("a.txt")), "a"), put(src.filePath(QStringLiteral("b.txt")), "b")});
         ScriptedPrompter p;
         EXPECT_EQ(ShellCopyFiles(nullptr, list, dst.path(), c.move, c.rename, &p), 0);
         EXPECT_EQ(namesIn(dst.path()), c.destAfter);
@@ -122,7 +123,8 @@ TEST(ShellFileOps, CopyAndMoveKeepTheirArgumentOrder)
 TEST(ShellFileOps, CopyFilesToFolderIsTrueOnlyOnSuccess)
 {
     QTemporaryDir src, dst;
-    const TAOS list = listOf({put(src.filePath(QStringLiteral("a.txt")), "new"), put(src.filePath(QStringLiteral("b.txt")), "b")});
+    const TAOS list
+        = listOf({put(src.filePath(QStringLiteral("a.txt")), "new"), put(src.filePath(QStringLiteral("b.txt")), "b")});
     ScriptedPrompter p;
     EXPECT_TRUE(CopyFilesToFolder(nullptr, list, dst.path(), &p));
     put(dst.filePath(QStringLiteral("a.txt")), "old");
@@ -144,7 +146,8 @@ TEST(ShellFileOps, QuestionsAreDialogsOverTheOwner)
     QWidget owner;
     owner.show();
     QTemporaryDir dir, dst;
-    const TAOS list = listOf({put(dir.filePath(QStringLiteral("a.txt")), "a"), put(dir.filePath(QStringLiteral("b.txt")), "b")});
+    const TAOS list
+        = listOf({put(dir.filePath(QStringLiteral("a.txt")), "a"), put(dir.filePath(QStringLiteral("b.txt")), "b")});
     QStringList seen;
     // Deleting for good: "Нет" removes nothing, "Да" removes both.
     whenModalShown([&](QWidget* modal) {
@@ -171,14 +174,16 @@ TEST(ShellFileOps, QuestionsAreDialogsOverTheOwner)
     whenModalShown([&](QWidget* modal) { clickButton(modal, QStringLiteral("Да")); });
     EXPECT_EQ(ShellDeleteFiles(&owner, list, false), kShellOk);
     EXPECT_EQ(namesIn(dir.path()).size(), 0);
-    EXPECT_EQ(seen, (QStringList{QStringLiteral("Подтверждение удаления"), QStringLiteral("Подтверждение замены файла")}));
+    EXPECT_EQ(seen,
+              (QStringList{QStringLiteral("Подтверждение удаления"), QStringLiteral("Подтверждение замены файла")}));
 
     // A failure is shown, and the result says so.
     whenModalShown([&](QWidget* modal) {
         seen << modal->windowTitle();
         qobject_cast<QMessageBox*>(modal)->accept();
     });
-    EXPECT_EQ(ShellCopyFiles(&owner, listOf({dir.filePath(QStringLiteral("gone"))}), dst.path(), false, false), kShellFileNotFound);
+    EXPECT_EQ(ShellCopyFiles(&owner, listOf({dir.filePath(QStringLiteral("gone"))}), dst.path(), false, false),
+              kShellFileNotFound);
     EXPECT_EQ(seen.last(), QStringLiteral("Ошибка"));
 }
 
@@ -259,8 +264,9 @@ TEST(ShellFileOps, SelectedFilesAndTreeFolder)
     TAOS list = listOf({QStringLiteral("stale")});
     EXPECT_TRUE(GetSelectedFiles(&folder.view, list));
     // In the view's order (sorted descending here), full paths.
-    EXPECT_EQ(list.Items, (QStringList{dir.filePath(QStringLiteral("sub")), dir.filePath(QStringLiteral("b;c.txt")),
-                                      dir.filePath(QStringLiteral("a.txt"))}));
+    EXPECT_EQ(list.Items,
+              (QStringList{dir.filePath(QStringLiteral("sub")), dir.filePath(QStringLiteral("b;c.txt")),
+                           dir.filePath(QStringLiteral("a.txt"))}));
     EXPECT_EQ(list.Count, 3);
 
     QFileSystemModel model;
@@ -282,7 +288,7 @@ TEST(ShellFileOps, MailHandsEachFileToXdgEmail)
     const QString record = stub.filePath(QStringLiteral("args"));
     // The stub writes its arguments NUL-separated, then renames the record into place.
     const QByteArray script = "#!/bin/sh\nprintf '%s\\0' \"$@\" > '" + QFile::encodeName(record) + ".tmp'\nmv '"
-                              + QFile::encodeName(record) + ".tmp' '" + QFile::encodeName(record) + "'\n";
+        + QFile::encodeName(record) + ".tmp' '" + QFile::encodeName(record) + "'\n";
     ASSERT_TRUE(writeBytes(stub.filePath(QStringLiteral("xdg-email")), script));
     ASSERT_EQ(::chmod(QFile::encodeName(stub.filePath(QStringLiteral("xdg-email"))).constData(), 0755), 0);
     const QByteArray oldPath = qgetenv("PATH");
