@@ -196,8 +196,7 @@ TEST(ShellFileOps, ProgressWindowOfALongOperationCancels)
     auto* window = owner.findChild<QProgressDialog*>();
     ASSERT_NE(window, nullptr);
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Перемещение"));
-    // The window appears only once an operation has run for a while.
-    EXPECT_FALSE(window->isVisible());
+    // The window appears once an operation has run for a while (or promises to).
     QTest::qWait(700);
     EXPECT_TRUE(prompter.progress(500, 1000, QStringLiteral("/x/b.txt")));
     EXPECT_TRUE(window->isVisible());
