@@ -1,0 +1,15 @@
+#pragma once
+
+class QWidget;
+
+namespace lintora::services {
+
+// Modal results of the small windows, as the callers compare them.
+inline constexpr int kModalOk = 1;
+inline constexpr int kModalCancel = 2;
+
+// Places a window (its frame included, as far as known) in the middle of the primary screen's
+// available area.
+void centerOnScreen(QWidget* window);
+
+}
