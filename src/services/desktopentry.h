@@ -5,7 +5,7 @@
 
 namespace lintora::services {
 
-// A value for a desktop entry's key=value line, escaped per the desktop entry specification:
+// A value for a desktop entry's key=value line, escaped as desktop entry files require:
 // backslash, newline, tab and carriage return become \\ \n \t \r, a leading blank \s, and other
 // control characters a blank, so a value can never start a new line or key.
 QString escapeDesktopValue(const QString& value);

@@ -6,7 +6,7 @@
 
 #include <optional>
 
-// The user's home trash after the freedesktop trash specification: $XDG_DATA_HOME/Trash with
+// The user's home trash laid out as freedesktop.org trash folders are: $XDG_DATA_HOME/Trash with
 // files/<name> and info/<name>.trashinfo.
 
 namespace lintora::services {
