@@ -29,7 +29,11 @@ TVideoPanel::TVideoPanel(QWidget* parent)
     m_showTimer->setObjectName(QStringLiteral("ShowTimer"));
     m_blankTimer->setObjectName(QStringLiteral("BlankTimer"));
     connect(m_fetchTimer, &PlatformTimer::timeout, this, &TVideoPanel::FetchTick);
-    connect(m_showTimer, &PlatformTimer::timeout, this, &TVideoPanel::ShowTick);
+    connect(m_showTimer, &PlatformTimer::timeout, this, [this] {
+        ShowTick();
+        if (!m_fetchTimer->isEnabled())
+            FetchTick();
+    });
     connect(m_blankTimer, &PlatformTimer::timeout, this, &TVideoPanel::BlankTick);
     m_fetchTimer->setInterval(1);
     m_blankTimer->setInterval(1);
@@ -127,6 +131,15 @@ void TVideoPanel::SetInterval(int Ms)
 {
     m_interval = Ms;
     m_showTimer->setInterval(Ms);
+    syncFetchTimer();
+}
+
+void TVideoPanel::syncFetchTimer()
+{
+    // While the show timer ticks at the fetch period, each fetch step follows a show step in the
+    // same wakeup: half the wakeups, and the two steps alternate whatever the timers' jitter.
+    const bool followsShowSteps = m_showTimer->isEnabled() && m_showTimer->periodMs() == m_fetchTimer->periodMs();
+    m_fetchTimer->setEnabled(!followsShowSteps);
 }
 
 void TVideoPanel::SetVhag(int Value)
@@ -154,6 +167,7 @@ void TVideoPanel::SetTimeTest(bool Value)
     if (on)
         m_endReported = false;
     m_showTimer->setEnabled(on);
+    syncFetchTimer();
     m_source->SetTimerIndicatorEnabled(on);
 }
 
@@ -165,12 +179,14 @@ void TVideoPanel::Start()
         return;
     m_endReported = false;
     m_showTimer->start();
+    syncFetchTimer();
     m_source->SetTimerIndicatorEnabled(true);
 }
 
 void TVideoPanel::Stop()
 {
     m_showTimer->stop();
+    syncFetchTimer();
     if (m_source)
         m_source->SetTimerIndicatorEnabled(false);
 }
@@ -178,6 +194,7 @@ void TVideoPanel::Stop()
 void TVideoPanel::ShowText(const QByteArray& Text)
 {
     m_showTimer->stop();
+    syncFetchTimer();
     ClearLines(m_layout->Lines);
     ClearLines(*m_textLines);
     m_textLines->count = LayoutWords(*m_textLines, Text, m_target, drawWidth(), m_settings);

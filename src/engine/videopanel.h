@@ -35,11 +35,13 @@ struct TVideoPanelProbe;
 // the timing rule when the next unit is due, and draws the display into an off-screen image the
 // size of its contents, which paintEvent only copies.
 //
-// Three timers on the main thread drive it: the fetch timer (FetchTick, always running), the show
-// timer (ShowTick, every Interval ms while reading) and the blank timer (BlankTick, during a blank
-// pause). Intervals below 15.625 ms run at that period (64 Hz), which is what the reading speeds,
-// the blank pause and the speed scale are calibrated in: the reading windows set Interval 1.
-// The tick methods are public, so the grouping and the timing can be stepped tick by tick.
+// Three timers on the main thread drive it: the fetch timer (FetchTick every 15.625 ms, always),
+// the show timer (ShowTick every Interval ms while reading) and the blank timer (BlankTick every
+// 15.625 ms during a blank pause). Intervals below 15.625 ms run at that period (64 Hz), which is
+// what the reading speeds, the blank pause and the speed scale are calibrated in: the reading
+// windows set Interval 1. While the show timer runs at the fetch period, each fetch step follows a
+// show step in the same wakeup, so the two always alternate. The tick methods are public, so the
+// grouping and the timing can be stepped tick by tick.
 //
 // Units are Windows-1251 text (tagged text in mode 5). The panel owns its settings record; the
 // owning window loads, edits and saves that record in place (Settings()).
@@ -176,6 +178,7 @@ private:
     void fetchWords(int Mode);
     void fetchChars();
     void placeWordInLines(int Mode);
+    void syncFetchTimer();
     void redrawCurrent();
     void drawImage(int Mode);
     void ensureImage();
