@@ -251,12 +251,25 @@ int TVideoPanel::drawWidth() const
 
 void TVideoPanel::ensureImage()
 {
+    // The picture has the contents' size in pixels of the screen, so text stays sharp on screens
+    // with more device pixels per pixel; the drawing routines work in the contents' own pixels.
     const QSize size = contentsRect().size();
-    if (m_image.size() == size)
+    const qreal ratio = devicePixelRatioF();
+    if (imageSize() == size && m_image.devicePixelRatio() == ratio)
         return;
     m_target.finish();
-    m_image = size.isEmpty() ? QImage() : QImage(size, QImage::Format_RGB32);
+    if (size.isEmpty()) {
+        m_image = QImage();
+    } else {
+        m_image = QImage(size * ratio, QImage::Format_RGB32);
+        m_image.setDevicePixelRatio(ratio);
+    }
     m_target.setImage(&m_image);
+}
+
+QSize TVideoPanel::imageSize() const
+{
+    return m_image.isNull() ? QSize() : (QSizeF(m_image.size()) / m_image.devicePixelRatio()).toSize();
 }
 
 void TVideoPanel::redrawCurrent()
@@ -275,8 +288,8 @@ void TVideoPanel::drawImage(int Mode)
     ensureImage();
     if (m_image.isNull())
         return;
-    const int w = m_image.width();
-    const int h = m_image.height();
+    const int w = imageSize().width();
+    const int h = imageSize().height();
     const TDisplaySettings& s = m_settings;
     const Tstroki& lines = m_layout->Lines;
     m_target.fillRect(QRect(0, 0, w, h), m_colorPanel);
@@ -317,7 +330,7 @@ void TVideoPanel::paintEvent(QPaintEvent*)
     const QRect contents = contentsRect();
     // Only a change of the frame alters the contents without a resize; the picture is then drawn
     // again at the new size (from what is laid out already).
-    if (m_image.size() != contents.size())
+    if (imageSize() != contents.size())
         drawImage(m_showingText ? -1 : clampedDisplayMode(m_settings));
     if (!m_image.isNull())
         painter.drawImage(contents.topLeft(), m_image);

@@ -182,6 +182,7 @@ private:
     void redrawCurrent();
     void drawImage(int Mode);
     void ensureImage();
+    QSize imageSize() const;
     int drawWidth() const;
     void raiseSetColor();
     void raiseLTWHPosition();

@@ -3,6 +3,7 @@
 #include "videopanel_testkit.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QResizeEvent>
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 using lintora::test::cp;
 using lintora::test::isUniform;
 using lintora::test::PanelHarness;
+using lintora::test::panelTimer;
 using P = TVideoPanelProbe;
 
 namespace {
@@ -91,6 +93,44 @@ TEST(Panel, EndOfTextShowsTheMessageOnce)
             h.step();
         EXPECT_EQ(ends, 2);
     }
+}
+
+// With its own timers the panel reads to the end. While the show timer runs at the fetch period,
+// the fetch steps ride on the show steps; after a stop the fetch timer runs on its own again.
+TEST(Panel, ReadsWithItsTimers)
+{
+    PanelHarness h;
+    h.window->show();
+    h.panel->SetInterval(1);
+    h.open("w1 w2 w3 w4 w5");
+    bool ended = false;
+    std::vector<QByteArray> words;
+    h.source.OnReadBufer = [&](QObject*, const QByteArray& text, qint64, qint64) { words.push_back(text); };
+    h.source.OnReadTextFile = [&](QObject*, bool read, qint64, qint64) {
+        if (read)
+            return;
+        ended = true;
+        h.panel->ShowText(cp(EndMessage));
+        h.panel->Stop();
+    };
+    auto* fetch = panelTimer(*h.panel, "FetchTimer");
+    h.panel->Start();
+    EXPECT_FALSE(fetch->isEnabled());
+    const QDeadlineTimer deadline(30000);
+    while (!ended && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 50);
+    EXPECT_TRUE(ended);
+    EXPECT_EQ(words, (std::vector<QByteArray>{"w1", "w2", "w3", "w4", "w5"}));
+    EXPECT_FALSE(h.panel->TimeTest());
+    EXPECT_TRUE(fetch->isEnabled());
+    EXPECT_EQ(h.panel->grab().toImage().convertToFormat(QImage::Format_RGB32),
+              shownTextPicture(cp(EndMessage), QSize(400, 200)));
+
+    h.panel->SetInterval(100);
+    h.panel->Start();
+    EXPECT_TRUE(fetch->isEnabled());
+    h.panel->SetInterval(1);
+    EXPECT_FALSE(fetch->isEnabled());
 }
 
 // The end handler closes the window, which deletes the panel, from inside the fetch tick.
