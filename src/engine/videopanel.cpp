@@ -3,7 +3,6 @@
 #include "videopanel.h"
 
 #include "engine/textlayout.h"
-#include "platform/color.h"
 #include "platform/timer.h"
 
 #include <QMouseEvent>
