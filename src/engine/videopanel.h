@@ -47,7 +47,7 @@ struct TVideoPanelProbe;
 // owning window loads, edits and saves that record in place (Settings()).
 //
 // Events of the text source are raised from inside FetchTick; their handlers may stop the panel,
-// show a text, unlink or delete the text source, or delete the panel itself.
+// show a text, unlink the text source, or delete the panel itself.
 class TVideoPanel : public QFrame {
     Q_OBJECT
 public:
