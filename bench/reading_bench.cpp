@@ -272,11 +272,13 @@ void runMode(const QString& file, const Options& o, int mode, double seconds)
         n >= 2 ? (recorder.arrivalsMs[errors.size()] - recorder.arrivalsMs[0]) - expectedTotal : 0;
     std::printf("mode %d: %.1f s, %zu units, %zu differ from the rule's sequence\n"
                 "  dwell error p50 %.3f ms p99 %.3f ms max %.3f ms; drift %.3f ms (%.2f ticks)\n"
-                "  show steps %.1f/s, late p50 %.3f ms p99 %.3f ms; paints %.1f/s; CPU %.2f %% of a core\n"
+                "  show steps %.1f/s (%.0f merged after stalls), late p50 %.3f ms p99 %.3f ms; paints %.1f/s; "
+                "CPU %.2f %% of a core\n"
                 "  snapshot %s\n",
                 mode, wallS, n, mismatches, quantile(errors, 0.5), quantile(errors, 0.99),
                 errors.empty() ? 0.0 : *std::max_element(errors.begin(), errors.end()), drift, drift / TickMs,
-                double(recorder.showTicks) / wallS, quantile(recorder.lateMs, 0.5), quantile(recorder.lateMs, 0.99),
+                double(recorder.showTicks) / wallS, std::max(0.0, std::floor(wallS * 1000 / TickMs) - double(recorder.showTicks)),
+                quantile(recorder.lateMs, 0.5), quantile(recorder.lateMs, 0.99),
                 double(recorder.paints) / wallS, 100.0 * cpu / wallS, qPrintable(QDir::toNativeSeparators(png)));
     std::fflush(stdout);
 }
