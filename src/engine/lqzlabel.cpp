@@ -20,46 +20,46 @@ void drawTextCell(QPainter& p, QSize size, const TextCellColors& colors, const Q
     p.restore();
 }
 
+void TextCellFrame::SetOn(bool on)
+{
+    m_colors.on = on;
+    update();
+}
+
+void TextCellFrame::SetColorOn(TColor color)
+{
+    m_colors.colorOn = color;
+    update();
+}
+
+void TextCellFrame::SetColorOff(TColor color)
+{
+    m_colors.colorOff = color;
+    update();
+}
+
+void TextCellFrame::SetColorFontOn(TColor color)
+{
+    m_colors.colorFontOn = color;
+    update();
+}
+
+void TextCellFrame::SetColorFontOff(TColor color)
+{
+    m_colors.colorFontOff = color;
+    update();
+}
+
 }
 
 TLqzLabel::TLqzLabel(QWidget* parent)
-    : IndicatorFrame(parent)
+    : TextCellFrame(parent)
 {
 }
 
 void TLqzLabel::SetText(const QString& text)
 {
     m_text = text;
-    update();
-}
-
-void TLqzLabel::SetOn(bool on)
-{
-    m_colors.on = on;
-    update();
-}
-
-void TLqzLabel::SetColorOn(TColor color)
-{
-    m_colors.colorOn = color;
-    update();
-}
-
-void TLqzLabel::SetColorOff(TColor color)
-{
-    m_colors.colorOff = color;
-    update();
-}
-
-void TLqzLabel::SetColorFontOn(TColor color)
-{
-    m_colors.colorFontOn = color;
-    update();
-}
-
-void TLqzLabel::SetColorFontOff(TColor color)
-{
-    m_colors.colorFontOff = color;
     update();
 }
 

@@ -17,10 +17,31 @@ struct TextCellColors {
 // clipped to the cell.
 void drawTextCell(QPainter& p, QSize size, const TextCellColors& colors, const QString& text);
 
+// An indicator drawn as a text cell: holds the cell's colours and their accessors.
+class TextCellFrame : public IndicatorFrame {
+    Q_OBJECT
+public:
+    using IndicatorFrame::IndicatorFrame;
+
+    bool GetOn() const { return m_colors.on; }
+    void SetOn(bool on);
+    TColor GetColorOn() const { return m_colors.colorOn; }
+    void SetColorOn(TColor color);
+    TColor GetColorOff() const { return m_colors.colorOff; }
+    void SetColorOff(TColor color);
+    TColor GetColorFontOn() const { return m_colors.colorFontOn; }
+    void SetColorFontOn(TColor color);
+    TColor GetColorFontOff() const { return m_colors.colorFontOff; }
+    void SetColorFontOff(TColor color);
+
+protected:
+    TextCellColors m_colors;
+};
+
 }
 
 // A one-line text cell: the text centred on a background whose colours follow On.
-class TLqzLabel : public lintora::engine::IndicatorFrame {
+class TLqzLabel : public lintora::engine::TextCellFrame {
     Q_OBJECT
     Q_PROPERTY(QString Text READ GetText WRITE SetText)
     Q_PROPERTY(bool On READ GetOn WRITE SetOn)
@@ -33,20 +54,9 @@ public:
 
     QString GetText() const { return m_text; }
     void SetText(const QString& text);
-    bool GetOn() const { return m_colors.on; }
-    void SetOn(bool on);
-    TColor GetColorOn() const { return m_colors.colorOn; }
-    void SetColorOn(TColor color);
-    TColor GetColorOff() const { return m_colors.colorOff; }
-    void SetColorOff(TColor color);
-    TColor GetColorFontOn() const { return m_colors.colorFontOn; }
-    void SetColorFontOn(TColor color);
-    TColor GetColorFontOff() const { return m_colors.colorFontOff; }
-    void SetColorFontOff(TColor color);
 
     void render(QPainter& p) override;
 
 private:
     QString m_text;
-    lintora::engine::TextCellColors m_colors;
 };

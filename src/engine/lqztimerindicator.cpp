@@ -9,7 +9,7 @@ constexpr qint64 kMaxMs = 10000LL * 366 * 86400000LL;
 }
 
 TLqzTimerIndicator::TLqzTimerIndicator(QWidget* parent, const lintora::platform::Clock& clock)
-    : IndicatorFrame(parent)
+    : TextCellFrame(parent)
     , m_clock(&clock)
     , m_lastTickMs(clock.monotonicMs())
 {
@@ -33,36 +33,6 @@ void TLqzTimerIndicator::SetTimeProcess(TTime t)
     // A stored duration may be garbage: keep it finite and not negative.
     const double ms = std::isfinite(t) ? std::round(t * kMsPerDay) : 0.0;
     m_processMs = ms <= 0 ? 0 : (ms >= static_cast<double>(kMaxMs) ? kMaxMs : static_cast<qint64>(ms));
-    update();
-}
-
-void TLqzTimerIndicator::SetOn(bool on)
-{
-    m_colors.on = on;
-    update();
-}
-
-void TLqzTimerIndicator::SetColorOn(TColor color)
-{
-    m_colors.colorOn = color;
-    update();
-}
-
-void TLqzTimerIndicator::SetColorOff(TColor color)
-{
-    m_colors.colorOff = color;
-    update();
-}
-
-void TLqzTimerIndicator::SetColorFontOn(TColor color)
-{
-    m_colors.colorFontOn = color;
-    update();
-}
-
-void TLqzTimerIndicator::SetColorFontOff(TColor color)
-{
-    m_colors.colorFontOff = color;
     update();
 }
 

@@ -13,7 +13,7 @@ using TOnTimeIndicator = std::function<void(QObject* Sender, TTime dtime)>;
 // runs for the control's whole life. EnabledTimer switches the counting, not the timer.
 // Each tick adds the elapsed time since the previous tick (measured on the clock's monotonic
 // time, so a tick across midnight or a clock change adds only what really passed).
-class TLqzTimerIndicator : public lintora::engine::IndicatorFrame {
+class TLqzTimerIndicator : public lintora::engine::TextCellFrame {
     Q_OBJECT
     Q_PROPERTY(bool EnabledTimer READ GetEnabledTimer WRITE SetEnabledTimer)
     Q_PROPERTY(int IntervalTimer READ GetIntervalTimer WRITE SetIntervalTimer)
@@ -40,16 +40,6 @@ public:
     TTime GetTimeProcess() const;
     void SetTimeProcess(TTime t);
 
-    bool GetOn() const { return m_colors.on; }
-    void SetOn(bool on);
-    TColor GetColorOn() const { return m_colors.colorOn; }
-    void SetColorOn(TColor color);
-    TColor GetColorOff() const { return m_colors.colorOff; }
-    void SetColorOff(TColor color);
-    TColor GetColorFontOn() const { return m_colors.colorFontOn; }
-    void SetColorFontOn(TColor color);
-    TColor GetColorFontOff() const { return m_colors.colorFontOff; }
-    void SetColorFontOff(TColor color);
 
     // The time text shown (empty until the first tick).
     QString timeText() const { return m_text; }
