@@ -8,6 +8,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QScreen>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -62,6 +63,8 @@ TEST(ProgressScreen, PaintsWhileTheConversionHoldsTheThread)
         TLqScroll_* w = progressWindow();
         ASSERT_NE(w, nullptr);
         const QPoint origin = w->mapToGlobal(QPoint(0, 0));
+        // The window has painted; let the display server catch up before reading its pixels.
+        QGuiApplication::sync();
         shot = w->screen()->grabWindow(0, origin.x(), origin.y(), w->width(), w->height()).toImage();
         gauge = QRect(w->Gauge1->mapTo(w, QPoint(0, 0)), w->Gauge1->size());
         strip = QRect(w->Panel2->mapTo(w, QPoint(0, 0)), w->Panel2->size());
