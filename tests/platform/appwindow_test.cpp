@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 using namespace lintora::platform;
+using lintora::test::PrivateDisplay;
 using lintora::test::runToEnd;
 using lintora::test::ToolProcess;
 using lintora::test::windowEnvironment;
@@ -141,9 +142,14 @@ TEST(AppWindow, MostRecentlyActivatedCopyIsFound)
 
 TEST(AppWindow, ActivationRequestBringsTheMainWindowToTheFront)
 {
-    auto receiver = startReceiver({QStringLiteral("--app-title"), kTitle, QStringLiteral("--other")});
+    // The keyboard focus is one per X server: windows of tests running beside this one would take it.
+    PrivateDisplay display;
+    ASSERT_TRUE(display.isRunning());
+    auto receiver = std::make_unique<ToolProcess>(kReceiver, QStringList{QStringLiteral("--app-title"), kTitle,
+                                                                         QStringLiteral("--other")},
+                                                  display.environment());
     ASSERT_GT(readyPid(*receiver), 0);
-    // Focus changes under a bare X server can take a while on a loaded machine: poll for up to 10 s.
+    // Focus changes can take a while on a loaded machine: poll for up to 10 s.
     auto activeIs = [&](const char* name) {
         for (int i = 0; i < 200; ++i) {
             receiver->send("active?");
