@@ -1,6 +1,10 @@
+#include "privatedisplay.h"
 #include "testenv.h"
 
 #include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
 
 #ifdef LINTORA_TEST_GUI
 #include "platform/application.h"
@@ -12,6 +16,15 @@ int main(int argc, char** argv)
 {
     lintora::test::setUpIsolatedEnvironment();
 #ifdef LINTORA_TEST_GUI
+    // Tests on a real display get an X server of their own, started before the application
+    // connects and stopped after it is gone. Listing the tests needs none.
+    std::unique_ptr<lintora::test::PrivateDisplay> display;
+    const bool listing = argc > 1 && std::strcmp(argv[1], "--gtest_list_tests") == 0;
+    if (qgetenv("QT_QPA_PLATFORM") == "xcb" && !listing) {
+        display = std::make_unique<lintora::test::PrivateDisplay>();
+        if (display->isRunning())
+            qputenv("DISPLAY", display->name().toUtf8());
+    }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);

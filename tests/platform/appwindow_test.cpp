@@ -2,6 +2,7 @@
 #include "platform/appwindow.h"
 #include "platform/appwire.h"
 #include "platform/runtimefolder.h"
+#include "privatedisplay.h"
 #include "toolprocess.h"
 
 #include <QCoreApplication>
@@ -145,9 +146,12 @@ TEST(AppWindow, ActivationRequestBringsTheMainWindowToTheFront)
     // The keyboard focus is one per X server: windows of tests running beside this one would take it.
     PrivateDisplay display;
     ASSERT_TRUE(display.isRunning());
+    QProcessEnvironment env = windowEnvironment();
+    env.insert(QStringLiteral("DISPLAY"), display.name());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     auto receiver = std::make_unique<ToolProcess>(kReceiver, QStringList{QStringLiteral("--app-title"), kTitle,
                                                                          QStringLiteral("--other")},
-                                                  display.environment());
+                                                  env);
     ASSERT_GT(readyPid(*receiver), 0);
     // Focus changes can take a while on a loaded machine: poll for up to 10 s.
     auto activeIs = [&](const char* name) {

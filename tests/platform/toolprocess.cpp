@@ -96,44 +96,4 @@ QProcessEnvironment windowEnvironment()
     return env;
 }
 
-PrivateDisplay::PrivateDisplay()
-{
-    // The server writes its display number to -displayfd once it accepts connections.
-    m_server.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    m_server.start(QStringLiteral("Xvfb"), {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
-                                            QStringLiteral("0"), QStringLiteral("800x600x24"), QStringLiteral("-nolisten"),
-                                            QStringLiteral("tcp")});
-    if (!m_server.waitForStarted(20000))
-        return;
-    QByteArray out;
-    const QDeadlineTimer deadline(30000);
-    while (!out.contains('\n') && !deadline.hasExpired() && m_server.state() == QProcess::Running) {
-        m_server.waitForReadyRead(static_cast<int>(qMax<qint64>(1, deadline.remainingTime())));
-        out += m_server.readAllStandardOutput();
-    }
-    bool ok = false;
-    const int number = out.trimmed().toInt(&ok);
-    if (ok)
-        m_name = QStringLiteral(":%1").arg(number);
-}
-
-PrivateDisplay::~PrivateDisplay()
-{
-    if (m_server.state() == QProcess::NotRunning)
-        return;
-    m_server.terminate(); // lets the server remove its lock file and socket
-    if (!m_server.waitForFinished(10000)) {
-        m_server.kill();
-        m_server.waitForFinished(10000);
-    }
-}
-
-QProcessEnvironment PrivateDisplay::environment() const
-{
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("DISPLAY"), m_name);
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
-    return env;
-}
-
 }

@@ -43,25 +43,3 @@ QString runToEnd(const QString& program, const QStringList& args, int timeoutMs 
 QProcessEnvironment windowEnvironment();
 
 }
-
-namespace lintora::test {
-
-// An X server of the test's own, so that no other test running at the same time can take the
-// keyboard focus from its windows. Stopped with the object.
-class PrivateDisplay {
-public:
-    PrivateDisplay();
-    ~PrivateDisplay();
-    PrivateDisplay(const PrivateDisplay&) = delete;
-    PrivateDisplay& operator=(const PrivateDisplay&) = delete;
-
-    bool isRunning() const { return !m_name.isEmpty(); }
-    // The environment for a program with windows on this display.
-    QProcessEnvironment environment() const;
-
-private:
-    QProcess m_server;
-    QString m_name; // ":N"
-};
-
-}
