@@ -32,16 +32,24 @@ void forEachLine(const QByteArray& text, F f)
 
 bool isBlankByte(char c) { return static_cast<unsigned char>(c) <= 32; }
 
-}
-
-bool CleanTextFile(const QString& Source, const QString& Target)
+// Reads Source whole, lets perLine append each line's output, and saves the result atomically.
+template <typename PerLine>
+bool rewriteLines(const QString& Source, const QString& Target, PerLine perLine)
 {
     const std::optional<QByteArray> text = lintora::platform::readWholeFile(Source);
     if (!text)
         return false;
     QByteArray out;
     out.reserve(text->size() + 2);
-    forEachLine(*text, [&out](QByteArrayView line) {
+    forEachLine(*text, [&out, &perLine](QByteArrayView line) { perLine(line, out); });
+    return lintora::platform::writeFileAtomically(Target, out);
+}
+
+}
+
+bool CleanTextFile(const QString& Source, const QString& Target)
+{
+    return rewriteLines(Source, Target, [](QByteArrayView line, QByteArray& out) {
         const qsizetype before = out.size();
         for (qsizetype i = 0; i < line.size(); ++i) {
             if (line[i] == ' ' && i > 0 && line[i - 1] == ' ')
@@ -51,7 +59,6 @@ bool CleanTextFile(const QString& Source, const QString& Target)
         if (out.size() > before)
             out += "\r\n";
     });
-    return lintora::platform::writeFileAtomically(Target, out);
 }
 
 QByteArray ReverseLineWords(const QByteArray& Line)
@@ -72,16 +79,10 @@ QByteArray ReverseLineWords(const QByteArray& Line)
 
 bool ReverseWordsInFile(const QString& Source, const QString& Target)
 {
-    const std::optional<QByteArray> text = lintora::platform::readWholeFile(Source);
-    if (!text)
-        return false;
-    QByteArray out;
-    out.reserve(text->size() + 2);
-    forEachLine(*text, [&out](QByteArrayView line) {
+    return rewriteLines(Source, Target, [](QByteArrayView line, QByteArray& out) {
         out += ReverseLineWords(line.toByteArray());
         out += "\r\n";
     });
-    return lintora::platform::writeFileAtomically(Target, out);
 }
 
 bool IsHtmlFileName(const QString& Name)
