@@ -23,6 +23,12 @@ void PanelControl::SetColor(TColor color)
     update();
 }
 
+void PanelControl::SetParentColor(bool on)
+{
+    m_parentColor = on;
+    update();
+}
+
 void PanelControl::SetBevelOuter(TBevelCut cut)
 {
     m_bevelOuter = cut;
@@ -81,7 +87,8 @@ void PanelControl::paintEvent(QPaintEvent*)
 void PanelControl::paintPanel(QPainter& p)
 {
     const QPalette& pal = palette();
-    p.fillRect(rect(), platform::toQColor(m_color, pal));
+    if (!m_parentColor)
+        p.fillRect(rect(), platform::toQColor(m_color, pal));
     QRect r = rect();
     for (TBevelCut cut : {m_bevelOuter, m_bevelInner}) {
         if (cut == TBevelCut::bvNone)

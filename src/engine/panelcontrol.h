@@ -21,6 +21,10 @@ public:
     TColor GetColor() const { return m_color; }
     void SetColor(TColor color);
 
+    // While on, the panel paints no background and shows its parent's colour (off in a new panel).
+    bool GetParentColor() const { return m_parentColor; }
+    void SetParentColor(bool on);
+
     TBevelCut GetBevelOuter() const { return m_bevelOuter; }
     void SetBevelOuter(TBevelCut cut);
     TBevelCut GetBevelInner() const { return m_bevelInner; }
@@ -61,6 +65,7 @@ private:
     QString m_caption;
     Qt::Alignment m_captionAlignment = Qt::AlignHCenter;
     bool m_showHint = false;
+    bool m_parentColor = false;
 };
 
 }

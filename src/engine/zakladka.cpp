@@ -1,7 +1,7 @@
 #include "zakladka.h"
 
-#include "bevelpanel.h"
 #include "formfont.h"
+#include "panelcontrol.h"
 #include "platform/codepage.h"
 
 #include <QHBoxLayout>
@@ -11,7 +11,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
-using lintora::engine::BevelPanel;
+using lintora::engine::PanelControl;
+using lintora::engine::TBevelCut;
 using lintora::platform::fromCp1251;
 
 namespace lintora::engine {
@@ -30,12 +31,16 @@ TZakladka::TZakladka(QWidget* parent)
 {
     setFrameShape(QFrame::NoFrame);
 
-    m_topBar = new BevelPanel(this);
+    m_topBar = new PanelControl(this);
+    m_topBar->SetParentColor(true);
+    m_topBar->SetBevelOuter(TBevelCut::bvNone);
     m_topBar->setFixedHeight(21);
     m_topBar->setFont(lintora::engine::formFont());
 
-    m_buttonHolder = new BevelPanel(m_topBar);
-    m_buttonHolder->setBevels(BevelPanel::Lowered, BevelPanel::Raised);
+    m_buttonHolder = new PanelControl(m_topBar);
+    m_buttonHolder->SetParentColor(true);
+    m_buttonHolder->SetBevelOuter(TBevelCut::bvLowered);
+    m_buttonHolder->SetBevelInner(TBevelCut::bvRaised);
     m_buttonHolder->setFixedWidth(21);
 
     m_closeButton = new QToolButton(m_buttonHolder);
@@ -49,8 +54,10 @@ TZakladka::TZakladka(QWidget* parent)
     holderLayout->setContentsMargins(0, 0, 0, 0);
     holderLayout->addWidget(m_closeButton, 0, Qt::AlignCenter);
 
-    m_datePanel = new BevelPanel(m_topBar);
-    m_datePanel->setBevels(BevelPanel::Lowered, BevelPanel::Raised);
+    m_datePanel = new PanelControl(m_topBar);
+    m_datePanel->SetParentColor(true);
+    m_datePanel->SetBevelOuter(TBevelCut::bvLowered);
+    m_datePanel->SetBevelInner(TBevelCut::bvRaised);
     m_datePanel->setFixedWidth(120);
     m_datePanel->setFont(lintora::engine::formFont());
 
@@ -110,7 +117,7 @@ void TZakladka::SetZComment(const QByteArray& comment)
 void TZakladka::SetZDatetime(TDateTime value)
 {
     m_dateTime = value;
-    m_datePanel->setCaption(DateTimeToStr(value));
+    m_datePanel->SetCaption(DateTimeToStr(value));
     fitDatePanel();
     m_empty = false;
 }
@@ -118,7 +125,7 @@ void TZakladka::SetZDatetime(TDateTime value)
 void TZakladka::fitDatePanel()
 {
     // 120 pixels, wider only where the system font needs more room for the date and time.
-    const int text = m_datePanel->fontMetrics().horizontalAdvance(m_datePanel->caption()) + 8;
+    const int text = m_datePanel->fontMetrics().horizontalAdvance(m_datePanel->GetCaption()) + 8;
     m_datePanel->setFixedWidth(std::max(120, text));
 }
 
@@ -141,7 +148,7 @@ void TZakladka::Clear()
     m_caption.clear();
     m_comment.clear();
     setToolTip(QString());
-    m_datePanel->setCaption(QString());
+    m_datePanel->SetCaption(QString());
     fitDatePanel();
     m_dateTime = 0;
     m_position = -1;

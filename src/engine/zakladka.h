@@ -13,7 +13,7 @@ class QScrollArea;
 class QToolButton;
 
 namespace lintora::engine {
-class BevelPanel;
+class PanelControl;
 
 // The bookmark text: a label that reports a click of the left button.
 class ClickLabel : public QLabel {
@@ -68,7 +68,7 @@ public:
     TOnViborZakl OnViborZakl;
 
     // Parts, for the owner and tests.
-    lintora::engine::BevelPanel* datePanel() const { return m_datePanel; }
+    lintora::engine::PanelControl* datePanel() const { return m_datePanel; }
     QToolButton* closeButton() const { return m_closeButton; }
     lintora::engine::ClickLabel* textLabel() const { return m_label; }
     QScrollArea* scrollBox() const { return m_scrollBox; }
@@ -84,10 +84,10 @@ private:
     QString m_hintClose;
     bool m_empty = true;
 
-    lintora::engine::BevelPanel* m_topBar;
-    lintora::engine::BevelPanel* m_buttonHolder;
+    lintora::engine::PanelControl* m_topBar;
+    lintora::engine::PanelControl* m_buttonHolder;
     QToolButton* m_closeButton;
-    lintora::engine::BevelPanel* m_datePanel;
+    lintora::engine::PanelControl* m_datePanel;
     QScrollArea* m_scrollBox;
     lintora::engine::ClickLabel* m_label;
 };

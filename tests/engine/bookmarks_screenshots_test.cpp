@@ -2,7 +2,7 @@
 // and saves what they look like under the build's screenshots/ folder.
 #include "engine/findt.h"
 #include "engine/lqspopens.h"
-#include "engine/bevelpanel.h"
+#include "engine/panelcontrol.h"
 #include "engine/zakladki.h"
 #include "platform/codepage.h"
 

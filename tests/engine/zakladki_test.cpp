@@ -1,4 +1,4 @@
-#include "engine/bevelpanel.h"
+#include "engine/panelcontrol.h"
 #include "engine/zakladki.h"
 #include "platform/codepage.h"
 #include "guitestutil.h"
@@ -71,7 +71,7 @@ TEST_F(BookmarkPanel, AddShowsTheNewLastTab)
     EXPECT_EQ(panel.view()->ZCaption(), cp1251("Глава-3"));
     EXPECT_EQ(panel.view()->ZText(), QByteArray("text 2"));
     EXPECT_EQ(panel.view()->ZPosition(), 20);
-    EXPECT_EQ(panel.view()->datePanel()->caption(), DateTimeToStr(when(3)));
+    EXPECT_EQ(panel.view()->datePanel()->GetCaption(), DateTimeToStr(when(3)));
     EXPECT_EQ(panel.tabSet()->tabText(0), QString::fromUtf8("Глава-1"));
     EXPECT_EQ(readBytes(list.FileName()).count('\n'), 3);
     EXPECT_EQ(panel.GetLastName(), cp1251("Глава"));
@@ -97,7 +97,7 @@ TEST_F(BookmarkPanel, DeletingSelectsANeighbourOrEmptiesTheView)
     EXPECT_EQ(panel.tabSet()->count(), 0);
     EXPECT_EQ(panel.view()->ZPosition(), -1);
     EXPECT_TRUE(panel.view()->ZText().isEmpty());
-    EXPECT_TRUE(panel.view()->datePanel()->caption().isEmpty());
+    EXPECT_TRUE(panel.view()->datePanel()->GetCaption().isEmpty());
     // The deleted bookmark stays in the file, marked, until the next save.
     EXPECT_TRUE(readBytes(list.FileName()).startsWith("del=-1\t"));
     EXPECT_EQ(list.Count(), 0);
