@@ -20,6 +20,11 @@ void drawTextCell(QPainter& p, QSize size, const TextCellColors& colors, const Q
 // An indicator drawn as a text cell: holds the cell's colours and their accessors.
 class TextCellFrame : public IndicatorFrame {
     Q_OBJECT
+    Q_PROPERTY(bool On READ GetOn WRITE SetOn)
+    Q_PROPERTY(int ColorOn READ GetColorOn WRITE SetColorOn)
+    Q_PROPERTY(int ColorOff READ GetColorOff WRITE SetColorOff)
+    Q_PROPERTY(int ColorFontOn READ GetColorFontOn WRITE SetColorFontOn)
+    Q_PROPERTY(int ColorFontOff READ GetColorFontOff WRITE SetColorFontOff)
 public:
     using IndicatorFrame::IndicatorFrame;
 
@@ -44,11 +49,6 @@ protected:
 class TLqzLabel : public lintora::engine::TextCellFrame {
     Q_OBJECT
     Q_PROPERTY(QString Text READ GetText WRITE SetText)
-    Q_PROPERTY(bool On READ GetOn WRITE SetOn)
-    Q_PROPERTY(int ColorOn READ GetColorOn WRITE SetColorOn)
-    Q_PROPERTY(int ColorOff READ GetColorOff WRITE SetColorOff)
-    Q_PROPERTY(int ColorFontOn READ GetColorFontOn WRITE SetColorFontOn)
-    Q_PROPERTY(int ColorFontOff READ GetColorFontOff WRITE SetColorFontOff)
 public:
     explicit TLqzLabel(QWidget* parent = nullptr);
 

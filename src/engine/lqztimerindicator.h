@@ -19,11 +19,6 @@ class TLqzTimerIndicator : public lintora::engine::TextCellFrame {
     Q_PROPERTY(int IntervalTimer READ GetIntervalTimer WRITE SetIntervalTimer)
     Q_PROPERTY(double StartTime READ GetStartTime WRITE SetStartTime)
     Q_PROPERTY(double TimeProcess READ GetTimeProcess WRITE SetTimeProcess)
-    Q_PROPERTY(bool On READ GetOn WRITE SetOn)
-    Q_PROPERTY(int ColorOn READ GetColorOn WRITE SetColorOn)
-    Q_PROPERTY(int ColorOff READ GetColorOff WRITE SetColorOff)
-    Q_PROPERTY(int ColorFontOn READ GetColorFontOn WRITE SetColorFontOn)
-    Q_PROPERTY(int ColorFontOff READ GetColorFontOff WRITE SetColorFontOff)
 public:
     // clock gives the time; it must outlive the control.
     explicit TLqzTimerIndicator(QWidget* parent = nullptr,
