@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+#include <gtest/gtest.h>
+
 namespace lintora::test {
 
 QByteArray readBytes(const QString& path)
@@ -21,6 +23,12 @@ bool writeBytes(const QString& path, const QByteArray& bytes)
     if (!f.open(QIODevice::WriteOnly | QIODevice::Truncate))
         return false;
     return f.write(bytes) == bytes.size() && f.flush();
+}
+
+QString put(const QString& path, const QByteArray& content)
+{
+    EXPECT_TRUE(writeBytes(path, content)) << path.toStdString();
+    return path;
 }
 
 QByteArray hexBytes(const char* hex)

@@ -9,6 +9,8 @@ namespace lintora::test {
 QByteArray readBytes(const QString& path);
 // Writes bytes, creating parent folders; false on failure.
 bool writeBytes(const QString& path, const QByteArray& bytes);
+// writeBytes as a test step (a failure fails the test); gives the path back.
+QString put(const QString& path, const QByteArray& content);
 // Bytes from a hex text such as "CF F0 0D 0A" (blanks ignored).
 QByteArray hexBytes(const char* hex);
 // Path of a file in the calling test folder's fixtures/.

@@ -33,4 +33,15 @@ private:
     qint64 m_monotonic;
 };
 
+// A clock whose date and time stay at one moment.
+class FixedClock : public lintora::platform::Clock {
+public:
+    explicit FixedClock(TDateTime moment)
+        : value(moment)
+    {
+    }
+    TDateTime now() const override { return value; }
+    TDateTime value;
+};
+
 }

@@ -1,4 +1,5 @@
 #include "engine/propertytextfile.h"
+#include "fakeclock.h"
 #include "platform/codepage.h"
 #include "testutil.h"
 
@@ -15,16 +16,11 @@
 using lintora::engine::entryDocName;
 using lintora::engine::setEntryDocName;
 using lintora::platform::encodeDateTime;
+using lintora::test::FixedClock;
 using lintora::test::readBytes;
 using lintora::test::writeBytes;
 
 namespace {
-
-class FixedClock : public lintora::platform::Clock {
-public:
-    TDateTime now() const override { return value; }
-    TDateTime value = encodeDateTime(2024, 5, 6, 7, 8, 9);
-};
 
 class FakeIndicator : public TIndicatorLink {
 public:
@@ -75,7 +71,7 @@ protected:
 
     QTemporaryDir dir;
     QString path = dir.filePath(QStringLiteral("PropertyText.dat"));
-    FixedClock clock;
+    FixedClock clock{encodeDateTime(2024, 5, 6, 7, 8, 9)};
     FakeIndicator indicator;
     FakeText text;
     TPropertyTextFile history{nullptr, clock};

@@ -78,7 +78,7 @@ TEST(TextSourceIndex, OpeningReportsAndSetsTheIndicator)
     TextSourceHarness h;
     RecordingIndicator panel;
     h.source.SetPanelShowSpeed(&panel);
-    h.clock.ms = 6 * 3600 * 1000;
+    h.clock.setTimeOfDay(6 * 3600 * 1000);
     writeBytes(h.path(), "Some text.");
     h.source.SetFileName(h.path());
     h.source.OpenFile();

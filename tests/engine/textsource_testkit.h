@@ -2,7 +2,7 @@
 
 #include "engine/indicatorlink.h"
 #include "engine/readtextfile.h"
-#include "platform/clock.h"
+#include "fakeclock.h"
 #include "testutil.h"
 
 #include <QDir>
@@ -19,12 +19,6 @@ struct TReadTextFileProbe {
 };
 
 namespace lintora::test {
-
-class FixedClock : public platform::Clock {
-public:
-    qint64 timeOfDayMs() const override { return ms; }
-    qint64 ms = 12 * 3600 * 1000; // noon
-};
 
 // Indicator panel double: remembers what it was told, in order.
 class RecordingIndicator : public TIndicatorLink {
@@ -104,7 +98,7 @@ public:
     void checkSender(QObject* s) { senderOk = senderOk && s == &source; }
 
     QTemporaryDir dir;
-    FixedClock clock;
+    FakeClock clock{12 * 3600 * 1000}; // noon
     TReadTextFile source;
     std::vector<std::string> log;
     bool senderOk = true;

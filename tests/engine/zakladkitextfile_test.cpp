@@ -1,4 +1,5 @@
 #include "engine/zakladkitextfile.h"
+#include "fakeclock.h"
 #include "platform/codepage.h"
 #include "testutil.h"
 
@@ -12,23 +13,18 @@
 
 using lintora::platform::cp1251;
 using lintora::test::fixture;
+using lintora::test::FixedClock;
 using lintora::test::readBytes;
 using lintora::test::writeBytes;
 
 namespace {
-
-class FixedClock : public lintora::platform::Clock {
-public:
-    TDateTime now() const override { return value; }
-    TDateTime value = lintora::platform::encodeDateTime(2001, 2, 3, 4, 5, 6);
-};
 
 class BookmarkFile : public ::testing::Test {
 protected:
     QString path(const char* name = "zakladki.txt") const { return dir.filePath(QString::fromUtf8(name)); }
 
     QTemporaryDir dir;
-    FixedClock clock;
+    FixedClock clock{lintora::platform::encodeDateTime(2001, 2, 3, 4, 5, 6)};
     TZakladkiTextFile list{nullptr, clock};
 };
 

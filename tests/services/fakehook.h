@@ -3,6 +3,8 @@
 // A translation hook for unit tests: records every text it is asked about (1251 bytes) and answers
 // from a table; it can be told to throw.
 
+#include "services/lqzml.h"
+
 #include <QByteArray>
 #include <QHash>
 #include <QList>
@@ -38,6 +40,23 @@ struct FakeHook {
         *len = static_cast<std::uint16_t>(it->size());
         return true;
     }
+};
+
+// Installs the fake as the translation hook while alive, with its records empty at both ends.
+class InstalledFakeHook {
+public:
+    InstalledFakeHook()
+    {
+        FakeHook::reset();
+        TranslationHook = &FakeHook::hook;
+    }
+    ~InstalledFakeHook()
+    {
+        TranslationHook = nullptr;
+        FakeHook::reset();
+    }
+    InstalledFakeHook(const InstalledFakeHook&) = delete;
+    InstalledFakeHook& operator=(const InstalledFakeHook&) = delete;
 };
 
 }

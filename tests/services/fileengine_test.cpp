@@ -15,16 +15,11 @@
 #include <unistd.h>
 
 using namespace lintora::services;
+using lintora::test::put;
 using lintora::test::readBytes;
 using lintora::test::writeBytes;
 
 namespace {
-
-QString put(const QString& path, const QByteArray& content)
-{
-    EXPECT_TRUE(writeBytes(path, content)) << path.toStdString();
-    return path;
-}
 
 // Every entry below a folder, relative, sorted; hidden ones included.
 QStringList treeOf(const QString& folder)

@@ -11,16 +11,7 @@ using lintora::test::FakeHook;
 namespace {
 class TranslateTextTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        FakeHook::reset();
-        TranslationHook = &FakeHook::hook;
-    }
-    void TearDown() override
-    {
-        TranslationHook = nullptr;
-        FakeHook::reset();
-    }
+    lintora::test::InstalledFakeHook m_hook;
 };
 
 bool answersTrueButKeepsThePointer(std::uint16_t, const char**, std::uint16_t*) { return true; }

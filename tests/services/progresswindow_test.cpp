@@ -77,11 +77,10 @@ TEST(ProgressWindow, OneWindowFromShowToClose)
 TEST(ProgressWindow, TextsInTheInterfaceLanguage)
 {
     using lintora::test::FakeHook;
-    FakeHook::reset();
+    const lintora::test::InstalledFakeHook hook;
     FakeHook::answers.insert(lintora::platform::cp1251("Подготовка документа к чтению"), "Preparing the document");
     FakeHook::answers.insert(lintora::platform::cp1251("Подготовка текста"), "Preparing the text");
     FakeHook::answers.insert(lintora::platform::cp1251("Текст в файлах"), "Text files");
-    TranslationHook = &FakeHook::hook;
     ShowConversionProgress();
     const QList<TLqScroll_*> windows = progressWindows();
     ASSERT_EQ(windows.size(), 1);
@@ -89,8 +88,6 @@ TEST(ProgressWindow, TextsInTheInterfaceLanguage)
     EXPECT_EQ(windows.first()->Panel2->text(), QStringLiteral("Preparing the text"));
     CloseConversionProgress();
     EXPECT_TRUE(GetOpenFilter().startsWith(QStringLiteral("Text files TXT,DOC,RTF,HTML,SHML,PHP|")));
-    TranslationHook = nullptr;
-    FakeHook::reset();
 }
 
 TEST(ProgressWindow, GaugePaintsOnceForEachPercentage)

@@ -25,16 +25,11 @@
 #include <sys/stat.h>
 
 using namespace lintora::services;
+using lintora::test::put;
 using lintora::test::readBytes;
 using lintora::test::writeBytes;
 
 namespace {
-
-QString put(const QString& path, const QByteArray& content)
-{
-    EXPECT_TRUE(writeBytes(path, content)) << path.toStdString();
-    return path;
-}
 
 TAOS listOf(const QStringList& paths)
 {

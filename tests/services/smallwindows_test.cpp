@@ -270,12 +270,11 @@ TEST(SmallWindows, AreTranslatedWhenShown)
 {
     using lintora::platform::cp1251;
     using lintora::test::FakeHook;
-    FakeHook::reset();
+    const lintora::test::InstalledFakeHook hook;
     FakeHook::answers = {{cp1251("Закрыть"), "Close"},
                          {cp1251("Комментарии к закладке"), "Bookmark comment"},
                          {cp1251("Версия"), "Version"},
                          {cp1251("ТРЕНАЖЕР освоения техники БЫСТРОГО ЧТЕНИЯ"), "SPEED READING trainer"}};
-    TranslationHook = &FakeHook::hook;
     QString text = QStringLiteral("x");
     whenModalShown([&](QWidget* modal) {
         auto* form = qobject_cast<TLqInputM_*>(modal);
@@ -298,7 +297,6 @@ TEST(SmallWindows, AreTranslatedWhenShown)
     // Each text is looked up once: the windows do not translate what is already translated.
     EXPECT_EQ(FakeHook::asked.count(cp1251("Закрыть")), 2);
     EXPECT_EQ(FakeHook::asked.count("Close"), 0);
-    FakeHook::reset();
 }
 
 #include "smallwindows_test.moc"

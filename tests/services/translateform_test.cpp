@@ -50,16 +50,7 @@ public:
 
 class TranslateFormTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        FakeHook::reset();
-        TranslationHook = &FakeHook::hook;
-    }
-    void TearDown() override
-    {
-        TranslationHook = nullptr;
-        FakeHook::reset();
-    }
+    lintora::test::InstalledFakeHook m_hook;
     // Every listed text gets the translation "<text> (bg)".
     static void translateAll(std::initializer_list<const char*> texts)
     {
