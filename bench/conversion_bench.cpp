@@ -4,11 +4,11 @@
 
 #include "platform/application.h"
 #include "platform/codepage.h"
-#include "services/documenthost.h"
-#include "services/conversion.h"
-#include "services/documentroads.h"
-#include "services/readsys.h"
-#include "services/textfiles.h"
+#include "services/conversion/documenthost.h"
+#include "services/conversion/conversion.h"
+#include "services/conversion/documentroads.h"
+#include "services/storage/readsys.h"
+#include "services/conversion/textfiles.h"
 
 #include <QDir>
 #include <QElapsedTimer>

@@ -2,8 +2,8 @@
 // volume update and a speed sample over a full window of 50 and of 1000 samples), and one
 // repaint of the whole indicator panel off screen. Prints p50, p99 and the worst case.
 
-#include "engine/mainindicators.h"
-#include "engine/paintutil.h"
+#include "engine/indicators/mainindicators.h"
+#include "engine/controls/paintutil.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

@@ -2,8 +2,8 @@
 // at 1920x1080 (display mode 3) and a longest unit of 1005 bytes (mode 0), each frame being the
 // background fill, the drawing and the end of painting. Prints p50, p99 and the worst frame.
 
-#include "engine/qtdrawtarget.h"
-#include "engine/textlayout.h"
+#include "engine/display/qtdrawtarget.h"
+#include "engine/display/textlayout.h"
 #include "platform/codepage.h"
 
 #include <QDir>

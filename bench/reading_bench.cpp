@@ -12,8 +12,8 @@
 // window). Defaults: generated Russian text, mode 0 for 60 s then modes 1-5 for 5 s each, Delay 100,
 // rule 0, 800x300, build/screenshots/.
 
-#include "engine/readtextfile.h"
-#include "engine/videopanel.h"
+#include "engine/textsource/readtextfile.h"
+#include "engine/display/videopanel.h"
 #include "platform/codepage.h"
 #include "platform/timer.h"
 

@@ -1,6 +1,6 @@
 // Opening and indexing a large text, next to `wc -l` over the same file.
 // Prints its figures; run by hand: build/bench/textsource_bench [megabytes]
-#include "engine/readtextfile.h"
+#include "engine/textsource/readtextfile.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>

@@ -16,3 +16,12 @@ if(LINTORA_SANITIZE)
   target_link_options(lintora_common_cfg INTERFACE ${_san})
   target_compile_definitions(lintora_common_cfg INTERFACE LINTORA_SANITIZED=1)
 endif()
+
+# lintora_add_tool(<name> SOURCES ... [LIBS ...])
+#   A build-time generator or hand-run tool in build/tools/ (sources in tools/).
+function(lintora_add_tool name)
+  cmake_parse_arguments(L "" "" "SOURCES;LIBS" ${ARGN})
+  add_executable(${name} ${L_SOURCES})
+  set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
+  target_link_libraries(${name} PRIVATE ${L_LIBS} lintora_common_cfg)
+endfunction()

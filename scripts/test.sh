@@ -4,8 +4,6 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash scripts/install-deps.sh
-
 main=default
 san=asan
 if [ -n "${CI:-}" ]; then
@@ -13,15 +11,29 @@ if [ -n "${CI:-}" ]; then
   san=ci-asan
 fi
 
+# The time of each stage, printed at the end so the CI budget stays visible.
+stages=()
+stage() {
+  local name=$1 start=$SECONDS
+  shift
+  "$@"
+  stages+=("$(printf '%-22s %5d s' "$name" $((SECONDS - start)))")
+}
+report() {
+  echo "== stage times"
+  printf '%s\n' "${stages[@]}"
+}
+trap report EXIT
+
 run_tests() {
   # One display and one session bus for the whole run; tests that need neither stay offscreen.
   xvfb-run -a -s "-screen 0 1920x1080x24" dbus-run-session -- ctest --preset "$1"
 }
 
-cmake --preset "$main"
-cmake --build --preset "$main"
-run_tests "$main"
-
-cmake --preset "$san"
-cmake --build --preset "$san"
-run_tests "$san"
+stage "dependencies" bash scripts/install-deps.sh
+stage "configure" cmake --preset "$main"
+stage "build" cmake --build --preset "$main"
+stage "tests" run_tests "$main"
+stage "configure sanitizers" cmake --preset "$san"
+stage "build sanitizers" cmake --build --preset "$san"
+stage "tests sanitizers" run_tests "$san"

@@ -1,4 +1,4 @@
-#include "displaysettings.h"
+#include "engine/displaysettings.h"
 
 #include <algorithm>
 #include <cstring>

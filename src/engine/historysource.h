@@ -1,6 +1,6 @@
 #pragma once
 
-#include "indicatorlink.h"
+#include "engine/indicatorlink.h"
 
 #include <QString>
 

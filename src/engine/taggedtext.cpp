@@ -1,4 +1,4 @@
-#include "taggedtext.h"
+#include "engine/taggedtext.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
-#include "handover.h"
+#include "handoff/handover.h"
 
 #include "platform/atomicfile.h"
-#include "services/lqzreg.h"
+#include "services/storage/lqzreg.h"
 
 #include <QProcess>
 #include <QStringList>

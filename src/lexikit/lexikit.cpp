@@ -1,6 +1,6 @@
-#include "lexikit.h"
+#include "lexikit/lexikit.h"
 
-#include "ltdata.h"
+#include "lexikit/ltdata.h"
 
 #include <cerrno>
 #include <cstdio>

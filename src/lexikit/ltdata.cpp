@@ -1,6 +1,6 @@
-#include "ltdata.h"
+#include "lexikit/ltdata.h"
 
-#include "cp1251literal.h"
+#include "lexikit/cp1251literal.h"
 
 #include <iterator>
 
@@ -14,7 +14,7 @@ namespace {
 #define LEXIKIT_ROW(source, target)                                          \
     constexpr auto LEXIKIT_CAT(rowSource, __LINE__) = cp1251Literal(source); \
     constexpr auto LEXIKIT_CAT(rowTarget, __LINE__) = cp1251Literal(target);
-#include "texts_bg.inc"
+#include "lexikit/texts_bg.inc"
 #undef LEXIKIT_ROW
 
 constexpr auto kAuthor = cp1251Literal(u8"Автори: екипът на Lintora, https://lintora.example/bg/");
@@ -26,7 +26,7 @@ constexpr auto kAuthor = cp1251Literal(u8"Автори: екипът на Lintor
              {LEXIKIT_CAT(rowTarget, __LINE__).bytes, LEXIKIT_CAT(rowTarget, __LINE__).size}, \
              LEXIKIT_CAT(rowSource, __LINE__).key, LEXIKIT_CAT(rowSource, __LINE__).keySize},
 constexpr TextRow kTextRows[] = {
-#include "texts_bg.inc"
+#include "lexikit/texts_bg.inc"
 };
 #undef LEXIKIT_ROW
 

@@ -1,7 +1,7 @@
-#include "appendpoint.h"
+#include "platform/appendpoint.h"
 
-#include "appwire.h"
-#include "runtimefolder.h"
+#include "platform/appwire.h"
+#include "platform/runtimefolder.h"
 
 #include <QAbstractEventDispatcher>
 #include <QCoreApplication>

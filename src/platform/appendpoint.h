@@ -1,6 +1,6 @@
 #pragma once
 
-#include "windowmessage.h"
+#include "platform/windowmessage.h"
 
 #include <QLocalSocket>
 #include <QObject>

@@ -1,6 +1,6 @@
-#include "application.h"
+#include "platform/application.h"
 
-#include "ioerror.h"
+#include "platform/ioerror.h"
 
 #include <QMessageBox>
 

@@ -1,8 +1,8 @@
-#include "appwindow.h"
+#include "platform/appwindow.h"
 
-#include "appwire.h"
-#include "atomicfile.h"
-#include "runtimefolder.h"
+#include "platform/appwire.h"
+#include "platform/atomicfile.h"
+#include "platform/runtimefolder.h"
 
 #include <QDir>
 #include <QFile>

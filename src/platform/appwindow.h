@@ -4,7 +4,7 @@
 // title, bringing it to the front and sending it a message. Needs no application object and no
 // display, so a second copy decides and forwards before it creates anything.
 
-#include "windowmessage.h"
+#include "platform/windowmessage.h"
 
 #include <QString>
 

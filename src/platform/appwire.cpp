@@ -1,4 +1,4 @@
-#include "appwire.h"
+#include "platform/appwire.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>

@@ -3,7 +3,7 @@
 // What travels between copies of our programs: the files that describe a published application
 // window and the frames sent to it. Shared by the sending and the receiving side.
 
-#include "windowmessage.h"
+#include "platform/windowmessage.h"
 
 #include <QByteArray>
 #include <QByteArrayView>

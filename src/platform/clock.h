@@ -1,6 +1,6 @@
 #pragma once
 
-#include "datetime.h"
+#include "platform/datetime.h"
 
 #include <QtGlobal>
 

@@ -4,7 +4,7 @@
 #include <QPalette>
 
 
-#include "tcolor.h"
+#include "platform/tcolor.h"
 
 namespace lintora::platform {
 

@@ -1,4 +1,4 @@
-#include "ioerror.h"
+#include "platform/ioerror.h"
 
 namespace lintora::platform {
 

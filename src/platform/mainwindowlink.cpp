@@ -1,6 +1,6 @@
-#include "mainwindowlink.h"
+#include "platform/mainwindowlink.h"
 
-#include "appendpoint.h"
+#include "platform/appendpoint.h"
 
 #include <QApplication>
 #include <QPointer>

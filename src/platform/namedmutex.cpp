@@ -1,6 +1,6 @@
-#include "namedmutex.h"
+#include "platform/namedmutex.h"
 
-#include "runtimefolder.h"
+#include "platform/runtimefolder.h"
 
 #include <QCryptographicHash>
 #include <QFile>

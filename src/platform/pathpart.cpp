@@ -1,4 +1,4 @@
-#include "pathpart.h"
+#include "platform/pathpart.h"
 
 #include <algorithm>
 

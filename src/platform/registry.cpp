@@ -1,6 +1,6 @@
-#include "registry.h"
+#include "platform/registry.h"
 
-#include "shellfolders.h"
+#include "platform/shellfolders.h"
 
 #include <QDir>
 #include <QFile>

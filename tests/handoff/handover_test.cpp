@@ -1,7 +1,7 @@
 #include "handoff/handover.h"
 #include "platform/codepage.h"
 #include "platform/registry.h"
-#include "services/lqzreg.h"
+#include "services/storage/lqzreg.h"
 #include "testutil.h"
 
 #include <QDeadlineTimer>

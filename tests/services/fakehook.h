@@ -3,7 +3,7 @@
 // A translation hook for unit tests: records every text it is asked about (1251 bytes) and answers
 // from a table; it can be told to throw.
 
-#include "services/lqzml.h"
+#include "services/language/lqzml.h"
 
 #include <QByteArray>
 #include <QHash>

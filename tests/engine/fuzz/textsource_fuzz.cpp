@@ -1,7 +1,7 @@
 // Random files through the text source: opening, word mode, character mode, jumps, portion texts
 // and search. Checks, besides the sanitizers: the portion table is sound, reading always ends, and
 // no read position moves backwards except through a jump or a new open.
-#include "engine/readtextfile.h"
+#include "engine/textsource/readtextfile.h"
 
 #include <fuzzer/FuzzedDataProvider.h>
 

@@ -1,0 +1,89 @@
+// Search in the open text, chunk by chunk, on a handle of its own.
+#include "engine/textsource/readtextfile.h"
+
+#include "engine/textsource/sentencechunks.h"
+#include "platform/codepage.h"
+
+#include <QByteArrayMatcher>
+
+#include <array>
+#include <mutex>
+
+using lintora::engine::SentenceChunk;
+using lintora::engine::SentenceChunkReader;
+
+namespace {
+
+// Byte map from the OEM code page (866) to Windows-1251; a character 1251 lacks becomes '?'.
+const std::array<char, 256>& oemToAnsi()
+{
+    static std::array<char, 256> map{};
+    static std::once_flag built;
+    std::call_once(built, [] {
+        for (int b = 0; b < 256; ++b) {
+            const char byte = static_cast<char>(b);
+            const QByteArray ansi = lintora::platform::encode(
+                lintora::platform::CodePage::Cp1251,
+                lintora::platform::decode(lintora::platform::CodePage::Cp866, QByteArrayView(&byte, 1)));
+            map[size_t(b)] = ansi.size() == 1 ? ansi[0] : '?';
+        }
+    });
+    return map;
+}
+
+// The chunk as the search sees it: CR and LF as blanks, zero bytes left out.
+void chunkText(const SentenceChunk& chunk, QByteArray& text)
+{
+    text.resize(0);
+    for (qint64 i = 0; i < chunk.end - chunk.begin; ++i) {
+        const uchar b = chunk.bytes[i];
+        if (b == 0)
+            continue;
+        text.append(b == '\r' || b == '\n' ? ' ' : static_cast<char>(b));
+    }
+}
+
+}
+
+int TReadTextFile::FindText(const QByteArray& Text, bool& NewSearch, bool& EndReached)
+{
+    if (!m_opened || !FileStillFound())
+        return CurrentIndex(-1);
+    QFile file(m_fileName);
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+        return CurrentIndex(-1);
+
+    EndReached = false;
+    const qint64 start = NewSearch ? 0 : m_position;
+    NewSearch = false;
+
+    qint64 q = std::max<qint64>(start, 0);
+    bool found = false;
+    if (Text.isEmpty()) {
+        q = std::max(q, m_length);
+    } else {
+        const QByteArrayMatcher matcher(Text);
+        const auto& oem = oemToAnsi();
+        SentenceChunkReader reader(file, q, m_length);
+        SentenceChunk chunk;
+        QByteArray text;
+        text.reserve(lintora::engine::kSentenceChunkLimit);
+        while (!found && reader.next(chunk)) {
+            q = chunk.end;
+            chunkText(chunk, text);
+            if (!IsAnsiText(chunk.above20, chunk.atLeastC8)) {
+                for (char& c : text)
+                    c = oem[static_cast<uchar>(c)];
+            }
+            found = matcher.indexIn(text) >= 0;
+        }
+        if (!found)
+            q = std::max(q, m_length);
+    }
+
+    if (!found || q >= m_length) {
+        EndReached = true;
+        NewSearch = true;
+    }
+    return q == 0 ? 0 : IndexOfPosition(q, -1);
+}

@@ -1,0 +1,96 @@
+#include "services/conversion/documentroads.h"
+
+#include "services/conversion/conversion.h"
+#include "services/conversion/documenthost.h"
+#include "services/conversion/loadhtml.h"
+#include "services/storage/readsys.h"
+#include "services/conversion/textfiles.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+
+namespace {
+
+// Deletes a step's target before the road starts; false when a stale file could not be removed
+// (or the data folder gave no name), so that it can never be read as the new document.
+bool clearTarget(const QString& path)
+{
+    if (path.isEmpty())
+        return false;
+    QFile::remove(path);
+    return !QFileInfo::exists(path);
+}
+
+QString asciiUpper(QString s)
+{
+    for (QChar& c : s) {
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = QChar(c.unicode() - 32);
+    }
+    return s;
+}
+
+}
+
+namespace lintora::services {
+
+DocumentKind documentKindOf(const QString& document)
+{
+    const qsizetype slash = std::max(document.lastIndexOf(QLatin1Char('/')), document.lastIndexOf(QLatin1Char('\\')));
+    const qsizetype dot = document.lastIndexOf(QLatin1Char('.'));
+    const QString ext = dot > slash ? asciiUpper(document.mid(dot)) : QString();
+    if (ext == QLatin1String(".DOC") || ext == QLatin1String(".RTF"))
+        return DocumentKind::Word;
+    if (IsHtmlFileName(ext))
+        return DocumentKind::Html;
+    if (ext == QLatin1String(".TXT"))
+        return DocumentKind::PlainText;
+    return DocumentKind::Unknown;
+}
+
+bool convertWordDocument(const QString& document, const QString& readBuffer, bool rightToLeft)
+{
+    const QString unicode = GetUnicodeBufferPath();
+    const QString reverse = GetReverseBufferPath();
+    const QString converted = GetConvertBufferPath();
+    if (!clearTarget(unicode) || !clearTarget(reverse) || !clearTarget(converted))
+        return false;
+    if (!WordToUnicodeText(document, unicode))
+        return false;
+    if (rightToLeft) {
+        if (!UnicodeFileToTaggedText(unicode, reverse) || !ReverseWordsInFile(reverse, converted))
+            return false;
+    } else if (!UnicodeFileToTaggedText(unicode, converted)) {
+        return false;
+    }
+    return CleanTextFile(converted, readBuffer);
+}
+
+bool convertHtmlDocument(const QString& document, const QString& readBuffer)
+{
+    const QString converted = GetConvertBufferPath();
+    if (!clearTarget(converted))
+        return false;
+    return HtmlToTextFile(document, converted) && CleanTextFile(converted, readBuffer);
+}
+
+bool convertPlainTextDocument(const QString& document, const QString& readBuffer)
+{
+    return CleanTextFile(document, readBuffer);
+}
+
+ConversionResult convertDocument(const QString& document, const QString& readBuffer, bool rightToLeft)
+{
+    bool ok = false;
+    switch (documentKindOf(document)) {
+    case DocumentKind::Word: ok = convertWordDocument(document, readBuffer, rightToLeft); break;
+    case DocumentKind::Html: ok = convertHtmlDocument(document, readBuffer); break;
+    case DocumentKind::PlainText: ok = convertPlainTextDocument(document, readBuffer); break;
+    case DocumentKind::Unknown: return ConversionResult::UnknownKind;
+    }
+    return ok ? ConversionResult::Converted : ConversionResult::Failed;
+}
+
+}

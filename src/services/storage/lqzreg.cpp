@@ -1,0 +1,106 @@
+#include "services/storage/lqzreg.h"
+
+#include "platform/pathpart.h"
+#include "platform/registry.h"
+
+#include <QFile>
+
+using lintora::platform::Registry;
+
+namespace {
+
+const QString kKey = QString::fromLatin1(kLintoraKey);
+
+QString readValue(const char* name)
+{
+    Registry reg(Registry::CurrentUser);
+    if (!reg.OpenKey(kKey, true))
+        return {};
+    return reg.ReadString(QString::fromLatin1(name)).value_or(QString());
+}
+
+bool writeValue(const char* name, const QString& value)
+{
+    Registry reg(Registry::CurrentUser);
+    return reg.OpenKey(kKey, true) && reg.WriteString(QString::fromLatin1(name), value);
+}
+
+bool setBuild(const char* name, int build)
+{
+    const QString program = ProgramFileName(build);
+    if (program.isEmpty())
+        return false;
+    return writeValue(name, GetInstallFolder() + program);
+}
+
+}
+
+QString GetWordProgramPath() { return readValue("FileLqzWExe"); }
+QString GetIEProgramPath() { return readValue("FileLqzIEExe"); }
+QString GetBufferFilePath() { return readValue("FileLqzBufer"); }
+
+QString GetInstallFolder()
+{
+    QString folder = readValue("FilePath");
+    if (!folder.isEmpty() && !folder.endsWith(QLatin1Char('/')) && !folder.endsWith(QLatin1Char('\\')))
+        folder += QLatin1Char('/');
+    return folder;
+}
+
+bool SetWordProgramPath(const QString& path) { return writeValue("FileLqzWExe", path); }
+bool SetIEProgramPath(const QString& path) { return writeValue("FileLqzIEExe", path); }
+
+int ProgramBuildOf(const QString& path)
+{
+    QString name = lintora::platform::fileNamePart(path);
+    name = name.mid(name.lastIndexOf(QLatin1Char(':')) + 1);
+    // Capitals of a to z only, as the stored values were compared.
+    for (QChar& c : name) {
+        if (c >= QLatin1Char('a') && c <= QLatin1Char('z'))
+            c = QChar(c.unicode() - 32);
+    }
+    static const char* const names[] = {"LINTORA", "LINTORAS", "LINTORAP"};
+    for (int build = 0; build < 3; ++build) {
+        const QString bare = QString::fromLatin1(names[build]);
+        if (name == bare || name == bare + QStringLiteral(".EXE"))
+            return build;
+    }
+    return -1;
+}
+
+QString ProgramFileName(int build)
+{
+    switch (build) {
+    case 0: return QStringLiteral("lintora");
+    case 1: return QStringLiteral("lintoras");
+    case 2: return QStringLiteral("lintorap");
+    default: return {};
+    }
+}
+
+int GetWordProgramBuild() { return ProgramBuildOf(GetWordProgramPath()); }
+int GetIEProgramBuild() { return ProgramBuildOf(GetIEProgramPath()); }
+bool SetWordProgramBuild(int build) { return setBuild("FileLqzWExe", build); }
+bool SetIEProgramBuild(int build) { return setBuild("FileLqzIEExe", build); }
+
+QByteArray ReadBufferFile()
+{
+    const QString path = GetBufferFilePath();
+    if (path.isEmpty())
+        return {};
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return {};
+    QByteArray text;
+    for (;;) {
+        const QByteArray block = file.read(1000);
+        if (file.error() != QFileDevice::NoError)
+            return {};
+        if (block.isEmpty())
+            break;
+        // A NUL cuts off the rest of its own block only.
+        const qsizetype nul = block.indexOf('\0');
+        text += nul < 0 ? block : block.left(nul);
+    }
+    return text;
+}

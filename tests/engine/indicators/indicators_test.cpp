@@ -1,0 +1,469 @@
+#include "fakeclock.h"
+
+#include "engine/indicators/lineindicator.h"
+#include "engine/indicators/lqztimerindicator.h"
+#include "engine/indicators/mainindicators.h"
+#include "engine/controls/paintutil.h"
+#include "engine/indicators/panelshowspeed.h"
+#include "engine/indicators/speedindicator.h"
+#include "platform/color.h"
+
+#include <QFontMetrics>
+#include <QImage>
+
+#include <gtest/gtest.h>
+
+#include <limits>
+#include <memory>
+#include <vector>
+
+using lintora::engine::renderToImage;
+using lintora::platform::RGBColor;
+using lintora::test::FakeClock;
+
+namespace {
+
+constexpr qint64 kMinute = 60000;
+const QColor kLit(0, 128, 255);
+const QColor kUnlitCell(243, 243, 243);
+const QColor kBarOff(228, 228, 228);
+
+struct Fixture {
+    FakeClock clock{kMinute};
+    std::unique_ptr<TPanelShowSpeed> panel{lintora::engine::createPanelShowSpeed1(nullptr, clock)};
+    TSpeedIndicator& speed = *panel->GetSpeedIndicator();
+    TLineIndicator& line = *panel->GetLineIndicator();
+    TLqzTimerIndicator& time = *panel->GetLqzTimerIndicator();
+};
+
+QColor pixel(const QImage& image, int x, int y)
+{
+    return QColor(image.pixel(x, y));
+}
+
+}
+
+TEST(SpeedIndicator, MovingAverageOverTheWindow)
+{
+    FakeClock clock(kMinute); // the first sample measures from midnight: one minute
+    TSpeedIndicator speed(nullptr, clock);
+    speed.SetInertnost(3);
+    std::vector<std::pair<QObject*, int>> events;
+    speed.OnSpeedIndicatorTime = [&](QObject* sender, int s) { events.emplace_back(sender, s); };
+
+    // One minute apart, positions that advance by 100, 200, 300 and 400 characters.
+    int position = 0;
+    const int steps[] = {100, 200, 300, 400};
+    const int expected[] = {100, 150, 200, 300};
+    for (int i = 0; i < 4; ++i) {
+        if (i > 0)
+            clock.advance(kMinute);
+        position += steps[i];
+        speed.SetProgressCharset(position);
+        EXPECT_EQ(speed.GetCountDeltaCharset(), steps[i]);
+        EXPECT_EQ(speed.GetSpeedValue(), expected[i]) << "after sample " << steps[i];
+    }
+    ASSERT_EQ(events.size(), 4u);
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(events[i].first, &speed);
+        EXPECT_EQ(events[i].second, expected[i]);
+    }
+    EXPECT_EQ(speed.sampleCount(), 3);
+}
+
+TEST(SpeedIndicator, OneSampleFromCharactersAndInterval)
+{
+    constexpr int kMax = std::numeric_limits<int>::max();
+    constexpr int kMin = std::numeric_limits<int>::min();
+    struct Case {
+        const char* name;
+        qint64 startMs; // time of day of the previous sample
+        int from;
+        int to;
+        qint64 elapsedMs;
+        bool sampled;
+        int sample;
+        int delta;
+    } cases[] = {
+        {"500 characters in 7 s", 5 * kMinute, 1000, 1500, 7000, true, 4285, 500},
+        {"a jump back enters as a negative sample", 5 * kMinute, 9000, 3000, kMinute, true, -6000, -6000},
+        {"same millisecond adds no sample", 5 * kMinute, 1000, 1500, 0, false, 0, 500},
+        {"interval across midnight adds no sample", FakeClock::kDayMs - 500, 1000, 1500, 1000, false, 0, 500},
+        {"two billion characters in 1 ms are limited", 5 * kMinute, 0, 2000000000, 1, true, kMax, 2000000000},
+        {"from the largest to the smallest position", 5 * kMinute, kMax, kMin, 1, true, kMin, kMin},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeClock clock(c.startMs);
+        TSpeedIndicator speed(nullptr, clock);
+        speed.SetInertnost(1);
+        speed.SetProgressCharset(c.from);
+        ASSERT_EQ(speed.sampleCount(), 1);
+        const int before = speed.GetSpeedValue();
+        int raised = 0;
+        speed.OnSpeedIndicatorTime = [&](QObject*, int) { ++raised; };
+        clock.advance(c.elapsedMs);
+        speed.SetProgressCharset(c.to);
+        EXPECT_EQ(speed.GetCountDeltaCharset(), c.delta);
+        EXPECT_EQ(speed.GetSpeedValue(), c.sampled ? c.sample : before);
+        EXPECT_EQ(raised, 1) << "the speed is shown again whether or not a sample was added";
+    }
+}
+
+TEST(SpeedIndicator, HugeSamplesNeverTurnTheAverageNegative)
+{
+    FakeClock clock(kMinute);
+    TSpeedIndicator speed(nullptr, clock);
+    speed.SetInertnost(50);
+    speed.SetProgressCharset(0);
+    int last = -1;
+    speed.OnSpeedIndicatorTime = [&](QObject*, int s) { last = s; };
+    clock.advance(1);
+    speed.SetProgressCharset(2000000000);
+    EXPECT_EQ(speed.GetSpeedValue(), std::numeric_limits<int>::max() / 2);
+    EXPECT_EQ(last, speed.GetSpeedValue());
+
+    // Twenty samples at the Integer limit: their sum needs 64 bits. (The first sample of a new
+    // indicator measures from midnight; it leaves the window at the 21st.)
+    TSpeedIndicator steady(nullptr, clock);
+    steady.SetInertnost(20);
+    for (int i = 1; i <= 21; ++i) {
+        clock.advance(1);
+        steady.SetProgressCharset(i * 100000000);
+    }
+    EXPECT_EQ(steady.sampleCount(), 20);
+    EXPECT_EQ(steady.GetSpeedValue(), std::numeric_limits<int>::max());
+}
+
+TEST(SpeedIndicator, WindowSizeIsKeptInRangeAndNeverOverwritten)
+{
+    {
+        // A new control holds 0: samples use a window of one and leave the size slot alone.
+        FakeClock clock(kMinute);
+        TSpeedIndicator speed(nullptr, clock);
+        EXPECT_EQ(speed.GetInertnost(), 0);
+        speed.SetProgressCharset(700);
+        clock.advance(kMinute);
+        speed.SetProgressCharset(1000);
+        EXPECT_EQ(speed.GetSpeedValue(), 300);
+        EXPECT_EQ(speed.sampleCount(), 1);
+        EXPECT_EQ(speed.GetInertnost(), 0);
+    }
+    struct Case {
+        int set;
+        int held;
+    } cases[] = {{0, 1}, {-7, 1}, {1, 1}, {1000, 1000}, {1001, 1000}, {std::numeric_limits<int>::max(), 1000}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.set);
+        FakeClock clock(kMinute);
+        TSpeedIndicator speed(nullptr, clock);
+        speed.SetInertnost(c.set);
+        EXPECT_EQ(speed.GetInertnost(), c.held);
+        for (int i = 1; i <= 1005; ++i) {
+            clock.advance(kMinute);
+            speed.SetProgressCharset(i * 10);
+        }
+        EXPECT_EQ(speed.sampleCount(), c.held);
+        EXPECT_EQ(speed.GetInertnost(), c.held);
+        EXPECT_EQ(speed.GetSpeedValue(), 10);
+    }
+}
+
+TEST(SpeedIndicator, ColumnLightsFromTheBottom)
+{
+    Fixture f;
+    struct Case {
+        int speed;
+        int lit;
+    } cases[] = {{2250, 3}, {7500, 10}, {99999, 10}, {-5, 0}, {0, 0}, {749, 0}, {750, 1}, {std::numeric_limits<int>::max(), 10}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.speed);
+        f.speed.SetSpeedValue(c.speed);
+        const QImage image = renderToImage(f.speed);
+        ASSERT_EQ(image.size(), QSize(40, 32));
+        for (int i = 0; i < 10; ++i) {
+            const int y = 1 + 3 * i; // cells 2 pixels high, 3 apart, top cell first
+            const QColor expected = i >= 10 - c.lit ? kLit : kUnlitCell;
+            for (int x : {1, 20, 38}) {
+                EXPECT_EQ(pixel(image, x, y), expected) << "cell " << i << " x " << x;
+                EXPECT_EQ(pixel(image, x, y + 1), expected) << "cell " << i << " x " << x;
+            }
+            EXPECT_EQ(pixel(image, 20, y + 2), QColor(Qt::white)) << "gap below cell " << i;
+        }
+        EXPECT_EQ(pixel(image, 0, 5), QColor(Qt::white));
+        EXPECT_EQ(pixel(image, 39, 5), QColor(Qt::white));
+        auto* number = f.panel->findChild<TLqzLabel*>(QStringLiteral("LqzLabel2"));
+        ASSERT_NE(number, nullptr);
+        EXPECT_EQ(number->GetText(), QString::number(c.speed));
+    }
+}
+
+TEST(LineIndicator, PercentageAndBar)
+{
+    Fixture f;
+    ASSERT_EQ(f.line.size(), QSize(63, 14));
+    std::vector<std::pair<int, int>> events;
+    f.line.OnLineIndicator = [&](QObject* sender, int absolut, int procenti) {
+        EXPECT_EQ(sender, &f.line);
+        events.emplace_back(absolut, procenti);
+    };
+    struct Case {
+        int valueMax;
+        int value;
+        const char* text;
+        int filled;
+        bool raised;
+    } cases[] = {
+        {12300, 60, "0%", 0, true},
+        {12300, 6150, "50%", 31, true},
+        {12300, 12300, "100%", 63, true},
+        {0, 6150, "0%", 0, false},
+        {-5, 6150, "0%", 0, false},
+        {40000000, 30000000, "75%", 47, true},
+        {2100000000, 2000000000, "95%", 60, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.value) + " of " + std::to_string(c.valueMax));
+        events.clear();
+        f.line.SetValueMax(c.valueMax);
+        f.line.SetValue(c.value);
+        EXPECT_EQ(f.line.percentText(), QString::fromLatin1(c.text));
+        EXPECT_EQ(f.line.filledWidth(), c.filled);
+        if (c.raised) {
+            ASSERT_EQ(events.size(), 1u);
+            EXPECT_EQ(events[0].first, c.value);
+            EXPECT_EQ(events[0].second, QString::fromLatin1(c.text).chopped(1).toInt());
+        } else {
+            EXPECT_TRUE(events.empty());
+        }
+        auto* number = f.panel->findChild<TLqzLabel*>(QStringLiteral("LqzLabel4"));
+        EXPECT_EQ(number->GetText(), QString::number(c.value));
+
+        // Outside the text's box the bar is lit exactly left of the filled width.
+        const QImage image = renderToImage(f.line);
+        const int textWidth = QFontMetrics(f.line.font()).horizontalAdvance(f.line.percentText());
+        const int textLeft = (63 - textWidth) / 2;
+        for (int x = 0; x < 63; ++x) {
+            if (x >= textLeft - 1 && x <= textLeft + textWidth)
+                continue;
+            for (int y = 0; y < 14; ++y)
+                ASSERT_EQ(pixel(image, x, y), x < c.filled ? kLit : kBarOff) << "x " << x << " y " << y;
+        }
+    }
+}
+
+TEST(TimeIndicator, CountsElapsedTimeWhileCounting)
+{
+    FakeClock clock(14 * 3600 * 1000); // 14:00
+    TLqzTimerIndicator time(nullptr, clock);
+    std::vector<TTime> events;
+    time.OnTimeIndicator = [&](QObject* sender, TTime t) {
+        EXPECT_EQ(sender, &time);
+        events.push_back(t);
+    };
+    EXPECT_TRUE(time.timeText().isEmpty());
+    time.SetEnabledTimer(true);
+    const double second = 1.0 / 86400.0;
+
+    for (int i = 0; i < 3; ++i) {
+        clock.advance(1000);
+        time.TimerTick();
+    }
+    // The first tick measures from the control's creation, not from midnight.
+    EXPECT_NEAR(time.GetTimeProcess(), 3 * second, 1e-12);
+    EXPECT_EQ(time.timeText(), QStringLiteral("0:00:03"));
+    ASSERT_EQ(events.size(), 3u);
+    EXPECT_NEAR(events[2], 3 * second, 1e-12);
+
+    // Counting off: the value stays, the text refreshes and the event still comes.
+    time.SetEnabledTimer(false);
+    clock.advance(1000);
+    time.TimerTick();
+    clock.advance(5000);
+    time.TimerTick();
+    EXPECT_NEAR(time.GetTimeProcess(), 3 * second, 1e-12);
+    ASSERT_EQ(events.size(), 5u);
+    EXPECT_NEAR(events[4], 3 * second, 1e-12);
+
+    // Counting on again: time that passed while off is not added.
+    time.SetEnabledTimer(true);
+    clock.advance(1000);
+    time.TimerTick();
+    EXPECT_NEAR(time.GetTimeProcess(), 4 * second, 1e-12);
+
+    // StartTime restarts the count at 0.
+    time.SetStartTime(clock.now());
+    EXPECT_EQ(time.GetTimeProcess(), 0.0);
+    clock.advance(2000);
+    time.TimerTick();
+    EXPECT_EQ(time.timeText(), QStringLiteral("0:00:02"));
+}
+
+TEST(TimeIndicator, TickIntervalsNeverGoNegative)
+{
+    struct Case {
+        const char* name;
+        qint64 startOfDay;
+        qint64 dayAfter; // time of day shown by the clock at the tick
+    } cases[] = {
+        {"across midnight", FakeClock::kDayMs - 500, 500},
+        {"clock set back an hour", 10 * 3600 * 1000, 9 * 3600 * 1000 + 1000},
+        {"clock set forward an hour", 10 * 3600 * 1000, 11 * 3600 * 1000 + 1000},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        FakeClock clock(c.startOfDay);
+        TLqzTimerIndicator time(nullptr, clock);
+        time.SetEnabledTimer(true);
+        time.SetTimeProcess(10.0 / 86400.0);
+        clock.advance(1000); // one second really passes
+        clock.setTimeOfDay(c.dayAfter);
+        time.TimerTick();
+        EXPECT_EQ(time.timeText(), QStringLiteral("0:00:11"));
+    }
+    // A stored duration that is negative or not a number never shows as reading time.
+    FakeClock clock;
+    TLqzTimerIndicator time(nullptr, clock);
+    for (double bad : {-0.5, std::numeric_limits<double>::quiet_NaN(), -std::numeric_limits<double>::infinity()}) {
+        time.SetTimeProcess(bad);
+        EXPECT_EQ(time.GetTimeProcess(), 0.0) << bad;
+    }
+}
+
+TEST(PanelShowSpeed, ForwardsToTheLinkedIndicators)
+{
+    Fixture f;
+    TIndicatorLink& link = *f.panel;
+    link.SetIndicatorValueMax(12300);
+    EXPECT_EQ(f.line.GetValueMax(), 12300);
+    f.clock.advance(kMinute);
+    link.SetIndicatorValue(6150);
+    EXPECT_EQ(f.line.GetValue(), 6150);
+    EXPECT_EQ(f.speed.GetProgressCharset(), 6150);
+    EXPECT_EQ(f.speed.sampleCount(), 1);
+    EXPECT_EQ(f.panel->GetIndicatorValue(), 6150);
+
+    // Text sizes beyond the Integer range are limited to it.
+    link.SetIndicatorValueMax(5000000000LL);
+    EXPECT_EQ(f.panel->GetIndicatorValueMax(), std::numeric_limits<int>::max());
+
+    // A plain write of the delta takes no sample.
+    f.panel->SetCountDeltaCharset(77);
+    EXPECT_EQ(f.speed.GetCountDeltaCharset(), 77);
+    EXPECT_EQ(f.speed.sampleCount(), 1);
+
+    f.panel->SetSpeedValue(2250);
+    EXPECT_EQ(f.speed.GetSpeedValue(), 2250);
+    EXPECT_EQ(f.panel->GetMaxSpeedValue(), 7500);
+
+    EXPECT_TRUE(link.GetTimerIndicatorEnabled());
+    link.SetTimerIndicatorEnabled(false);
+    EXPECT_FALSE(f.time.GetEnabledTimer());
+    link.SetPeriodTime(0.25);
+    EXPECT_DOUBLE_EQ(link.GetPeriodTime(), 0.25);
+    link.SetStartTime(0.5);
+    EXPECT_EQ(link.GetPeriodTime(), 0.0);
+    EXPECT_EQ(f.panel->GetStartTime(), 0.5);
+}
+
+TEST(PanelShowSpeed, UnlinkedPanelKeepsItsOwnCopies)
+{
+    TPanelShowSpeed panel;
+    panel.SetIndicatorValue(42);
+    panel.SetIndicatorValueMax(100);
+    panel.SetSpeedValue(900);
+    panel.SetMaxSpeedValue(7500);
+    panel.SetTimerIndicatorEnabled(true);
+    panel.SetStartTime(0.3);
+    panel.SetPeriodTime(0.1);
+    EXPECT_EQ(panel.GetIndicatorValue(), 42);
+    EXPECT_EQ(panel.GetIndicatorValueMax(), 100);
+    EXPECT_EQ(panel.GetSpeedValue(), 900);
+    EXPECT_EQ(panel.GetMaxSpeedValue(), 7500);
+    EXPECT_TRUE(panel.GetTimerIndicatorEnabled());
+    EXPECT_EQ(panel.GetStartTime(), 0.3);
+    EXPECT_EQ(panel.GetPeriodTime(), 0.0);
+}
+
+TEST(PanelShowSpeed, HandlerMayDestroyAnIndicator)
+{
+    Fixture f;
+    f.panel->SetIndicatorValueMax(1000);
+    QPointer<TSpeedIndicator> speed = &f.speed;
+    f.line.OnLineIndicator = [&](QObject*, int, int) { delete speed.data(); };
+    f.panel->SetIndicatorValue(500);
+    EXPECT_TRUE(speed.isNull());
+    EXPECT_EQ(f.panel->GetSpeedIndicator(), nullptr);
+    f.panel->SetIndicatorValue(600);
+    EXPECT_EQ(f.panel->GetIndicatorValue(), 600);
+    EXPECT_EQ(f.panel->GetSpeedValue(), 0);
+}
+
+namespace {
+// Derived classes are not the listed classes: hints switch only on exact classes.
+class DerivedLabel : public TLqzLabel {
+    Q_OBJECT
+public:
+    using TLqzLabel::TLqzLabel;
+};
+}
+
+TEST(PanelShowSpeed, AllShowHintReachesExactIndicatorClassesOnly)
+{
+    Fixture f;
+    auto* derived = new DerivedLabel(f.panel.get());
+    auto* plain = new lintora::engine::PanelControl(f.panel.get());
+    auto* nestedContainer = f.panel->findChild<TPanelShowSpeed*>(QStringLiteral("PanelShowSpeed4"));
+    ASSERT_NE(nestedContainer, nullptr);
+    auto* deeper = new TPanelShowSpeed(nestedContainer);
+    auto* deepLabel = new TLqzLabel(deeper);
+
+    for (bool on : {false, true, false}) {
+        SCOPED_TRACE(on);
+        f.panel->SetAllShowHint(on);
+        EXPECT_EQ(f.panel->GetAllShowHint(), on);
+        EXPECT_EQ(f.speed.GetShowHint(), on);
+        EXPECT_EQ(f.line.GetShowHint(), on);
+        EXPECT_EQ(f.time.GetShowHint(), on);
+        EXPECT_EQ(deepLabel->GetShowHint(), on);
+        EXPECT_FALSE(derived->GetShowHint());
+        EXPECT_FALSE(plain->GetShowHint());
+    }
+}
+
+TEST(PanelShowSpeed, MainWindowPanelLayout)
+{
+    Fixture f;
+    EXPECT_EQ(f.panel->objectName(), QStringLiteral("PanelShowSpeed1"));
+    EXPECT_EQ(f.panel->size(), QSize(120, 73));
+    EXPECT_TRUE(f.panel->GetAllShowHint());
+    EXPECT_FALSE(f.time.GetShowHint()) << "the time indicator keeps its hints off";
+    const QRect inside(0, 0, 120, 73);
+    struct Expect {
+        const char* name;
+        QSize size;
+    } parts[] = {{"PanelShowSpeed2", {42, 61}}, {"PanelShowSpeed3", {65, 44}}, {"PanelShowSpeed4", {65, 17}},
+                 {"SpeedIndicator1", {40, 32}}, {"LineIndicator1", {63, 14}}};
+    std::vector<QRect> containers;
+    for (const Expect& e : parts) {
+        auto* w = f.panel->findChild<QWidget*>(QString::fromLatin1(e.name));
+        ASSERT_NE(w, nullptr) << e.name;
+        EXPECT_EQ(w->size(), e.size) << e.name;
+        const QRect r(w->mapTo(f.panel.get(), QPoint(0, 0)), w->size());
+        EXPECT_TRUE(inside.contains(r)) << e.name;
+        if (QByteArray(e.name).startsWith("PanelShowSpeed"))
+            containers.push_back(r);
+    }
+    for (size_t i = 0; i < containers.size(); ++i)
+        for (size_t j = i + 1; j < containers.size(); ++j)
+            EXPECT_FALSE(containers[i].intersects(containers[j]));
+    // The volume containers are at the right, the time below the volume.
+    EXPECT_LT(containers[0].right(), containers[1].left());
+    EXPECT_LT(containers[1].bottom(), containers[2].top());
+    EXPECT_EQ(f.speed.GetInertnost(), 50);
+    auto* header = f.panel->findChild<TLqzLabel*>(QStringLiteral("LqzLabel1"));
+    EXPECT_EQ(header->GetText(), QString::fromUtf8(" зн/мин"));
+    EXPECT_EQ(header->GetColorOff(), RGBColor(0, 64, 128));
+}
+
+#include "indicators_test.moc"

@@ -1,0 +1,89 @@
+#include "services/conversion/gauge.h"
+#include "services/conversion/lqscroll.h"
+#include "services/conversion/unicodetagging.h"
+#include "testutil.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QLabel>
+#include <QScreen>
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TLqScroll_* progressWindow()
+{
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+        if (auto* window = qobject_cast<TLqScroll_*>(w))
+            return window;
+    }
+    return nullptr;
+}
+
+// Share of pixels in a rectangle of the image that are near the colour.
+double shareOf(const QImage& image, const QRect& area, const QColor& colour)
+{
+    int near = 0, all = 0;
+    for (int y = area.top(); y <= area.bottom(); ++y) {
+        for (int x = area.left(); x <= area.right(); ++x) {
+            const QColor c = image.pixelColor(x, y);
+            ++all;
+            if (std::abs(c.red() - colour.red()) < 40 && std::abs(c.green() - colour.green()) < 40
+                && std::abs(c.blue() - colour.blue()) < 40)
+                ++near;
+        }
+    }
+    return all ? double(near) / all : 0;
+}
+
+}
+
+// What the screen shows halfway through a conversion, which does not run the event loop.
+TEST(ProgressScreen, PaintsWhileTheConversionHoldsTheThread)
+{
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("ubufer.txt"));
+    QByteArray utf16("\xFF\xFE", 2);
+    for (int i = 0; i < 100000; ++i)
+        utf16.append("\x1F\x04\x20\x00", 4);
+    ASSERT_TRUE(lintora::test::writeBytes(source, utf16));
+
+    QImage shot;
+    QRect gauge, strip;
+    lintora::services::ConversionProgress progress;
+    progress.show = [] { ShowConversionProgress(); };
+    progress.update = [&](qint64 total, qint64 position) {
+        UpdateConversionProgress(total, position);
+        if (position != total / 2)
+            return;
+        TLqScroll_* w = progressWindow();
+        ASSERT_NE(w, nullptr);
+        const QPoint origin = w->mapToGlobal(QPoint(0, 0));
+        // The window has painted; let the display server catch up before reading its pixels.
+        QGuiApplication::sync();
+        shot = w->screen()->grabWindow(0, origin.x(), origin.y(), w->width(), w->height()).toImage();
+        gauge = QRect(w->Gauge1->mapTo(w, QPoint(0, 0)), w->Gauge1->size());
+        strip = QRect(w->Panel2->mapTo(w, QPoint(0, 0)), w->Panel2->size());
+    };
+    progress.close = [] { CloseConversionProgress(); };
+    ASSERT_TRUE(lintora::services::unicodeFileToTaggedText(source, dir.filePath(QStringLiteral("rtbufer.txt")),
+                                                           progress));
+    EXPECT_EQ(progressWindow(), nullptr);
+
+    ASSERT_FALSE(shot.isNull());
+    QDir().mkpath(QStringLiteral(LINTORA_SCREENSHOT_DIR));
+    shot.save(QStringLiteral(LINTORA_SCREENSHOT_DIR "/conversion-progress.png"));
+    ASSERT_EQ(shot.size(), QSize(442, 73));
+    // The strip is blue behind its white text; the gauge is filled green up to about half, white after.
+    EXPECT_GT(shareOf(shot, strip, Qt::blue), 0.6);
+    const QRect filled(gauge.left() + 4, gauge.top() + 4, gauge.width() / 2 - 40, 6);
+    const QRect empty(gauge.left() + gauge.width() / 2 + 40, gauge.top() + 4, gauge.width() / 2 - 44, 6);
+    EXPECT_GT(shareOf(shot, filled, QColor(0, 128, 0)), 0.95);
+    EXPECT_GT(shareOf(shot, empty, Qt::white), 0.95);
+    // Black frame of one pixel.
+    EXPECT_GT(shareOf(shot, QRect(0, 0, 442, 1), Qt::black), 0.95);
+}

@@ -1,0 +1,51 @@
+// lintora-convert: runs one conversion road on a file, for checks from outside and benchmarks.
+//   lintora-convert <word|word-rtl|html|text|auto> <document> <reading buffer> [host timeout ms]
+// Exit status 0 when the reading buffer was written, 1 when the road failed, 2 on wrong use.
+// Intermediate files go to the data folder as in the programs ($XDG_DATA_HOME/Tesmar/Lintora).
+
+#include "platform/application.h"
+#include "services/conversion/documenthost.h"
+#include "services/conversion/documentroads.h"
+
+#include <QString>
+
+#include <cstdio>
+#include <cstdlib>
+
+int main(int argc, char** argv)
+{
+    if (argc < 4 || argc > 5) {
+        std::fprintf(stderr, "usage: %s <word|word-rtl|html|text|auto> <document> <reading buffer> [timeout ms]\n",
+                     argv[0]);
+        return 2;
+    }
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") && qEnvironmentVariableIsEmpty("DISPLAY")
+        && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    lintora::platform::LintoraApplication app(argc, argv);
+
+    const QString road = QString::fromLocal8Bit(argv[1]);
+    const QString document = QString::fromLocal8Bit(argv[2]);
+    const QString buffer = QString::fromLocal8Bit(argv[3]);
+    if (argc == 5)
+        lintora::services::setDocumentHostTimeout(std::chrono::milliseconds(std::atoll(argv[4])));
+
+    namespace s = lintora::services;
+    bool ok = false;
+    if (road == QLatin1String("word"))
+        ok = s::convertWordDocument(document, buffer, false);
+    else if (road == QLatin1String("word-rtl"))
+        ok = s::convertWordDocument(document, buffer, true);
+    else if (road == QLatin1String("html"))
+        ok = s::convertHtmlDocument(document, buffer);
+    else if (road == QLatin1String("text"))
+        ok = s::convertPlainTextDocument(document, buffer);
+    else if (road == QLatin1String("auto"))
+        ok = s::convertDocument(document, buffer, false) == s::ConversionResult::Converted;
+    else {
+        std::fprintf(stderr, "unknown road: %s\n", argv[1]);
+        return 2;
+    }
+    return ok ? 0 : 1;
+}
