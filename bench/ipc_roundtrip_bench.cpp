@@ -71,7 +71,7 @@ int main(int argc, char** argv)
 
     const int count = argc > 1 ? std::max(100, std::atoi(argv[1])) : 5000;
     QTemporaryDir runtime;
-    qputenv("XDG_RUNTIME_DIR", QFile::encodeName(runtime.path()));
+    qputenv("LINTORA_RUNTIME_DIR", QFile::encodeName(runtime.path()));
     const QString title = QStringLiteral("Round trip %1").arg(QCoreApplication::applicationPid());
 
     QProcess receiver;

@@ -10,7 +10,8 @@
 #include <deque>
 #include <functional>
 
-class QLocalServer;
+class QSocketNotifier;
+class QTimer;
 
 namespace lintora::platform {
 
@@ -22,6 +23,11 @@ namespace lintora::platform {
 // runs (a modal dialog, or a conversion waiting in a local loop) and IsBusy, when set, answers
 // false; until then a message waits and its sender keeps waiting. Activation requests are handled
 // at once. Only processes of this user are heard.
+//
+// A connection carries one request frame. A peer that sends more than that, or nothing complete
+// within a few seconds, is cut off, and at most a bounded number of connections is kept: when the
+// bound or the process's descriptor limit is reached, the oldest connection without a complete
+// frame is dropped to make room. The endpoint keeps listening through such spells.
 class ApplicationEndpoint : public QObject {
     Q_OBJECT
 public:
@@ -61,16 +67,30 @@ private:
         LPARAM lParam;
     };
     bool listenAndDescribe();
+    bool startListening();
+    void stopListening();
+    void retryLater();
     void acceptConnections();
+    bool acceptOne();
+    void adopt(int fd);
+    bool dropOldestUnframed();
+    void cutOff(QLocalSocket* socket);
     void readRequest(QLocalSocket* socket);
     void dispatchWaiting();
     bool canDispatch() const;
     void scheduleDispatch();
     bool writeDescription();
 
-    QLocalServer* m_server = nullptr;
+    bool m_published = false;
+    int m_listenFd = -1;
+    int m_spareFd = -1; // given up for a moment to take and refuse a connection at the descriptor limit
+    QSocketNotifier* m_acceptNotifier = nullptr;
+    QTimer* m_retry = nullptr;
+    int m_connections = 0;
+    std::deque<QPointer<QLocalSocket>> m_unframed; // oldest first
     QPointer<QObject> m_mainWindow;
     QString m_folder;
+    QString m_socketPath;
     QString m_className;
     QString m_title;
     qint64 m_activatedNs = 0;

@@ -4,11 +4,71 @@
 #include <QFileInfo>
 
 #include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <dirent.h>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace lintora::platform {
+
+namespace {
+
+// mkstemp's six characters.
+constexpr int kTemporarySuffix = 6;
+// A temporary this old that nobody holds locked was left by a save that never finished. The age
+// keeps a clean-up from taking a file that a writer has made but not yet locked.
+constexpr time_t kStaleAfterSeconds = 60;
+
+bool isTemporaryNameOf(const char* entry, const QByteArray& prefix)
+{
+    const size_t length = std::strlen(entry);
+    if (length != static_cast<size_t>(prefix.size()) + kTemporarySuffix || std::strncmp(entry, prefix.constData(), static_cast<size_t>(prefix.size())) != 0)
+        return false;
+    for (const char* c = entry + prefix.size(); *c; ++c) {
+        const bool alnum = (*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') || (*c >= '0' && *c <= '9');
+        if (!alnum)
+            return false;
+    }
+    return true;
+}
+
+// Removes the temporary when it is old, ours and no writer holds it (a writer keeps its temporary
+// locked until it has been renamed; the system drops the lock of a killed one).
+void removeIfStale(int folderFd, const char* name)
+{
+    const int fd = ::openat(folderFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat held {};
+    struct stat named {};
+    const bool candidate = ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_uid == ::geteuid()
+        && held.st_mtime + kStaleAfterSeconds < std::time(nullptr);
+    if (candidate && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        // Still the same file under that name: remove it while holding the lock.
+        if (::fstatat(folderFd, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_ino == held.st_ino
+            && named.st_dev == held.st_dev)
+            ::unlinkat(folderFd, name, 0);
+    }
+    ::close(fd);
+}
+
+void removeStaleTemporaries(const QByteArray& folder, const QByteArray& prefix)
+{
+    DIR* dir = ::opendir(folder.constData());
+    if (!dir)
+        return;
+    const int folderFd = ::dirfd(dir);
+    while (const dirent* entry = ::readdir(dir)) {
+        if (isTemporaryNameOf(entry->d_name, prefix))
+            removeIfStale(folderFd, entry->d_name);
+    }
+    ::closedir(dir);
+}
+
+}
 
 bool writeFileAtomically(const QString& path, QByteArrayView data)
 {
@@ -17,14 +77,18 @@ bool writeFileAtomically(const QString& path, QByteArrayView data)
     const QFileInfo target(path);
     if (target.isDir())
         return false;
+    const QByteArray folder = QFile::encodeName(target.absolutePath());
+    const QByteArray prefix = "." + QFile::encodeName(target.fileName()) + ".";
+    // Leftovers of killed saves go first: on a full disk their room may be what this save needs.
+    removeStaleTemporaries(folder, prefix);
     // Our own write loop: every byte must reach the temporary file before it replaces the old one
     // (a short write, e.g. on a full disk, must never be renamed into place).
-    QByteArray tmpl = QFile::encodeName(target.absolutePath() + QStringLiteral("/.") + target.fileName()
-                                        + QStringLiteral(".XXXXXX"));
-    const int fd = ::mkstemp(tmpl.data());
+    QByteArray tmpl = folder + "/" + prefix + QByteArray(kTemporarySuffix, 'X');
+    const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
     if (fd < 0)
         return false;
-    bool ok = true;
+    // Held until the file is renamed or removed: tells a clean-up that this one is being written.
+    bool ok = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
     const char* p = data.data();
     qsizetype left = data.size();
     while (ok && left > 0) {
@@ -43,10 +107,12 @@ bool writeFileAtomically(const QString& path, QByteArrayView data)
     const mode_t bits = ::stat(QFile::encodeName(path).constData(), &old) == 0 ? (old.st_mode & 07777) : 0644;
     ok = ok && ::fchmod(fd, bits) == 0;
     ok = ok && ::fsync(fd) == 0;
-    ok = (::close(fd) == 0) && ok;
     ok = ok && ::rename(tmpl.constData(), QFile::encodeName(path).constData()) == 0;
     if (!ok)
         ::unlink(tmpl.constData());
+    // Closed only now, so the lock lasts until the name is gone; fsync has already reported any
+    // failure to store the bytes.
+    ::close(fd);
     return ok;
 }
 

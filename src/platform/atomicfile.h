@@ -8,8 +8,9 @@
 
 namespace lintora::platform {
 
-// Writes the whole file to a temporary file beside it and renames it into place. On any failure
-// the old file is left as it was and false is returned.
+// Writes the whole file to a temporary file beside it (".<name>.XXXXXX") and renames it into
+// place. On any failure the old file is left as it was and false is returned. Temporaries of that
+// name left by saves that never finished (older than a minute, written by nobody) are removed first.
 bool writeFileAtomically(const QString& path, QByteArrayView data);
 
 // The whole content of an ordinary file, or nothing when it cannot be read.

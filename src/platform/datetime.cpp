@@ -73,7 +73,9 @@ QString DateTimeToStr(TDateTime value)
 {
     const QDateTime dt = fromTDateTime(value);
     QString text = dt.date().toString(dateTimeFormats().shortDate);
-    if (dt.time().msecsSinceStartOfDay() != 0)
+    // The time text shows whole seconds; a time that prints as midnight is midnight, so that a
+    // text read back and written again comes out the same.
+    if (dt.time().msecsSinceStartOfDay() >= 1000)
         text += QLatin1Char(' ') + dt.time().toString(dateTimeFormats().longTime);
     return text;
 }

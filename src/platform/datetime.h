@@ -36,7 +36,7 @@ TDateTime Now();
 QString TimeToStr(TTime value);
 // The date part in the short date format.
 QString DateToStr(TDateTime value);
-// Date, a blank and time; the time is left out when it is exactly midnight.
+// Date, a blank and time; the time is left out when its whole seconds are midnight (0:00:00).
 QString DateTimeToStr(TDateTime value);
 // Tolerant parse of a date, a date and time, or a time alone: separators ".", "/", "-" and ":" and
 // missing seconds are accepted. Empty when the text is no date or time.

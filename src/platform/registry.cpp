@@ -1,5 +1,6 @@
 #include "platform/registry.h"
 
+#include "platform/atomicfile.h"
 #include "platform/shellfolders.h"
 
 #include <QDir>
@@ -7,11 +8,14 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QElapsedTimer>
 #include <QJsonObject>
-#include <QLockFile>
-#include <QSaveFile>
 
+#include <cerrno>
+#include <fcntl.h>
 #include <functional>
+#include <sys/file.h>
+#include <unistd.h>
 
 namespace lintora::platform {
 
@@ -64,7 +68,37 @@ QJsonObject machineTree()
 
 enum class LoadState { Ok, Missing, Corrupt, Unreadable };
 
-LoadState loadTree(Registry::Hive hive, QJsonObject& root)
+bool isWellFormedKey(const QJsonObject& key, int depth);
+
+bool isWellFormedValue(const QJsonValue& entry)
+{
+    if (!entry.isObject())
+        return false;
+    const QJsonObject value = entry.toObject();
+    return value.value(QLatin1String("name")).isString() && value.value(QLatin1String("type")).isString()
+        && value.contains(QLatin1String("data"));
+}
+
+// The shape every operation relies on; anything else would be dropped silently by the next write.
+bool isWellFormedKey(const QJsonObject& key, int depth)
+{
+    const QJsonValue values = key.value(QLatin1String("values"));
+    const QJsonValue keys = key.value(QLatin1String("keys"));
+    if (depth > 256 || !key.value(QLatin1String("name")).isString() || !values.isArray() || !keys.isArray())
+        return false;
+    for (const QJsonValue& v : values.toArray()) {
+        if (!isWellFormedValue(v))
+            return false;
+    }
+    for (const QJsonValue& k : keys.toArray()) {
+        if (!k.isObject() || !isWellFormedKey(k.toObject(), depth + 1))
+            return false;
+    }
+    return true;
+}
+
+// Reads the hive into root (an empty root unless Ok). bytes gets what the file held.
+LoadState loadTree(Registry::Hive hive, QJsonObject& root, QByteArray* bytes = nullptr)
 {
     if (hive == Registry::LocalMachine) {
         root = machineTree();
@@ -79,9 +113,14 @@ LoadState loadTree(Registry::Hive hive, QJsonObject& root)
         return LoadState::Missing;
     if (!file.open(QIODevice::ReadOnly))
         return LoadState::Unreadable;
+    const QByteArray content = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return LoadState::Unreadable;
+    if (bytes)
+        *bytes = content;
     QJsonParseError error;
-    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject())
+    const QJsonDocument doc = QJsonDocument::fromJson(content, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject() || !isWellFormedKey(doc.object(), 0))
         return LoadState::Corrupt;
     root = doc.object();
     return LoadState::Ok;
@@ -116,7 +155,63 @@ bool findKey(const QJsonObject& root, const QString& path, QJsonObject& out)
     return walk(copy, splitPath(path), false, [&](QJsonObject& key) { out = key; });
 }
 
+// An exclusive lock on the hive's lock file for the life of the object. The system drops it when
+// the process ends, however it ends, so a killed writer never holds up the next one.
+class HiveLock {
+public:
+    explicit HiveLock(const QString& path)
+    {
+        do
+            m_fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
+        while (m_fd < 0 && errno == EINTR);
+        if (m_fd < 0)
+            return;
+        // A live writer holds it only for one read and one write; ten seconds is far beyond that.
+        QElapsedTimer waited;
+        waited.start();
+        while (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
+            if ((errno != EWOULDBLOCK && errno != EINTR) || waited.elapsed() > 10000) {
+                ::close(m_fd);
+                m_fd = -1;
+                return;
+            }
+            ::usleep(2000);
+        }
+        m_locked = true;
+    }
+    ~HiveLock()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    HiveLock(const HiveLock&) = delete;
+    HiveLock& operator=(const HiveLock&) = delete;
+    bool isLocked() const { return m_locked; }
+
+private:
+    int m_fd = -1;
+    bool m_locked = false;
+};
+
+// Keeps a store that could not be read under a name of its own: "<hive>.bad", then "<hive>.bad.2",
+// "<hive>.bad.3" and on, so no kept copy is ever replaced. False when no copy could be made.
+bool keepAside(const QString& path, const QByteArray& bytes)
+{
+    for (int n = 1; n <= 9999; ++n) {
+        const QString aside = path + QStringLiteral(".bad") + (n == 1 ? QString() : QStringLiteral(".%1").arg(n));
+        if (QFileInfo::exists(aside) || QFileInfo(aside).isSymLink())
+            continue;
+        if (!writeFileAtomically(aside, bytes))
+            return false;
+        qWarning("The registry store %s could not be read; it is kept as %s and a new store is started.",
+                 qPrintable(path), qPrintable(aside));
+        return true;
+    }
+    return false;
+}
+
 // Runs change on the stored tree under the hive's lock and writes the result back atomically.
+// The old store stays as it was unless the whole new one was written.
 bool modifyTree(Registry::Hive hive, const std::function<bool(QJsonObject&)>& change)
 {
     if (hive != Registry::CurrentUser)
@@ -124,26 +219,20 @@ bool modifyTree(Registry::Hive hive, const std::function<bool(QJsonObject&)>& ch
     const QString path = Registry::hiveFile(hive);
     if (path.isEmpty() || !QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
-    QLockFile lock(path + QStringLiteral(".lock"));
-    lock.setStaleLockTime(10000);
-    if (!lock.tryLock(10000))
+    const HiveLock lock(path + QStringLiteral(".lock"));
+    if (!lock.isLocked())
         return false;
     QJsonObject root;
-    const LoadState state = loadTree(hive, root);
+    QByteArray bytes;
+    const LoadState state = loadTree(hive, root, &bytes);
     if (state == LoadState::Unreadable)
         return false;
-    if (state == LoadState::Corrupt) {
-        // Keep what could not be read rather than overwrite it silently.
-        QFile::remove(path + QStringLiteral(".bad"));
-        QFile::copy(path, path + QStringLiteral(".bad"));
-    }
+    // Keep what could not be read rather than overwrite it; an empty file holds nothing to keep.
+    if (state == LoadState::Corrupt && !bytes.isEmpty() && !keepAside(path, bytes))
+        return false;
     if (!change(root))
         return false;
-    QSaveFile out(path);
-    if (!out.open(QIODevice::WriteOnly))
-        return false;
-    out.write(QJsonDocument(root).toJson(QJsonDocument::Indented));
-    return out.commit();
+    return writeFileAtomically(path, QJsonDocument(root).toJson(QJsonDocument::Indented));
 }
 
 QJsonObject valueOf(const QJsonObject& key, const QString& name, bool& found)

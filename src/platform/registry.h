@@ -15,7 +15,10 @@ namespace lintora::platform {
 // spelling they were created with. Key paths use "\" (a leading "\" is ignored).
 //
 // HKEY_CURRENT_USER is one file, $XDG_CONFIG_HOME/Tesmar/hkcu.reg (default ~/.config), read and
-// replaced atomically under a lock at every operation, so several processes can share it.
+// replaced atomically under a lock at every operation, so several processes can share it. A write
+// that cannot store the whole new file answers false and leaves the old one as it was. A store
+// that cannot be read or is not of the expected shape reads as empty; the next write keeps it
+// aside as hkcu.reg.bad (then .bad.2, .bad.3, ...) before it starts a new one.
 // HKEY_LOCAL_MACHINE is a read-only view with computed values (ProgramFilesDir).
 class Registry {
 public:

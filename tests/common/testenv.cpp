@@ -50,6 +50,8 @@ void setUpIsolatedEnvironment()
     qputenv("XDG_DATA_HOME", home + "/.local/share");
     qputenv("XDG_CACHE_HOME", home + "/.cache");
     qputenv("XDG_RUNTIME_DIR", root + "/runtime");
+    // Copies of our programs meet in the test's own folder, not in the user's.
+    qputenv("LINTORA_RUNTIME_DIR", root + "/runtime");
     if (::getuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
 }

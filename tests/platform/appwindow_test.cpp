@@ -14,10 +14,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <memory>
 #include <sys/socket.h>
 #include <sys/un.h>
 #include <unistd.h>
+#include <vector>
 
 using namespace lintora::platform;
 using lintora::test::PrivateDisplay;
@@ -408,4 +410,108 @@ TEST(AppEndpoint, OwnProcessIsNotFound)
     ASSERT_TRUE(endpoint.publish(kClass, QStringLiteral("Own")));
     EXPECT_FALSE(findApplicationWindow(kClass, QStringLiteral("Own")));
     EXPECT_EQ(find(kClass, QStringLiteral("Own")), found(::getpid()));
+}
+
+namespace {
+
+// Plain connections to a socket that send nothing, made without waiting.
+std::vector<int> openIdleConnections(const QString& socket, int count)
+{
+    const QByteArray path = QFile::encodeName(socket);
+    sockaddr_un addr {};
+    addr.sun_family = AF_UNIX;
+    std::memcpy(addr.sun_path, path.constData(), static_cast<size_t>(path.size()));
+    std::vector<int> fds;
+    for (int i = 0; i < count; ++i) {
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_NONBLOCK, 0);
+        if (fd >= 0 && ::connect(fd, reinterpret_cast<sockaddr*>(&addr), sizeof addr) == 0)
+            fds.push_back(fd);
+        else if (fd >= 0)
+            ::close(fd);
+    }
+    return fds;
+}
+
+// Connections the other end has closed.
+int closedByPeer(const std::vector<int>& fds)
+{
+    int closed = 0;
+    for (const int fd : fds) {
+        char c;
+        closed += ::recv(fd, &c, 1, MSG_DONTWAIT) == 0;
+    }
+    return closed;
+}
+
+}
+
+TEST(AppWindow, FloodOfConnectionsNeitherSilencesTheReceiverNorIsKept)
+{
+    const struct {
+        const char* what;
+        QStringList extraArgs;
+    } cases[] = {
+        {"at the descriptor limit", {QStringLiteral("--fd-headroom"), QStringLiteral("16")}},
+        {"within the descriptor limit", {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto receiver = startReceiver(QStringList{QStringLiteral("--app-title"), kTitle} + c.extraArgs);
+        const qint64 pid = readyPid(*receiver);
+        ASSERT_GT(pid, 0);
+        std::vector<int> flood = openIdleConnections(socketOf(pid), 200);
+        ASSERT_GT(flood.size(), 100u);
+
+        // Served while the flood is held, and the flood is not all kept.
+        EXPECT_EQ(runToEnd(kClient, sendArgs("main", "0x466", "1000", "0")), QStringLiteral("result 1000"));
+        EXPECT_GE(closedByPeer(flood), static_cast<int>(flood.size()) - 64);
+        for (const int fd : flood)
+            ::close(fd);
+
+        EXPECT_EQ(find(kClass, kTitle), found(pid));
+        EXPECT_EQ(runToEnd(kClient, sendArgs("main", "0x465", "1000", "1")), QStringLiteral("result 1003"));
+    }
+}
+
+TEST(AppWindow, PeerSendingMoreThanOneFrameIsCutOffUnheard)
+{
+    auto receiver = startReceiver({QStringLiteral("--app-title"), kTitle});
+    const qint64 pid = readyPid(*receiver);
+    ASSERT_GT(pid, 0);
+    wire::Request request;
+    request.msg = 0x465;
+    const QString frame = QString::fromLatin1(wire::encodeRequest(request).toHex());
+    const struct {
+        const char* what;
+        const char* extra;
+    } cases[] = {
+        {"one byte more", "1"},
+        {"another frame's worth", "32"},
+        {"8 MiB more", "8388608"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(runToEnd(kClient, {QStringLiteral("raw"), socketOf(pid), frame, QString::fromLatin1(c.extra)}),
+                  QStringLiteral("closed"));
+    }
+    EXPECT_EQ(runToEnd(kClient, sendArgs("main", "0x466", "1000", "0")), QStringLiteral("result 1000"));
+    receiver->send("active?");
+    ASSERT_FALSE(receiver->waitForLine(QStringLiteral("active")).isEmpty());
+    EXPECT_EQ(receiver->lines().filter(QStringLiteral("message")), QStringList{QStringLiteral("message 0x466 1000 0")});
+}
+
+TEST(AppWindow, ConnectionThatNeverCompletesItsFrameIsClosed)
+{
+    auto receiver = startReceiver({QStringLiteral("--app-title"), kTitle});
+    const qint64 pid = readyPid(*receiver);
+    ASSERT_GT(pid, 0);
+    std::vector<int> stalled = openIdleConnections(socketOf(pid), 1);
+    ASSERT_EQ(stalled.size(), 1u);
+    ASSERT_EQ(::send(stalled[0], "LTWM", 4, MSG_NOSIGNAL), 4);
+    QElapsedTimer waited;
+    waited.start();
+    while (closedByPeer(stalled) == 0 && waited.elapsed() < 30000)
+        QThread::msleep(50);
+    EXPECT_EQ(closedByPeer(stalled), 1);
+    ::close(stalled[0]);
 }

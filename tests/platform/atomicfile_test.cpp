@@ -3,10 +3,16 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 using namespace lintora::platform;
 
@@ -30,4 +36,55 @@ TEST(AtomicFile, ReplacesWholeOrLeavesOldFile)
     }
     EXPECT_EQ(lintora::test::readBytes(path), QByteArray("new"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("f.dat")});
+}
+
+TEST(AtomicFile, SaveRemovesOnlyStaleTemporariesOfItsOwnFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("ssread.dat"));
+    ASSERT_TRUE(writeFileAtomically(path, QByteArray("old")));
+    const time_t hourAgo = std::time(nullptr) - 3600;
+    auto make = [&](const QString& name, bool old) {
+        const QString file = lintora::test::put(dir.filePath(name), QByteArray(100, 'x'));
+        if (old) {
+            const timespec times[2] = {{hourAgo, 0}, {hourAgo, 0}};
+            EXPECT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(file).constData(), times, 0), 0);
+        }
+        return file;
+    };
+    const struct {
+        const char* name;
+        bool old;
+        bool kept;
+    } cases[] = {
+        {".ssread.dat.Ab12Cd", true, false},  // left by a killed save
+        {".ssread.dat.zzzzzz", true, false},
+        {".ssread.dat.Fresh1", false, true},  // may be a save that has only just begun
+        {".ssread.dat.Held01", true, true},   // a live writer holds it (locked below)
+        {".other.dat.Ab12Cd", true, true},    // another file's
+        {".ssread.dat.Ab12C", true, true},    // not a name we make
+        {".ssread.dat.Ab12Cde", true, true},
+        {".ssread.dat.Ab-2Cd", true, true},
+        {"ssread.dat.Ab12Cd", true, true},
+    };
+    for (const auto& c : cases)
+        make(QString::fromLatin1(c.name), c.old);
+    const int held = ::open(QFile::encodeName(dir.filePath(QStringLiteral(".ssread.dat.Held01"))).constData(), O_RDONLY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    // A link of that name is not followed to its target.
+    const QString target = make(QStringLiteral("target"), true);
+    ASSERT_EQ(::symlink(QFile::encodeName(target).constData(),
+                        QFile::encodeName(dir.filePath(QStringLiteral(".ssread.dat.Link01"))).constData()), 0);
+
+    ASSERT_TRUE(writeFileAtomically(path, QByteArray("new")));
+    ::close(held);
+
+    EXPECT_EQ(lintora::test::readBytes(path), QByteArray("new"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(QFileInfo::exists(dir.filePath(QString::fromLatin1(c.name))), c.kept);
+    }
+    EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral(".ssread.dat.Link01"))).isSymLink());
+    EXPECT_TRUE(QFileInfo::exists(target));
 }

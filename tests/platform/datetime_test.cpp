@@ -28,6 +28,32 @@ TEST(DateTime, Texts)
     EXPECT_FALSE(TimeToStr(std::numeric_limits<double>::quiet_NaN()).isEmpty());
 }
 
+TEST(DateTime, TextReadBackAndWrittenAgainIsTheSame)
+{
+    // The time is shown in whole seconds, so "midnight" is decided on them too.
+    struct Case {
+        int ms;
+        const char* text;
+    } cases[] = {
+        {0, "01.01.2000"},
+        {1, "01.01.2000"},
+        {500, "01.01.2000"},
+        {999, "01.01.2000"},
+        {1000, "01.01.2000 0:00:01"},
+        {1500, "01.01.2000 0:00:01"},
+        {86399999, "01.01.2000 23:59:59"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.ms);
+        const TDateTime value = encodeDateTime(2000, 1, 1, 0, 0, 0, 0) + c.ms / 86400000.0;
+        const QString first = DateTimeToStr(value);
+        EXPECT_EQ(first, QString::fromLatin1(c.text));
+        const auto back = StrToDateTime(first);
+        ASSERT_TRUE(back.has_value());
+        EXPECT_EQ(DateTimeToStr(*back), first);
+    }
+}
+
 TEST(DateTime, FormatsCanBeOverridden)
 {
     DateTimeFormats saved = dateTimeFormats();

@@ -5,7 +5,8 @@
 //     find CLASS TITLE                         found <pid> | none
 //     send CLASS TITLE app|main MSG WPARAM LPARAM   result <n> | noresult | none
 //     activate CLASS TITLE                     sent | failed | none
-//     raw SOCKET HEX                           sends the bytes on a plain connection: reply <hex> | closed | noconnect
+//     raw SOCKET HEX [EXTRA]                   sends the bytes, then EXTRA more zero bytes, on a plain
+//                                              connection: reply <hex> | closed | noconnect
 #include "platform/appwindow.h"
 #include "platform/namedmutex.h"
 
@@ -120,8 +121,11 @@ int main(int argc, char** argv)
         }
         return 0;
     }
-    if (command == "raw" && left == 2) {
-        say(rawExchange(a[0], QByteArray::fromHex(a[1])));
+    if (command == "raw" && (left == 2 || left == 3)) {
+        QByteArray bytes = QByteArray::fromHex(a[1]);
+        if (left == 3)
+            bytes.append(QByteArray(static_cast<qsizetype>(number(a[2])), '\0'));
+        say(rawExchange(a[0], bytes));
         return 0;
     }
     if (left < 2)

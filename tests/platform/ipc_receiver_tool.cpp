@@ -1,7 +1,9 @@
 // A running copy for the copy-to-copy tests: publishes its application window and reports on
 // stdout what reaches it, one line per event.
 //   ipc_receiver_tool --app-title TITLE [--app-class CLASS] [--delay-ms N] [--other] [--hidden]
+//                     [--fd-headroom N]
 // --hidden leaves the main window unshown, so no activation comes from the window system.
+// --fd-headroom lowers the descriptor limit, once published, to N more than are open then.
 // Lines out: "ready <pid>", "message <msg> <wParam> <lParam>" when the main window's handler
 // starts, "handled" when it returns (after N ms of blocking work), "close-event", "activate-request",
 // "modal-open", "modal-closed", "marked", "active <window>", "exit".
@@ -18,6 +20,7 @@
 
 #include <QApplication>
 #include <QDialog>
+#include <QDir>
 #include <QPointer>
 #include <QSocketNotifier>
 #include <QThread>
@@ -25,6 +28,7 @@
 #include <QWidget>
 
 #include <cstdio>
+#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace lintora::platform;
@@ -61,6 +65,15 @@ protected:
         QWidget::closeEvent(event);
     }
 };
+
+void limitDescriptors(int headroom)
+{
+    const int open = static_cast<int>(QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).size());
+    rlimit limit {};
+    ::getrlimit(RLIMIT_NOFILE, &limit);
+    limit.rlim_cur = static_cast<rlim_t>(open + headroom);
+    ::setrlimit(RLIMIT_NOFILE, &limit);
+}
 
 QString option(const QStringList& args, const char* name, const QString& fallback = {})
 {
@@ -100,6 +113,8 @@ int main(int argc, char** argv)
 
     if (!args.contains(QStringLiteral("--hidden")))
         main.show();
+    if (const int headroom = option(args, "--fd-headroom", QStringLiteral("0")).toInt(); headroom > 0)
+        limitDescriptors(headroom);
     if (args.contains(QStringLiteral("--other"))) {
         other.resize(200, 100);
         other.show();

@@ -4,6 +4,7 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QProcessEnvironment>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -32,15 +33,15 @@ QString tryOnce(const char* name)
     return runToEnd(kClient, {QStringLiteral("mutex"), QString::fromUtf8(name)});
 }
 
-// Points XDG_RUNTIME_DIR at a folder of the test's own for the life of the object.
+// Points LINTORA_RUNTIME_DIR at a folder of the test's own for the life of the object.
 class RuntimeDirOverride {
 public:
     explicit RuntimeDirOverride(const QString& dir)
-        : m_old(qgetenv("XDG_RUNTIME_DIR"))
+        : m_old(qgetenv("LINTORA_RUNTIME_DIR"))
     {
-        qputenv("XDG_RUNTIME_DIR", QFile::encodeName(dir));
+        qputenv("LINTORA_RUNTIME_DIR", QFile::encodeName(dir));
     }
-    ~RuntimeDirOverride() { qputenv("XDG_RUNTIME_DIR", m_old); }
+    ~RuntimeDirOverride() { qputenv("LINTORA_RUNTIME_DIR", m_old); }
 
 private:
     QByteArray m_old;
@@ -153,4 +154,69 @@ TEST(RuntimeFolder, IsPrivateAndOwnedByTheUser)
     ASSERT_EQ(::chmod(QFile::encodeName(elsewhere).constData(), 0700), 0);
     ASSERT_EQ(::symlink(QFile::encodeName(elsewhere).constData(), folder.constData()), 0);
     EXPECT_TRUE(privateRuntimeFolder().isEmpty());
+}
+
+TEST(RuntimeFolder, OneFolderPerUserWhateverTheEnvironment)
+{
+    const QByteArray uid = QByteArray::number(static_cast<qulonglong>(::geteuid()));
+    const QString userRun = QStringLiteral("/run/user/") + QString::fromLatin1(uid);
+    const QString fallback = QStringLiteral("/tmp/lintora-") + QString::fromLatin1(uid);
+    struct Case {
+        const char* what;
+        QString ownedUserRun; // "" when there is none; else the owner's uid
+        bool foreignFallback;
+        QString expected;     // below the root; "" when refused
+    } cases[] = {
+        {"the login session's folder", QString::fromLatin1(uid), false, userRun + QStringLiteral("/lintora")},
+        {"no login session folder", QString(), false, fallback},
+        {"a login session folder of another user", QStringLiteral("65534"), false, fallback},
+        {"the fallback taken by another user", QString(), true, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir root;
+        ASSERT_TRUE(QDir().mkpath(root.path() + QStringLiteral("/run/user")));
+        ASSERT_TRUE(QDir().mkpath(root.path() + QStringLiteral("/tmp")));
+        if (!c.ownedUserRun.isEmpty()) {
+            const QByteArray folder = QFile::encodeName(root.path() + userRun);
+            ASSERT_EQ(::mkdir(folder.constData(), 0700), 0);
+            ASSERT_EQ(::chown(folder.constData(), static_cast<uid_t>(c.ownedUserRun.toUInt()), 0), 0);
+        }
+        if (c.foreignFallback) {
+            const QByteArray folder = QFile::encodeName(root.path() + fallback);
+            ASSERT_EQ(::mkdir(folder.constData(), 0700), 0);
+            ASSERT_EQ(::chown(folder.constData(), 65534, 65534), 0);
+        }
+        const QString got = detail::privateRuntimeFolderBelow(root.path());
+        EXPECT_EQ(got, c.expected.isEmpty() ? QString() : root.path() + c.expected);
+        if (!got.isEmpty()) {
+            struct stat st {};
+            ASSERT_EQ(::lstat(QFile::encodeName(got).constData(), &st), 0);
+            EXPECT_EQ(st.st_mode & 07777, 0700u);
+            EXPECT_EQ(st.st_uid, ::geteuid());
+        }
+    }
+}
+
+TEST(RuntimeFolder, CopiesWithAndWithoutXdgRuntimeDirMeet)
+{
+    // The real per-user folder: no LINTORA_RUNTIME_DIR, and a name no other test uses.
+    QTemporaryDir ownRuntime;
+    ASSERT_TRUE(ownRuntime.isValid());
+    QProcessEnvironment with = QProcessEnvironment::systemEnvironment();
+    with.remove(QStringLiteral("LINTORA_RUNTIME_DIR"));
+    with.insert(QStringLiteral("XDG_RUNTIME_DIR"), ownRuntime.path());
+    QProcessEnvironment without = with;
+    without.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    const QString name = QStringLiteral("MeetTest-%1").arg(::getpid());
+
+    {
+        ToolProcess first(kClient, {QStringLiteral("mutex"), name, QStringLiteral("hold")}, with);
+        EXPECT_EQ(first.waitForLine(QString()), QStringLiteral("created"));
+        ToolProcess second(kClient, {QStringLiteral("mutex"), name, QStringLiteral("hold")}, without);
+        EXPECT_EQ(second.waitForLine(QString()), QStringLiteral("existed"));
+    }
+    const QString folder = detail::privateRuntimeFolderBelow(QString());
+    QFile::remove(folder + QStringLiteral("/mutex-") + name + QStringLiteral(".lock"));
+    QFile::remove(folder + QStringLiteral("/mutex-") + name + QStringLiteral(".gate"));
 }
