@@ -1,14 +1,13 @@
 #include "platform/namedmutex.h"
 
+#include "platform/lockfile.h"
 #include "platform/runtimefolder.h"
 
 #include <QCryptographicHash>
 #include <QFile>
 #include <QUrl>
 
-#include <cerrno>
 #include <deque>
-#include <fcntl.h>
 #include <mutex>
 #include <sys/file.h>
 #include <unistd.h>
@@ -26,24 +25,6 @@ QByteArray fileNameOf(const QString& name)
     return "mutex-" + encoded;
 }
 
-int openLockFile(const QByteArray& path)
-{
-    int fd;
-    do
-        fd = ::open(path.constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-    while (fd < 0 && errno == EINTR);
-    return fd;
-}
-
-int lock(int fd, int operation)
-{
-    int rc;
-    do
-        rc = ::flock(fd, operation);
-    while (rc != 0 && errno == EINTR);
-    return rc;
-}
-
 }
 
 NamedMutex::NamedMutex(const QString& name)
@@ -59,9 +40,9 @@ NamedMutex::NamedMutex(const QString& name)
     if (gate < 0)
         return;
     const int fd = openLockFile(base + ".lock");
-    if (fd >= 0 && lock(gate, LOCK_EX) == 0) {
-        const bool fresh = lock(fd, LOCK_EX | LOCK_NB) == 0;
-        if (lock(fd, LOCK_SH) == 0) {
+    if (fd >= 0 && lockFile(gate, LOCK_EX) == 0) {
+        const bool fresh = lockFile(fd, LOCK_EX | LOCK_NB) == 0;
+        if (lockFile(fd, LOCK_SH) == 0) {
             m_fd = fd;
             m_state = fresh ? MutexState::Created : MutexState::AlreadyExisted;
         }

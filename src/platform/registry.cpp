@@ -1,6 +1,7 @@
 #include "platform/registry.h"
 
 #include "platform/atomicfile.h"
+#include "platform/lockfile.h"
 #include "platform/shellfolders.h"
 
 #include <QDir>
@@ -12,7 +13,6 @@
 #include <QJsonObject>
 
 #include <cerrno>
-#include <fcntl.h>
 #include <functional>
 #include <sys/file.h>
 #include <unistd.h>
@@ -161,16 +161,14 @@ class HiveLock {
 public:
     explicit HiveLock(const QString& path)
     {
-        do
-            m_fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600);
-        while (m_fd < 0 && errno == EINTR);
+        m_fd = openLockFile(QFile::encodeName(path));
         if (m_fd < 0)
             return;
         // A live writer holds it only for one read and one write; ten seconds is far beyond that.
         QElapsedTimer waited;
         waited.start();
-        while (::flock(m_fd, LOCK_EX | LOCK_NB) != 0) {
-            if ((errno != EWOULDBLOCK && errno != EINTR) || waited.elapsed() > 10000) {
+        while (lockFile(m_fd, LOCK_EX | LOCK_NB) != 0) {
+            if (errno != EWOULDBLOCK || waited.elapsed() > 10000) {
                 ::close(m_fd);
                 m_fd = -1;
                 return;

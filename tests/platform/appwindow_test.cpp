@@ -62,6 +62,15 @@ QStringList sendArgs(const char* target, const char* msg, const char* w, const c
             QString::fromLatin1(w), QString::fromLatin1(l)};
 }
 
+// A message frame as the raw command of the client takes it.
+QString frameHex(quint32 msg, WPARAM wParam = 0)
+{
+    wire::Request request;
+    request.msg = msg;
+    request.wParam = wParam;
+    return QString::fromLatin1(wire::encodeRequest(request).toHex());
+}
+
 QString socketOf(qint64 pid)
 {
     return wire::socketPath(privateRuntimeFolder(), pid);
@@ -271,10 +280,7 @@ TEST(AppWindow, AnotherUserIsRefused)
     auto receiver = startReceiver({QStringLiteral("--app-title"), kTitle});
     const qint64 pid = readyPid(*receiver);
     ASSERT_GT(pid, 0);
-    wire::Request request;
-    request.msg = 0x465;
-    request.wParam = 1000;
-    const QString frame = QString::fromLatin1(wire::encodeRequest(request).toHex());
+    const QString frame = frameHex(0x465, 1000);
     const QString socket = socketOf(pid);
     const QString nobody = QStringLiteral("--as-nobody");
 
@@ -478,9 +484,7 @@ TEST(AppWindow, PeerSendingMoreThanOneFrameIsCutOffUnheard)
     auto receiver = startReceiver({QStringLiteral("--app-title"), kTitle});
     const qint64 pid = readyPid(*receiver);
     ASSERT_GT(pid, 0);
-    wire::Request request;
-    request.msg = 0x465;
-    const QString frame = QString::fromLatin1(wire::encodeRequest(request).toHex());
+    const QString frame = frameHex(0x465);
     const struct {
         const char* what;
         const char* extra;
