@@ -79,17 +79,19 @@ bool ApplicationEndpoint::publish(const QString& className, const QString& title
     m_className = className;
     m_title = title;
     m_activatedNs = wire::steadyNowNs();
-    m_retry = new QTimer(this);
-    m_retry->setSingleShot(true);
-    m_retry->setInterval(kRetryMs);
-    connect(m_retry, &QTimer::timeout, this, [this] {
-        if (m_listenFd < 0 && !startListening()) {
-            m_retry->start();
-            return;
-        }
-        m_acceptNotifier->setEnabled(true);
-        acceptConnections();
-    });
+    if (!m_retry) {
+        m_retry = new QTimer(this);
+        m_retry->setSingleShot(true);
+        m_retry->setInterval(kRetryMs);
+        connect(m_retry, &QTimer::timeout, this, [this] {
+            if (m_listenFd < 0 && !startListening()) {
+                m_retry->start();
+                return;
+            }
+            m_acceptNotifier->setEnabled(true);
+            acceptConnections();
+        });
+    }
     if (!listenAndDescribe()) {
         g_published = false;
         return false;
