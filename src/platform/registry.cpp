@@ -192,13 +192,17 @@ private:
 };
 
 // Keeps a store that could not be read under a name of its own: "<hive>.bad", then "<hive>.bad.2",
-// "<hive>.bad.3" and on, so no kept copy is ever replaced. False when no copy could be made.
+// "<hive>.bad.3" and on, so no kept copy is ever replaced; a store kept already is not copied
+// again. False when no copy could be made.
 bool keepAside(const QString& path, const QByteArray& bytes)
 {
     for (int n = 1; n <= 9999; ++n) {
         const QString aside = path + QStringLiteral(".bad") + (n == 1 ? QString() : QStringLiteral(".%1").arg(n));
-        if (QFileInfo::exists(aside) || QFileInfo(aside).isSymLink())
+        if (QFileInfo::exists(aside) || QFileInfo(aside).isSymLink()) {
+            if (readWholeFile(aside) == bytes)
+                return true;
             continue;
+        }
         if (!writeFileAtomically(aside, bytes))
             return false;
         qWarning("The registry store %s could not be read; it is kept as %s and a new store is started.",

@@ -220,6 +220,14 @@ TEST(Registry, EveryStoreKeptAsideStaysAndNothingIsWrittenWithoutItsCopy)
     EXPECT_EQ(readBytes(hive + QStringLiteral(".bad")), firstBad);
     EXPECT_EQ(readBytes(hive + QStringLiteral(".bad.2")), secondBad);
 
+    // A write that changes nothing still keeps the store aside, once however often it is tried.
+    overwriteStore(secondBad);
+    for (int i = 0; i < 2; ++i) {
+        Registry reg;
+        EXPECT_FALSE(reg.DeleteKey(QStringLiteral("Software\\Missing")));
+    }
+    EXPECT_EQ(readBytes(hive), secondBad);
+
     // An empty store holds nothing worth keeping: it is replaced and no copy is made of it.
     overwriteStore(QByteArray());
     writeInstalledValues();
