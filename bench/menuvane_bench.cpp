@@ -12,6 +12,7 @@
 #include <QDBusMessage>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -28,6 +29,7 @@ namespace {
 
 void report(const char* what, std::vector<qint64> samples)
 {
+    std::erase(samples, -1);
     if (samples.empty()) {
         std::printf("%-28s no samples\n", what);
         return;

@@ -1,6 +1,8 @@
 // The built menuvane program, installed in an awkward folder and started by hand or by a bus of
 // the test's own from the activation file it writes.
+#include "handoff/application.h"
 #include "handoff/menuvaneregistration.h"
+#include "handoff/menuvaneserver.h"
 #include "handoff_testkit.h"
 #include "menuvane_testkit.h"
 #include "privatebus.h"
@@ -11,22 +13,22 @@
 #include <QDBusMessage>
 #include <QDBusReply>
 #include <QDBusServiceWatcher>
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <memory>
 #include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 
 using namespace lintora::handoff;
 using namespace lintora::test;
@@ -35,25 +37,20 @@ namespace {
 
 const QString kName = QLatin1String(kMenuvaneBusName);
 
-class MenuvaneProgram : public ::testing::Test {
+class MenuvaneProgram : public MenuvaneBusTest {
 protected:
     void SetUp() override
     {
-        ASSERT_TRUE(bus.isRunning());
-        ASSERT_TRUE(m_dir.isValid());
-        file = m_dir.filePath(QStringLiteral("bufer.dat"));
-        program = std::make_unique<RecordingProgram>(file);
-        setLintoraValue("FileLqzBufer", file);
-        setLintoraValue("FileLqzIEExe", program->path);
+        MenuvaneBusTest::SetUp();
+        if (HasFatalFailure())
+            return;
         // A blank, both quotes, "$" and "\" in the folder's name.
-        const QString folder = m_dir.filePath(QStringLiteral("a b'c\"$d\\e"));
+        const QString folder = dir.filePath(QStringLiteral("a b'c\"$d\\e"));
         ASSERT_TRUE(QDir().mkpath(folder));
         menuvane = folder + QStringLiteral("/menuvane");
         ASSERT_TRUE(QFile::copy(QStringLiteral(MENUVANE_PROGRAM), menuvane));
         ::chmod(QFile::encodeName(menuvane).constData(), 0755);
         serviceFile = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/dbus-1/services/menuvane.Application.service");
-        client = bus.connect(QStringLiteral("client"));
-        ASSERT_TRUE(client.isConnected());
     }
 
     ProgramRun run(const QStringList& arguments) { return runSpinning(menuvane, arguments, bus.environment()); }
@@ -67,17 +64,12 @@ protected:
 
     QByteArray expectedServiceFile() const
     {
-        return "[D-BUS Service]\nName=menuvane.Application\nExec='" + m_dir.path().toUtf8()
+        return "[D-BUS Service]\nName=menuvane.Application\nExec='" + dir.path().toUtf8()
             + "/a b'\\\\''c\"$d\\\\e/menuvane' -Embedding\n";
     }
 
-    PrivateBus bus;
-    QTemporaryDir m_dir;
-    QString file;
     QString menuvane;
     QString serviceFile;
-    std::unique_ptr<RecordingProgram> program;
-    QDBusConnection client{QString()};
 };
 
 ino_t inodeOf(const QString& path)
@@ -134,12 +126,22 @@ TEST_F(MenuvaneProgram, ServicesFolderThatCannotBeMadeFailsRegServerOnly)
     QProcess bare;
     bare.setProcessEnvironment(bus.environment());
     bare.start(menuvane, QStringList());
+    // It takes the name, so it serves (a call then is shown elsewhere), and ends by itself.
     EXPECT_TRUE(spinUntil([&] { return nameHasOwner(); }));
-    EXPECT_EQ(callSpinning(client, setTextMessage(QStringLiteral("served"))).type(), QDBusMessage::ReplyMessage);
     EXPECT_TRUE(spinUntil([&] { return bare.state() == QProcess::NotRunning; }));
     EXPECT_EQ(bare.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(bare.exitCode(), 0);
-    EXPECT_EQ(readBytes(file), QByteArray("served\r\n"));
+}
+
+TEST_F(MenuvaneProgram, WithoutASessionBusABareStartRegistersAndEnds)
+{
+    QProcessEnvironment env = bus.environment();
+    env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    env.remove(QStringLiteral("DISPLAY"));
+    const ProgramRun r = runSpinning(menuvane, QStringList(), env);
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(readBytes(serviceFile), expectedServiceFile());
 }
 
 TEST_F(MenuvaneProgram, WrittenFileActivatesTheProgramForEveryCaller)
@@ -230,9 +232,15 @@ TEST_F(MenuvaneProgram, BareStartServesAboutASecondFromTakingTheName)
     QProcess bare;
     bare.setProcessEnvironment(bus.environment());
     bare.start(menuvane, QStringList());
-    ASSERT_TRUE(spinUntil([&] { return nameHasOwner(); }));
+    // Timed from the last look that did not find the name yet: never later than the name came.
     QElapsedTimer sinceName;
-    sinceName.start();
+    ASSERT_TRUE(spinUntil([&] {
+        if (nameHasOwner())
+            return true;
+        sinceName.start();
+        return false;
+    }));
+    ASSERT_TRUE(sinceName.isValid());
     // The start registered on its way.
     EXPECT_EQ(readBytes(serviceFile), expectedServiceFile());
     ASSERT_TRUE(spinUntil([&] { return bare.state() == QProcess::NotRunning; }, 30000));
@@ -244,23 +252,21 @@ TEST_F(MenuvaneProgram, BareStartServesAboutASecondFromTakingTheName)
 
 TEST_F(MenuvaneProgram, SecondCopyEndsAtOnceWhileTheFirstServes)
 {
-    QProcess first;
-    first.setProcessEnvironment(bus.environment());
-    first.start(menuvane, QStringList());
-    ASSERT_TRUE(spinUntil([&] { return nameHasOwner(); }));
+    // The first copy serves in this process, with a life long enough for any machine.
+    TApplication object(::geteuid());
+    MenuvaneServer first(bus.connect(QStringLiteral("first")), &object, std::chrono::hours(1));
+    ASSERT_EQ(first.start(), MenuvaneServer::Outcome::Serving);
     const QString owner = client.interface()->serviceOwner(kName).value();
 
-    QProcess second;
-    second.setProcessEnvironment(bus.environment());
-    second.start(menuvane, {QStringLiteral("-Embedding")});
-    ASSERT_TRUE(spinUntil([&] { return second.state() == QProcess::NotRunning; }));
-    EXPECT_EQ(second.exitCode(), 0);
-    EXPECT_EQ(first.state(), QProcess::Running);
-    EXPECT_EQ(client.interface()->serviceOwner(kName).value(), owner);
+    for (const char* word : {"-Embedding", ""}) {
+        SCOPED_TRACE(word);
+        const ProgramRun second = run(*word ? QStringList{QString::fromLatin1(word)} : QStringList());
+        ASSERT_TRUE(second.finished);
+        EXPECT_EQ(second.exitCode, 0);
+        EXPECT_EQ(client.interface()->serviceOwner(kName).value(), owner);
+    }
     EXPECT_EQ(callSpinning(client, setTextMessage(QStringLiteral("first"))).type(), QDBusMessage::ReplyMessage);
     EXPECT_EQ(readBytes(file), QByteArray("first\r\n"));
-    EXPECT_TRUE(spinUntil([&] { return first.state() == QProcess::NotRunning; }));
-    EXPECT_EQ(first.exitCode(), 0);
 }
 
 namespace {

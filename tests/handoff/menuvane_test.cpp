@@ -58,23 +58,11 @@ TEST(MenuvaneSwitches, ReadInAnyCaseWithSlashOrDash)
 
 namespace {
 
-class MenuvaneService : public ::testing::Test {
+class MenuvaneService : public MenuvaneBusTest {
 protected:
-    void SetUp() override
+    MenuvaneService()
+        : MenuvaneBusTest(true)
     {
-        ASSERT_TRUE(bus.isRunning());
-        ASSERT_TRUE(m_dir.isValid());
-        file = m_dir.filePath(QStringLiteral("bufer.dat"));
-        program = std::make_unique<RecordingProgram>(file);
-        useGoodValues();
-        client = bus.connect(QStringLiteral("client"));
-        ASSERT_TRUE(client.isConnected());
-    }
-
-    void useGoodValues()
-    {
-        setLintoraValue("FileLqzBufer", file);
-        setLintoraValue("FileLqzIEExe", program->path);
     }
 
     // Serves an object for ownerUid on a connection of its own.
@@ -87,11 +75,6 @@ protected:
 
     int starts() const { return static_cast<int>(program->record().count(QStringLiteral("done"))); }
 
-    PrivateBus bus{true};
-    QTemporaryDir m_dir;
-    QString file;
-    std::unique_ptr<RecordingProgram> program;
-    QDBusConnection client{QString()};
     std::unique_ptr<TApplication> object;
     std::unique_ptr<MenuvaneServer> server;
 };
@@ -175,9 +158,9 @@ TEST_F(MenuvaneService, WrongCallsAreBusErrorsAndServingGoesOn)
 TEST_F(MenuvaneService, ValuesThatDoNotServeStillAnswerSuccess)
 {
     serve(::geteuid());
-    const QString folder = m_dir.filePath(QStringLiteral("a folder"));
+    const QString folder = dir.filePath(QStringLiteral("a folder"));
     ASSERT_TRUE(QDir().mkpath(folder));
-    const QString notExecutable = m_dir.filePath(QStringLiteral("not executable"));
+    const QString notExecutable = dir.filePath(QStringLiteral("not executable"));
     ASSERT_TRUE(writeBytes(notExecutable, QByteArray("#!/bin/sh\nexit 0\n")));
     ::chmod(QFile::encodeName(notExecutable).constData(), 0644);
     const QByteArray written = lintora::platform::cp1251("текст\r\n");
@@ -191,11 +174,11 @@ TEST_F(MenuvaneService, ValuesThatDoNotServeStillAnswerSuccess)
     } cases[] = {
         {"no hand-over file named", [&] { setLintoraValue("FileLqzBufer", QString()); }, false, 1},
         {"hand-over file in a missing folder",
-         [&] { setLintoraValue("FileLqzBufer", m_dir.filePath(QStringLiteral("missing/bufer.dat"))); }, false, 0},
+         [&] { setLintoraValue("FileLqzBufer", dir.filePath(QStringLiteral("missing/bufer.dat"))); }, false, 0},
         {"hand-over file naming a folder", [&] { setLintoraValue("FileLqzBufer", folder); }, false, 0},
         {"no program named", [&] { setLintoraValue("FileLqzIEExe", QString()); }, true, 0},
         {"a missing program",
-         [&] { setLintoraValue("FileLqzIEExe", m_dir.filePath(QStringLiteral("no such program"))); }, true, 0},
+         [&] { setLintoraValue("FileLqzIEExe", dir.filePath(QStringLiteral("no such program"))); }, true, 0},
         {"a program that is not executable", [&] { setLintoraValue("FileLqzIEExe", notExecutable); }, true, 0},
         {"a corrupt registry store", [&] { ASSERT_TRUE(writeBytes(store, QByteArray("{\"keys\": [tru"))); }, false, 0},
     };
@@ -214,17 +197,17 @@ TEST_F(MenuvaneService, ValuesThatDoNotServeStillAnswerSuccess)
         EXPECT_EQ(program->waitForStarts(before).count(QStringLiteral("done")), before);
         before = starts();
     }
-    EXPECT_FALSE(QFile::exists(m_dir.filePath(QStringLiteral("missing"))));
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("missing"))));
     EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 }
 
 TEST_F(MenuvaneService, TwentyMegabyteTextIsHandedOverWhole)
 {
     serve(::geteuid());
-    QString text;
-    text.reserve(21000000);
-    for (int i = 0; text.size() < 20000000; ++i)
-        text += QStringLiteral("Строка %1 of a long text\r\n").arg(i);
+    QString block;
+    for (int i = 0; i < 10000; ++i)
+        block += QStringLiteral("Строка %1 of a long text\r\n").arg(i);
+    const QString text = block.repeated(20000000 / block.size() + 1);
     const QByteArray expected = lintora::platform::toCp1251(text) + "\r\n";
 
     EXPECT_EQ(callSpinning(client, setTextMessage(text)).type(), QDBusMessage::ReplyMessage);

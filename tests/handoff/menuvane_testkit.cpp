@@ -63,4 +63,21 @@ QDBusMessage callSpinning(const QDBusConnection& connection, const QDBusMessage&
     return pending.reply();
 }
 
+void MenuvaneBusTest::SetUp()
+{
+    ASSERT_TRUE(bus.isRunning());
+    ASSERT_TRUE(dir.isValid());
+    file = dir.filePath(QStringLiteral("bufer.dat"));
+    program = std::make_unique<RecordingProgram>(file);
+    useGoodValues();
+    client = bus.connect(QStringLiteral("client"));
+    ASSERT_TRUE(client.isConnected());
+}
+
+void MenuvaneBusTest::useGoodValues()
+{
+    setLintoraValue("FileLqzBufer", file);
+    setLintoraValue("FileLqzIEExe", program->path);
+}
+
 }

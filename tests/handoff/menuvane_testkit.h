@@ -1,12 +1,19 @@
 #pragma once
 
+#include "handoff_testkit.h"
+#include "privatebus.h"
+
 #include <QDBusConnection>
 #include <QDBusMessage>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
 
 #include <functional>
+#include <memory>
 
 namespace lintora::test {
 
@@ -28,5 +35,24 @@ ProgramRun runSpinning(const QString& program, const QStringList& arguments, con
 // while this thread goes on serving.
 QDBusMessage setTextMessage(const QString& text, bool withInterface = true);
 QDBusMessage callSpinning(const QDBusConnection& connection, const QDBusMessage& call);
+
+// A bus of the test's own, a hand-over file and a recording receiving program named in the
+// registry, and a client connection.
+class MenuvaneBusTest : public ::testing::Test {
+protected:
+    explicit MenuvaneBusTest(bool admitEveryUid = false)
+        : bus(admitEveryUid)
+    {
+    }
+    void SetUp() override;
+    // FileLqzBufer and FileLqzIEExe name the hand-over file and the recording program.
+    void useGoodValues();
+
+    PrivateBus bus;
+    QTemporaryDir dir;
+    QString file;
+    std::unique_ptr<RecordingProgram> program;
+    QDBusConnection client{QString()};
+};
 
 }
