@@ -1,4 +1,5 @@
 #include "handoff/handover.h"
+#include "handoff_testkit.h"
 #include "platform/codepage.h"
 #include "platform/registry.h"
 #include "services/storage/lqzreg.h"
@@ -17,65 +18,12 @@
 
 using lintora::platform::Registry;
 using lintora::test::hexBytes;
+using lintora::test::RecordingProgram;
+using lintora::test::setLintoraValue;
 using lintora::test::readBytes;
 using lintora::test::writeBytes;
 
 namespace {
-
-void setValue(const char* name, const QString& value)
-{
-    Registry reg;
-    ASSERT_TRUE(reg.OpenKey(QString::fromLatin1(kLintoraKey), true));
-    ASSERT_TRUE(reg.WriteString(QString::fromLatin1(name), value));
-}
-
-// A receiving program that records each start (its arguments) and a copy of the hand-over file as
-// it finds it, in a folder whose name has blanks.
-class RecordingProgram {
-public:
-    explicit RecordingProgram(const QString& handOverFile)
-    {
-        const QString folder = m_dir.path() + QStringLiteral("/Lin tora bin");
-        QDir().mkpath(folder);
-        path = folder + QStringLiteral("/receiving program");
-        m_record = m_dir.path() + QStringLiteral("/record.txt");
-        m_copy = m_dir.path() + QStringLiteral("/copy.dat");
-        const QString script = QStringLiteral(
-                                   "#!/bin/sh\n"
-                                   "cat '%1' > '%2' 2>/dev/null\n"
-                                   "{ printf 'start %s\\n' \"$#\"; for a in \"$@\"; do printf 'arg [%s]\\n' \"$a\"; done;"
-                                   " printf 'done\\n'; } >> '%3'\n")
-                                   .arg(handOverFile, m_copy, m_record);
-        writeBytes(path, script.toUtf8());
-        ::chmod(QFile::encodeName(path).constData(), 0755);
-        // What a start split at the first blank would run instead.
-        const QString decoy = m_dir.path() + QStringLiteral("/Lin");
-        writeBytes(decoy, QStringLiteral("#!/bin/sh\nprintf 'decoy\\ndone\\n' >> '%1'\n").arg(m_record).toUtf8());
-        ::chmod(QFile::encodeName(decoy).constData(), 0755);
-    }
-
-    // The record once `starts` starts have finished, or what there is after the time-out.
-    QStringList waitForStarts(int starts)
-    {
-        const QDeadlineTimer deadline(20000);
-        QStringList lines;
-        do {
-            lines = QString::fromUtf8(readBytes(m_record)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-            if (lines.count(QStringLiteral("done")) >= starts)
-                break;
-            QThread::msleep(20);
-        } while (!deadline.hasExpired());
-        return lines;
-    }
-    QByteArray foundText() const { return readBytes(m_copy); }
-
-    QString path;
-
-private:
-    QTemporaryDir m_dir;
-    QString m_record;
-    QString m_copy;
-};
 
 class HandOver : public ::testing::Test {
 protected:
@@ -83,7 +31,7 @@ protected:
     {
         ASSERT_TRUE(m_dir.isValid());
         file = m_dir.filePath(QStringLiteral("bufer.dat"));
-        setValue("FileLqzBufer", file);
+        setLintoraValue("FileLqzBufer", file);
     }
 
     QTemporaryDir m_dir;
@@ -119,7 +67,7 @@ TEST_F(HandOver, NoFileNamedAnswersFalseAndTouchesNothing)
     Registry reg;
     ASSERT_TRUE(reg.OpenKey(QString::fromLatin1(kLintoraKey), true));
 
-    setValue("FileLqzBufer", QString());
+    setLintoraValue("FileLqzBufer", QString());
     EXPECT_FALSE(WriteBufferFile("text"));
     ASSERT_TRUE(reg.WriteInteger(QStringLiteral("FileLqzBufer"), 5)); // a value of the wrong type
     EXPECT_FALSE(WriteBufferFile("text"));
@@ -133,7 +81,7 @@ TEST_F(HandOver, NoFileNamedAnswersFalseAndTouchesNothing)
 TEST_F(HandOver, ReceivingProgramStartsOnceWithTheWordAndFindsTheWholeFile)
 {
     RecordingProgram program(file);
-    setValue("FileLqzIEExe", program.path);
+    setLintoraValue("FileLqzIEExe", program.path);
     QByteArray text;
     for (int i = 0; text.size() < 300000; ++i)
         text += lintora::platform::cp1251("Строка текста номер ") + QByteArray::number(i) + "\r\n";
@@ -148,15 +96,15 @@ TEST_F(HandOver, ReceivingProgramStartsOnceWithTheWordAndFindsTheWholeFile)
 TEST_F(HandOver, NamedFileThatCannotBeWrittenStartsNoProgram)
 {
     RecordingProgram program(file);
-    setValue("FileLqzIEExe", program.path);
+    setLintoraValue("FileLqzIEExe", program.path);
     ASSERT_TRUE(writeBytes(file, QByteArray("earlier text\r\n")));
 
     // A folder that does not exist.
-    setValue("FileLqzBufer", m_dir.filePath(QStringLiteral("missing/bufer.dat")));
+    setLintoraValue("FileLqzBufer", m_dir.filePath(QStringLiteral("missing/bufer.dat")));
     EXPECT_FALSE(WriteBufferFile("new text"));
     EXPECT_FALSE(HandOverText("new text"));
     // The disk fills up part way: the earlier text stays whole.
-    setValue("FileLqzBufer", file);
+    setLintoraValue("FileLqzBufer", file);
     {
         lintora::test::FileSizeLimit limit(8);
         EXPECT_FALSE(HandOverText("a new text longer than the limit"));
@@ -173,8 +121,8 @@ TEST_F(HandOver, NamedFileThatCannotBeWrittenStartsNoProgram)
 TEST_F(HandOver, WithoutANamedFileTheProgramStillStarts)
 {
     RecordingProgram program(file);
-    setValue("FileLqzIEExe", program.path);
-    setValue("FileLqzBufer", QString());
+    setLintoraValue("FileLqzIEExe", program.path);
+    setLintoraValue("FileLqzBufer", QString());
     EXPECT_TRUE(HandOverText("text"));
     EXPECT_EQ(program.waitForStarts(1).count(QStringLiteral("done")), 1);
 }
@@ -191,7 +139,7 @@ TEST_F(HandOver, ProgramThatCannotBeStarted)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        setValue("FileLqzIEExe", c.value);
+        setLintoraValue("FileLqzIEExe", c.value);
         EXPECT_FALSE(StartReceivingProgram());
         EXPECT_FALSE(HandOverText("text"));
         EXPECT_EQ(readBytes(file), QByteArray("text\r\n")) << "the file is written all the same";

@@ -1,0 +1,115 @@
+// Round trips to menuvane on a bus of its own: SetText to a running server, a cold SetText that
+// makes the bus start it, and the bus's own GetId as the floor, alternating in one run.
+//   menuvane_bench [ROUNDS]     prints medians and 99th percentiles in microseconds
+#include "handoff/menuvaneregistration.h"
+#include "platform/registry.h"
+#include "privatebus.h"
+#include "services/storage/lqzreg.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <algorithm>
+#include <cstdio>
+#include <vector>
+
+using lintora::handoff::kMenuvaneBusName;
+using lintora::handoff::kMenuvaneInterface;
+using lintora::handoff::kMenuvaneObjectPath;
+
+namespace {
+
+void report(const char* what, std::vector<qint64> samples)
+{
+    std::erase(samples, -1);
+    if (samples.empty()) {
+        std::printf("%-28s no samples\n", what);
+        return;
+    }
+    std::sort(samples.begin(), samples.end());
+    const auto at = [&](double q) { return samples[static_cast<size_t>(q * static_cast<double>(samples.size() - 1))]; };
+    std::printf("%-28s n=%-5zu median %8lld us   p99 %8lld us\n", what, samples.size(),
+                static_cast<long long>(at(0.5)), static_cast<long long>(at(0.99)));
+}
+
+// Microseconds of one blocking call; -1 when it failed.
+qint64 timedCall(const QDBusConnection& bus, const QDBusMessage& call)
+{
+    QElapsedTimer t;
+    t.start();
+    const QDBusMessage answer = bus.call(call, QDBus::Block, 60000);
+    const qint64 us = t.nsecsElapsed() / 1000;
+    return answer.type() == QDBusMessage::ReplyMessage ? us : -1;
+}
+
+QString owner(const QDBusConnection& bus)
+{
+    return bus.interface()->serviceOwner(QLatin1String(kMenuvaneBusName)).value();
+}
+
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const int rounds = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 10;
+    QTemporaryDir root;
+    for (const char* folder : {"config", "data"})
+        QDir().mkpath(root.filePath(QString::fromLatin1(folder)));
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(root.filePath(QStringLiteral("config"))));
+    qputenv("XDG_DATA_HOME", QFile::encodeName(root.filePath(QStringLiteral("data"))));
+    lintora::platform::Registry reg;
+    reg.OpenKey(QString::fromLatin1(kLintoraKey), true);
+    reg.WriteString(QStringLiteral("FileLqzBufer"), root.filePath(QStringLiteral("bufer.dat")));
+    reg.WriteString(QStringLiteral("FileLqzIEExe"), QString());
+    if (QProcess::execute(QStringLiteral(MENUVANE_PROGRAM), {QStringLiteral("-RegServer")}) != 0) {
+        std::fprintf(stderr, "menuvane -RegServer failed\n");
+        return 1;
+    }
+
+    lintora::test::PrivateBus privateBus;
+    if (!privateBus.isRunning()) {
+        std::fprintf(stderr, "no dbus-daemon\n");
+        return 1;
+    }
+    const QDBusConnection bus = privateBus.connect(QStringLiteral("bench"));
+    QDBusMessage setText = QDBusMessage::createMethodCall(QLatin1String(kMenuvaneBusName), QLatin1String(kMenuvaneObjectPath),
+                                                          QLatin1String(kMenuvaneInterface), QStringLiteral("SetText"));
+    setText << QStringLiteral("Короткий текст для замера");
+    const QDBusMessage getId = QDBusMessage::createMethodCall(
+        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("org.freedesktop.DBus"),
+        QStringLiteral("GetId"));
+
+    std::vector<qint64> warm, cold, floor;
+    for (int round = 0; round < rounds; ++round) {
+        // Cold: wait until the last copy has ended, then the call starts a new one.
+        while (!owner(bus).isEmpty())
+            QThread::msleep(10);
+        floor.push_back(timedCall(bus, getId));
+        cold.push_back(timedCall(bus, setText));
+        const QString serving = owner(bus);
+        // Warm: within the copy's life, dropping a call that met its end.
+        for (int i = 0; i < 100; ++i) {
+            floor.push_back(timedCall(bus, getId));
+            const qint64 us = timedCall(bus, setText);
+            if (owner(bus) != serving)
+                break;
+            warm.push_back(us);
+        }
+    }
+    const auto failed = [](const std::vector<qint64>& v) { return std::count(v.begin(), v.end(), -1); };
+    if (failed(warm) + failed(cold) + failed(floor) > 0)
+        std::printf("failed calls: %ld\n", static_cast<long>(failed(warm) + failed(cold) + failed(floor)));
+    report("GetId of the bus", floor);
+    report("SetText, server running", warm);
+    report("SetText, server activated", cold);
+    return 0;
+}

@@ -1,0 +1,57 @@
+#include "handoff/menuvane.h"
+
+#include "handoff/application.h"
+#include "handoff/menuvaneregistration.h"
+#include "handoff/menuvaneserver.h"
+
+#include <QCoreApplication>
+#include <QDBusConnection>
+
+#include <chrono>
+#include <cstdio>
+#include <unistd.h>
+
+namespace lintora::handoff {
+
+namespace {
+constexpr std::chrono::milliseconds kLife{1000};
+
+int serve(QCoreApplication& app)
+{
+    const QDBusConnection bus = QDBusConnection::sessionBus();
+    if (!bus.isConnected())
+        return 0;
+    TApplication object(::geteuid());
+    MenuvaneServer server(bus, &object, kLife);
+    QObject::connect(&server, &MenuvaneServer::ended, &app, &QCoreApplication::quit, Qt::QueuedConnection);
+    switch (server.start()) {
+    case MenuvaneServer::Outcome::Serving: return app.exec();
+    case MenuvaneServer::Outcome::NameTaken: return 0;
+    case MenuvaneServer::Outcome::Failed: break;
+    }
+    return 1;
+}
+}
+
+int MenuvaneMain(QCoreApplication& app)
+{
+    const QString self = QCoreApplication::applicationFilePath();
+    switch (menuvaneStartMode(app.arguments().mid(1))) {
+    case MenuvaneStartMode::RegServer: {
+        QString error;
+        if (registerMenuvane(self, &error))
+            return 0;
+        std::fprintf(stderr, "menuvane: cannot register: %s\n", error.toLocal8Bit().constData());
+        return 1;
+    }
+    case MenuvaneStartMode::UnregServer:
+        unregisterMenuvane();
+        return 0;
+    case MenuvaneStartMode::Serve:
+        registerMenuvane(self);
+        return serve(app);
+    }
+    return 0;
+}
+
+}

@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+
+namespace lintora::test {
+
+// Writes a string value of the per-user key "SOFTWARE\Tesmar\Lintora" (a failure fails the test).
+void setLintoraValue(const char* name, const QString& value);
+
+// A receiving program that records each start (its arguments) and a copy of the hand-over file as
+// it finds it, in a folder whose name has blanks. A start split at the first blank would run a
+// decoy that records "decoy" instead.
+class RecordingProgram {
+public:
+    explicit RecordingProgram(const QString& handOverFile);
+
+    // The record once `starts` starts have finished, or what there is after the time-out.
+    QStringList waitForStarts(int starts);
+    // The record as it is now.
+    QStringList record() const;
+    QByteArray foundText() const;
+
+    QString path;
+
+private:
+    QTemporaryDir m_dir;
+    QString m_record;
+    QString m_copy;
+};
+
+}

@@ -1,0 +1,321 @@
+// The built menuvane program, installed in an awkward folder and started by hand or by a bus of
+// the test's own from the activation file it writes.
+#include "handoff/application.h"
+#include "handoff/menuvaneregistration.h"
+#include "handoff/menuvaneserver.h"
+#include "handoff_testkit.h"
+#include "menuvane_testkit.h"
+#include "privatebus.h"
+#include "testutil.h"
+
+#include <QDBusConnection>
+#include <QDBusConnectionInterface>
+#include <QDBusMessage>
+#include <QDBusReply>
+#include <QDBusServiceWatcher>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QXmlStreamReader>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <sys/stat.h>
+#include <thread>
+#include <unistd.h>
+
+using namespace lintora::handoff;
+using namespace lintora::test;
+
+namespace {
+
+const QString kName = QLatin1String(kMenuvaneBusName);
+
+class MenuvaneProgram : public MenuvaneBusTest {
+protected:
+    void SetUp() override
+    {
+        MenuvaneBusTest::SetUp();
+        if (HasFatalFailure())
+            return;
+        // A blank, both quotes, "$" and "\" in the folder's name.
+        const QString folder = dir.filePath(QStringLiteral("a b'c\"$d\\e"));
+        ASSERT_TRUE(QDir().mkpath(folder));
+        menuvane = folder + QStringLiteral("/menuvane");
+        ASSERT_TRUE(QFile::copy(QStringLiteral(MENUVANE_PROGRAM), menuvane));
+        ::chmod(QFile::encodeName(menuvane).constData(), 0755);
+        serviceFile = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/dbus-1/services/menuvane.Application.service");
+    }
+
+    ProgramRun run(const QStringList& arguments) { return runSpinning(menuvane, arguments, bus.environment()); }
+
+    ProgramRun tool(const QString& name, const QStringList& arguments)
+    {
+        return runSpinning(name, arguments, bus.environment());
+    }
+
+    bool nameHasOwner() { return client.interface()->isServiceRegistered(kName).value(); }
+
+    QByteArray expectedServiceFile() const
+    {
+        return "[D-BUS Service]\nName=menuvane.Application\nExec='" + dir.path().toUtf8()
+            + "/a b'\\\\''c\"$d\\\\e/menuvane' -Embedding\n";
+    }
+
+    QString menuvane;
+    QString serviceFile;
+};
+
+ino_t inodeOf(const QString& path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_ino : 0;
+}
+
+}
+
+TEST_F(MenuvaneProgram, RegServerWritesTheActivationFileAndEndsWithoutServing)
+{
+    QDBusServiceWatcher watcher(kName, client, QDBusServiceWatcher::WatchForRegistration);
+    int served = 0;
+    QObject::connect(&watcher, &QDBusServiceWatcher::serviceRegistered, [&] { ++served; });
+    for (const char* word : {"-RegServer", "/REGSERVER", "-regserver"}) {
+        SCOPED_TRACE(word);
+        QFile::remove(serviceFile);
+        const ProgramRun r = run({QString::fromLatin1(word)});
+        ASSERT_TRUE(r.finished);
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_EQ(readBytes(serviceFile), expectedServiceFile());
+    }
+    // The same content is not written again: the bus rereads the folder on every change.
+    const ino_t written = inodeOf(serviceFile);
+    EXPECT_EQ(run({QStringLiteral("-RegServer")}).exitCode, 0);
+    EXPECT_EQ(inodeOf(serviceFile), written);
+    // Another content is replaced.
+    ASSERT_TRUE(writeBytes(serviceFile, "[D-BUS Service]\nName=menuvane.Application\nExec=/old/menuvane\n"));
+    EXPECT_EQ(run({QStringLiteral("/regserver")}).exitCode, 0);
+    EXPECT_EQ(readBytes(serviceFile), expectedServiceFile());
+
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i == 0 ? "file there" : "no file");
+        const ProgramRun r = run({QStringLiteral("-UnregServer")});
+        ASSERT_TRUE(r.finished);
+        EXPECT_EQ(r.exitCode, 0);
+        EXPECT_FALSE(QFile::exists(serviceFile));
+    }
+    // A name taken would have been announced before this round trip's answer.
+    EXPECT_FALSE(nameHasOwner());
+    spinUntil([] { return false; }, 50);
+    EXPECT_EQ(served, 0);
+}
+
+TEST_F(MenuvaneProgram, ServicesFolderThatCannotBeMadeFailsRegServerOnly)
+{
+    ASSERT_TRUE(writeBytes(QFileInfo(serviceFile).absolutePath(), QByteArray("in the way")));
+    const ProgramRun reg = run({QStringLiteral("-RegServer")});
+    ASSERT_TRUE(reg.finished);
+    EXPECT_EQ(reg.exitCode, 1);
+    EXPECT_TRUE(reg.err.contains("cannot")) << reg.err.constData();
+
+    QProcess bare;
+    bare.setProcessEnvironment(bus.environment());
+    bare.start(menuvane, QStringList());
+    // It takes the name, so it serves (a call then is shown elsewhere), and ends by itself.
+    EXPECT_TRUE(spinUntil([&] { return nameHasOwner(); }));
+    EXPECT_TRUE(spinUntil([&] { return bare.state() == QProcess::NotRunning; }));
+    EXPECT_EQ(bare.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(bare.exitCode(), 0);
+}
+
+TEST_F(MenuvaneProgram, WithoutASessionBusABareStartRegistersAndEnds)
+{
+    QProcessEnvironment env = bus.environment();
+    env.remove(QStringLiteral("DBUS_SESSION_BUS_ADDRESS"));
+    env.remove(QStringLiteral("DISPLAY"));
+    const ProgramRun r = runSpinning(menuvane, QStringList(), env);
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exitCode, 0);
+    EXPECT_EQ(readBytes(serviceFile), expectedServiceFile());
+}
+
+TEST_F(MenuvaneProgram, WrittenFileActivatesTheProgramForEveryCaller)
+{
+    ASSERT_EQ(run({QStringLiteral("-RegServer")}).exitCode, 0);
+    auto gdbus = [&](const char* text) {
+        return tool(QStringLiteral("gdbus"),
+                    {QStringLiteral("call"), QStringLiteral("--session"), QStringLiteral("--dest"), kName,
+                     QStringLiteral("--object-path"), QStringLiteral("/Application"), QStringLiteral("--method"),
+                     QStringLiteral("menuvane.IMenuvaneHandoff.SetText"), QString::fromUtf8(text)});
+    };
+    auto dbusSend = [&](const char* text) {
+        return tool(QStringLiteral("dbus-send"),
+                    {QStringLiteral("--session"), QStringLiteral("--print-reply"), QStringLiteral("--dest=") + kName,
+                     QStringLiteral("/Application"), QStringLiteral("menuvane.IMenuvaneHandoff.SetText"),
+                     QStringLiteral("string:") + QString::fromUtf8(text)});
+    };
+    auto byName = [&](const char* text) {
+        // A call that names only the method, as a late-bound caller does.
+        const QDBusMessage answer = callSpinning(client, setTextMessage(QString::fromUtf8(text), false));
+        ProgramRun r;
+        r.finished = true;
+        r.exitCode = answer.type() == QDBusMessage::ReplyMessage ? 0 : 1;
+        r.err = answer.errorMessage().toUtf8();
+        return r;
+    };
+    const struct {
+        const char* what;
+        std::function<ProgramRun()> call;
+        QByteArray file;
+    } cases[] = {
+        {"gdbus, Russian", [&] { return gdbus("'Привет'"); }, hexBytes("CF F0 E8 E2 E5 F2 0D 0A")},
+        {"gdbus, empty", [&] { return gdbus("''"); }, hexBytes("0D 0A")},
+        {"gdbus, outside the code page", [&] { return gdbus("'—€中'"); }, hexBytes("97 88 3F 0D 0A")},
+        {"dbus-send, Russian", [&] { return dbusSend("Привет"); }, hexBytes("CF F0 E8 E2 E5 F2 0D 0A")},
+        {"dbus-send, outside the code page", [&] { return dbusSend("—€中"); }, hexBytes("97 88 3F 0D 0A")},
+        {"by the method name alone", [&] { return byName("Привет"); }, hexBytes("CF F0 E8 E2 E5 F2 0D 0A")},
+    };
+    int starts = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(file);
+        const ProgramRun r = c.call();
+        ASSERT_TRUE(r.finished);
+        EXPECT_EQ(r.exitCode, 0) << r.err.constData();
+        EXPECT_EQ(readBytes(file), c.file);
+        ++starts;
+        const QStringList record = program->waitForStarts(starts);
+        EXPECT_EQ(record.mid(record.size() - 3), (QStringList{QStringLiteral("start 1"),
+                                                              QStringLiteral("arg [SelectTextInClipboard]"),
+                                                              QStringLiteral("done")}));
+        EXPECT_EQ(record.count(QStringLiteral("done")), starts);
+    }
+}
+
+TEST_F(MenuvaneProgram, IntrospectionShowsSetTextAlone)
+{
+    ASSERT_EQ(run({QStringLiteral("-RegServer")}).exitCode, 0);
+    const QDBusMessage answer = callSpinning(
+        client, QDBusMessage::createMethodCall(kName, QStringLiteral("/Application"),
+                                               QStringLiteral("org.freedesktop.DBus.Introspectable"),
+                                               QStringLiteral("Introspect")));
+    ASSERT_EQ(answer.type(), QDBusMessage::ReplyMessage) << answer.errorMessage().toStdString();
+    QXmlStreamReader xml(answer.arguments().value(0).toString());
+    QStringList seen; // what the interface holds, as "element name" and "arg type direction"
+    bool inside = false;
+    while (!xml.atEnd()) {
+        xml.readNext();
+        if (xml.isStartElement() && xml.name() == QLatin1String("interface"))
+            inside = xml.attributes().value(QLatin1String("name")) == QLatin1String(kMenuvaneInterface);
+        else if (xml.isEndElement() && xml.name() == QLatin1String("interface"))
+            inside = false;
+        else if (inside && xml.isStartElement()) {
+            const auto a = xml.attributes();
+            seen << xml.name().toString() + QLatin1Char(' ')
+                    + (xml.name() == QLatin1String("arg")
+                           ? a.value(QLatin1String("type")).toString() + QLatin1Char(' ')
+                               + a.value(QLatin1String("direction")).toString()
+                           : a.value(QLatin1String("name")).toString());
+        }
+    }
+    EXPECT_FALSE(xml.hasError());
+    EXPECT_EQ(seen, (QStringList{QStringLiteral("method SetText"), QStringLiteral("arg s in")}));
+}
+
+TEST_F(MenuvaneProgram, BareStartServesAboutASecondFromTakingTheName)
+{
+    QProcess bare;
+    bare.setProcessEnvironment(bus.environment());
+    bare.start(menuvane, QStringList());
+    // Timed from the last look that did not find the name yet: never later than the name came.
+    QElapsedTimer sinceName;
+    ASSERT_TRUE(spinUntil([&] {
+        if (nameHasOwner())
+            return true;
+        sinceName.start();
+        return false;
+    }));
+    ASSERT_TRUE(sinceName.isValid());
+    // The start registered on its way.
+    EXPECT_EQ(readBytes(serviceFile), expectedServiceFile());
+    ASSERT_TRUE(spinUntil([&] { return bare.state() == QProcess::NotRunning; }, 30000));
+    EXPECT_GE(sinceName.elapsed(), 900);
+    EXPECT_EQ(bare.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(bare.exitCode(), 0);
+    EXPECT_FALSE(nameHasOwner());
+}
+
+TEST_F(MenuvaneProgram, SecondCopyEndsAtOnceWhileTheFirstServes)
+{
+    // The first copy serves in this process, with a life long enough for any machine.
+    TApplication object(::geteuid());
+    MenuvaneServer first(bus.connect(QStringLiteral("first")), &object, std::chrono::hours(1));
+    ASSERT_EQ(first.start(), MenuvaneServer::Outcome::Serving);
+    const QString owner = client.interface()->serviceOwner(kName).value();
+
+    for (const char* word : {"-Embedding", ""}) {
+        SCOPED_TRACE(word);
+        const ProgramRun second = run(*word ? QStringList{QString::fromLatin1(word)} : QStringList());
+        ASSERT_TRUE(second.finished);
+        EXPECT_EQ(second.exitCode, 0);
+        EXPECT_EQ(client.interface()->serviceOwner(kName).value(), owner);
+    }
+    EXPECT_EQ(callSpinning(client, setTextMessage(QStringLiteral("first"))).type(), QDBusMessage::ReplyMessage);
+    EXPECT_EQ(readBytes(file), QByteArray("first\r\n"));
+}
+
+namespace {
+
+// "<unit>" repeated, each unit "клиент C вызов N;", then CR LF: one whole text of one call.
+bool isOneWholeText(const QByteArray& bytes, int repeats)
+{
+    if (!bytes.endsWith("\r\n"))
+        return false;
+    const QByteArray body = bytes.chopped(2);
+    const qsizetype unit = body.indexOf(';') + 1;
+    return unit > 0 && body == body.left(unit).repeated(repeats);
+}
+
+}
+
+TEST_F(MenuvaneProgram, TwoClientsCallingOnAndOnAreAllServed)
+{
+    ASSERT_EQ(run({QStringLiteral("-RegServer")}).exitCode, 0);
+    constexpr int kRepeats = 400;
+    std::atomic<int> calls{0};
+    std::atomic<int> failed{0};
+    std::atomic<int> broken{0};
+    auto client = [&](int id) {
+        const QString name = QStringLiteral("loop%1").arg(id);
+        {
+            QDBusConnection connection = QDBusConnection::connectToBus(bus.address(), name);
+            QElapsedTimer running;
+            running.start();
+            for (int i = 0; running.elapsed() < 3000; ++i) {
+                const QString text = QStringLiteral("клиент %1 вызов %2;").arg(id).arg(i).repeated(kRepeats);
+                const QDBusMessage answer = connection.call(setTextMessage(text), QDBus::Block, 60000);
+                ++calls;
+                if (answer.type() != QDBusMessage::ReplyMessage)
+                    ++failed;
+                if (!isOneWholeText(readBytes(file), kRepeats))
+                    ++broken;
+            }
+        }
+        QDBusConnection::disconnectFromBus(name);
+    };
+    std::thread a(client, 1);
+    std::thread b(client, 2);
+    a.join();
+    b.join();
+    EXPECT_GT(calls.load(), 0);
+    EXPECT_EQ(failed.load(), 0);
+    EXPECT_EQ(broken.load(), 0);
+    const QStringList record = program->waitForStarts(calls.load());
+    EXPECT_EQ(record.count(QStringLiteral("done")), calls.load());
+    EXPECT_EQ(record.count(QStringLiteral("arg [SelectTextInClipboard]")), calls.load());
+}

@@ -1,0 +1,217 @@
+// The service object on a bus of the test's own, served by this process with a long life.
+#include "handoff/application.h"
+#include "handoff/menuvaneregistration.h"
+#include "handoff/menuvaneserver.h"
+#include "handoff_testkit.h"
+#include "menuvane_testkit.h"
+#include "platform/codepage.h"
+#include "platform/registry.h"
+#include "privatebus.h"
+#include "testutil.h"
+
+#include <QDBusConnection>
+#include <QDBusError>
+#include <QDBusMessage>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <memory>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace lintora::handoff;
+using namespace lintora::test;
+using namespace std::chrono_literals;
+
+TEST(MenuvaneSwitches, ReadInAnyCaseWithSlashOrDash)
+{
+    const struct {
+        QStringList arguments;
+        MenuvaneStartMode mode;
+    } cases[] = {
+        {{}, MenuvaneStartMode::Serve},
+        {{QStringLiteral("-RegServer")}, MenuvaneStartMode::RegServer},
+        {{QStringLiteral("/REGSERVER")}, MenuvaneStartMode::RegServer},
+        {{QStringLiteral("-regserver")}, MenuvaneStartMode::RegServer},
+        {{QStringLiteral("/UnregServer")}, MenuvaneStartMode::UnregServer},
+        {{QStringLiteral("-UNREGSERVER")}, MenuvaneStartMode::UnregServer},
+        {{QStringLiteral("-UnregServer"), QStringLiteral("/regserver")}, MenuvaneStartMode::RegServer},
+        {{QStringLiteral("-Embedding")}, MenuvaneStartMode::Serve},
+        {{QStringLiteral("/automation")}, MenuvaneStartMode::Serve},
+        {{QStringLiteral("word"), QStringLiteral("-Embedding")}, MenuvaneStartMode::Serve},
+        {{QStringLiteral("REGSERVER")}, MenuvaneStartMode::Serve},
+        {{QStringLiteral("--regserver")}, MenuvaneStartMode::Serve},
+        {{QStringLiteral("-regserverx")}, MenuvaneStartMode::Serve},
+        {{QStringLiteral("\\regserver")}, MenuvaneStartMode::Serve},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
+        EXPECT_EQ(menuvaneStartMode(c.arguments), c.mode);
+    }
+}
+
+namespace {
+
+class MenuvaneService : public MenuvaneBusTest {
+protected:
+    MenuvaneService()
+        : MenuvaneBusTest(true)
+    {
+    }
+
+    // Serves an object for ownerUid on a connection of its own.
+    void serve(uint ownerUid)
+    {
+        object = std::make_unique<TApplication>(ownerUid);
+        server = std::make_unique<MenuvaneServer>(bus.connect(QStringLiteral("server")), object.get(), 1h);
+        ASSERT_EQ(server->start(), MenuvaneServer::Outcome::Serving);
+    }
+
+    int starts() const { return static_cast<int>(program->record().count(QStringLiteral("done"))); }
+
+    std::unique_ptr<TApplication> object;
+    std::unique_ptr<MenuvaneServer> server;
+};
+
+}
+
+TEST_F(MenuvaneService, StoppingTheBusEndsTheServer)
+{
+    serve(::geteuid());
+    bool ended = false;
+    QObject::connect(server.get(), &MenuvaneServer::ended, [&] { ended = true; });
+    EXPECT_EQ(callSpinning(client, setTextMessage(QStringLiteral("x"))).type(), QDBusMessage::ReplyMessage);
+    bus.stop();
+    EXPECT_TRUE(spinUntil([&] { return ended; }));
+}
+
+TEST_F(MenuvaneService, CallerOfAnotherUserIsRefused)
+{
+    ASSERT_TRUE(writeBytes(file, QByteArray("earlier\r\n")));
+
+    // The check itself: a caller whose uid is not the owner's.
+    serve(::geteuid() + 1);
+    const QDBusMessage refused = callSpinning(client, setTextMessage(QStringLiteral("new")));
+    EXPECT_EQ(refused.type(), QDBusMessage::ErrorMessage);
+    EXPECT_EQ(refused.errorName(), QStringLiteral("org.freedesktop.DBus.Error.AccessDenied"));
+    server.reset();
+
+    // A real process of another user, on a bus that admits every user, so the refusal is ours.
+    serve(::geteuid());
+    if (::geteuid() == 0) {
+        const ProgramRun other = runSpinning(
+            QStringLiteral("setpriv"),
+            {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"),
+             QStringLiteral("dbus-send"), QStringLiteral("--bus=") + bus.address(), QStringLiteral("--print-reply"),
+             QStringLiteral("--dest=menuvane.Application"), QStringLiteral("/Application"),
+             QStringLiteral("menuvane.IMenuvaneHandoff.SetText"), QStringLiteral("string:new")},
+            bus.environment());
+        ASSERT_TRUE(other.finished);
+        EXPECT_NE(other.exitCode, 0);
+        EXPECT_TRUE(other.err.contains("org.freedesktop.DBus.Error.AccessDenied")) << other.err.constData();
+    }
+    EXPECT_EQ(readBytes(file), QByteArray("earlier\r\n"));
+
+    // The owner is served; its start is the only one.
+    EXPECT_EQ(callSpinning(client, setTextMessage(QStringLiteral("own"))).type(), QDBusMessage::ReplyMessage);
+    EXPECT_EQ(program->waitForStarts(1).count(QStringLiteral("done")), 1);
+    EXPECT_EQ(readBytes(file), QByteArray("own\r\n"));
+}
+
+TEST_F(MenuvaneService, WrongCallsAreBusErrorsAndServingGoesOn)
+{
+    serve(::geteuid());
+    const QString interface = QLatin1String(kMenuvaneInterface);
+    auto call = [&](const QString& method, const QVariantList& arguments) {
+        QDBusMessage m = QDBusMessage::createMethodCall(QLatin1String(kMenuvaneBusName),
+                                                        QLatin1String(kMenuvaneObjectPath), interface, method);
+        m.setArguments(arguments);
+        return m;
+    };
+    const struct {
+        const char* what;
+        QDBusMessage call;
+    } cases[] = {
+        {"an int", call(QStringLiteral("SetText"), {QVariant(5)})},
+        {"two strings", call(QStringLiteral("SetText"), {QStringLiteral("a"), QStringLiteral("b")})},
+        {"no argument", call(QStringLiteral("SetText"), {})},
+        {"an unknown method", call(QStringLiteral("GetText"), {})},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const QDBusMessage answer = callSpinning(client, c.call);
+        EXPECT_EQ(answer.type(), QDBusMessage::ErrorMessage);
+        EXPECT_EQ(answer.errorName(), QStringLiteral("org.freedesktop.DBus.Error.UnknownMethod"));
+    }
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_EQ(callSpinning(client, setTextMessage(QStringLiteral("still here"))).type(), QDBusMessage::ReplyMessage);
+    EXPECT_EQ(readBytes(file), QByteArray("still here\r\n"));
+    EXPECT_EQ(program->waitForStarts(1).count(QStringLiteral("done")), 1);
+}
+
+TEST_F(MenuvaneService, ValuesThatDoNotServeStillAnswerSuccess)
+{
+    serve(::geteuid());
+    const QString folder = dir.filePath(QStringLiteral("a folder"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString notExecutable = dir.filePath(QStringLiteral("not executable"));
+    ASSERT_TRUE(writeBytes(notExecutable, QByteArray("#!/bin/sh\nexit 0\n")));
+    ::chmod(QFile::encodeName(notExecutable).constData(), 0644);
+    const QByteArray written = lintora::platform::cp1251("текст\r\n");
+    const QString store = lintora::platform::Registry::hiveFile(lintora::platform::Registry::CurrentUser);
+
+    const struct {
+        const char* what;
+        std::function<void()> set;
+        bool fileWritten;
+        int starts;
+    } cases[] = {
+        {"no hand-over file named", [&] { setLintoraValue("FileLqzBufer", QString()); }, false, 1},
+        {"hand-over file in a missing folder",
+         [&] { setLintoraValue("FileLqzBufer", dir.filePath(QStringLiteral("missing/bufer.dat"))); }, false, 0},
+        {"hand-over file naming a folder", [&] { setLintoraValue("FileLqzBufer", folder); }, false, 0},
+        {"no program named", [&] { setLintoraValue("FileLqzIEExe", QString()); }, true, 0},
+        {"a missing program",
+         [&] { setLintoraValue("FileLqzIEExe", dir.filePath(QStringLiteral("no such program"))); }, true, 0},
+        {"a program that is not executable", [&] { setLintoraValue("FileLqzIEExe", notExecutable); }, true, 0},
+        {"a corrupt registry store", [&] { ASSERT_TRUE(writeBytes(store, QByteArray("{\"keys\": [tru"))); }, false, 0},
+    };
+    int before = 0;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(file);
+        c.set();
+        EXPECT_EQ(callSpinning(client, setTextMessage(QStringLiteral("текст"))).type(), QDBusMessage::ReplyMessage);
+        EXPECT_EQ(readBytes(file), c.fileWritten ? written : QByteArray());
+        EXPECT_TRUE(QFileInfo(folder).isDir());
+        // One good call after each case: its start is counted after the case's own.
+        useGoodValues();
+        EXPECT_EQ(callSpinning(client, setTextMessage(QStringLiteral("good"))).type(), QDBusMessage::ReplyMessage);
+        before += c.starts + 1;
+        EXPECT_EQ(program->waitForStarts(before).count(QStringLiteral("done")), before);
+        before = starts();
+    }
+    EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("missing"))));
+    EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}
+
+TEST_F(MenuvaneService, TwentyMegabyteTextIsHandedOverWhole)
+{
+    serve(::geteuid());
+    QString block;
+    for (int i = 0; i < 10000; ++i)
+        block += QStringLiteral("Строка %1 of a long text\r\n").arg(i);
+    const QString text = block.repeated(20000000 / block.size() + 1);
+    const QByteArray expected = lintora::platform::toCp1251(text) + "\r\n";
+
+    EXPECT_EQ(callSpinning(client, setTextMessage(text)).type(), QDBusMessage::ReplyMessage);
+    EXPECT_EQ(readBytes(file), expected);
+    EXPECT_EQ(program->waitForStarts(1).count(QStringLiteral("done")), 1);
+    EXPECT_EQ(program->foundText(), expected);
+}
