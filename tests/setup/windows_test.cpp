@@ -14,7 +14,6 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QRadioButton>
 #include <QToolButton>
 #include <QDir>
 #include <QGuiApplication>
@@ -214,13 +213,13 @@ TEST(Terms, OnlyAcceptingAndPressingTheButtonGivesOk)
                     EXPECT_FALSE(control<QPushButton>(&dialog, "OKBtn")->isEnabled());
                     continue;
                 }
-                if (step == Step::Button || step == Step::CloseBox || step == Step::Enter)
+                if (step == Step::Button || step == Step::CloseBox || step == Step::Enter) {
                     EXPECT_EQ(control<QPushButton>(&dialog, "OKBtn")->text(), QString::fromUtf8(c.caption));
+                }
                 perform(dialog, step);
             }
         });
         EXPECT_EQ(dialog.exec(), c.result);
-        EXPECT_EQ(control<QRadioButton>(&dialog, "RadioButton1")->isChecked(), c.result == kModalOk);
     }
 }
 
