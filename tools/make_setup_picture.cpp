@@ -4,13 +4,11 @@
 
 #include "picturesource.h"
 
-#include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
 
-#include <cstdio>
 
 namespace {
 
@@ -92,17 +90,6 @@ void drawPicture(QImage& image)
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: make_setup_picture <out.jpg> <out.cpp>\n");
-        return 2;
-    }
-    QGuiApplication app(argc, argv);
-    QImage image(kWidth, kHeight, QImage::Format_RGB32);
-    drawPicture(image);
-    const QByteArray jpeg = lintora::tools::encodeJpeg(image, 90);
-    return !jpeg.isEmpty() && lintora::tools::writeBytesFile(jpeg, argv[1])
-            && lintora::tools::writeEmbeddingSource(jpeg, argv[2], "setup/setuppicture.h", "lintora::setup",
-                                                    "setupPictureJpeg")
-        ? 0
-        : 1;
+    return lintora::tools::runPictureGenerator(
+        argc, argv, {"make_setup_picture", QSize(kWidth, kHeight), drawPicture, "setup/setuppicture.h", "lintora::setup", "setupPictureJpeg"});
 }

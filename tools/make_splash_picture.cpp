@@ -5,7 +5,6 @@
 #include "picturesource.h"
 
 #include <QColor>
-#include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
@@ -14,7 +13,6 @@
 #include <QRandomGenerator>
 
 #include <cmath>
-#include <cstdio>
 
 namespace {
 
@@ -151,17 +149,6 @@ void drawPicture(QImage& image)
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: make_splash_picture <out.jpg> <out.cpp>\n");
-        return 2;
-    }
-    QGuiApplication app(argc, argv);
-    QImage image(kWidth, kHeight, QImage::Format_RGB32);
-    drawPicture(image);
-    const QByteArray jpeg = lintora::tools::encodeJpeg(image, 90);
-    return !jpeg.isEmpty() && lintora::tools::writeBytesFile(jpeg, argv[1])
-            && lintora::tools::writeEmbeddingSource(jpeg, argv[2], "services/windows/splashpicture.h", "lintora::services",
-                                                    "splashPictureJpeg")
-        ? 0
-        : 1;
+    return lintora::tools::runPictureGenerator(
+        argc, argv, {"make_splash_picture", QSize(kWidth, kHeight), drawPicture, "services/windows/splashpicture.h", "lintora::services", "splashPictureJpeg"});
 }

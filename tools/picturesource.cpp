@@ -1,6 +1,7 @@
 #include "picturesource.h"
 
 #include <QFile>
+#include <QGuiApplication>
 
 #include <cstdio>
 #include <cstdlib>
@@ -47,19 +48,31 @@ bool writeBytesFile(const QByteArray& bytes, const char* path)
     return out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(bytes) == bytes.size() && out.flush();
 }
 
-bool writeEmbeddingSource(const QByteArray& bytes, const char* path, const char* header, const char* ns,
-                          const char* function)
+bool writeEmbeddingSource(const QByteArray& bytes, const char* path, const EmbeddedPicture& picture)
 {
-    QByteArray text = QByteArray("// Generated at build time: a picture drawn for this program.\n#include \"") + header
+    QByteArray text = QByteArray("// Generated at build time: a picture drawn for this program.\n#include \"") + picture.header
         + "\"\n\nnamespace {\nconst unsigned char kJpeg[] = {";
     for (qsizetype i = 0; i < bytes.size(); ++i) {
         if (i % 20 == 0)
             text += "\n   ";
         text += ' ' + QByteArray::number(static_cast<unsigned char>(bytes[i])) + ',';
     }
-    text += QByteArray("\n};\n}\n\nnamespace ") + ns + " {\n\nQByteArrayView " + function + "()\n{\n"
+    text += QByteArray("\n};\n}\n\nnamespace ") + picture.ns + " {\n\nQByteArrayView " + picture.function + "()\n{\n"
         + "    return QByteArrayView(reinterpret_cast<const char*>(kJpeg), sizeof kJpeg);\n}\n\n}\n";
     return writeBytesFile(text, path);
+}
+
+int runPictureGenerator(int argc, char** argv, const EmbeddedPicture& picture)
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "usage: %s <out.jpg> <out.cpp>\n", picture.tool);
+        return 2;
+    }
+    QGuiApplication app(argc, argv);
+    QImage image(picture.size, QImage::Format_RGB32);
+    picture.draw(image);
+    const QByteArray jpeg = encodeJpeg(image, 90);
+    return !jpeg.isEmpty() && writeBytesFile(jpeg, argv[1]) && writeEmbeddingSource(jpeg, argv[2], picture) ? 0 : 1;
 }
 
 }

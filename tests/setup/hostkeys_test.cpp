@@ -1,5 +1,5 @@
 #include "fakehook.h"
-#include "storedump.h"
+#include "setuptest.h"
 #include "testutil.h"
 
 #include "platform/codepage.h"
@@ -9,9 +9,7 @@
 #include "setup/setupfolders.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
@@ -19,6 +17,7 @@ using lintora::platform::Registry;
 using lintora::platform::cp1251;
 using lintora::test::dumpStore;
 using lintora::test::readBytes;
+using lintora::test::waitForFile;
 
 namespace {
 
@@ -43,17 +42,6 @@ void writeEntry(const QString& name, const std::optional<QString>& page)
 }
 
 QString hive() { return Registry::hiveFile(Registry::CurrentUser); }
-
-// Polls for a file the stand-in writes, up to ten seconds.
-QByteArray waitForFile(const QString& path)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!QFile::exists(path) && timer.elapsed() < 10000)
-        QThread::msleep(20);
-    QThread::msleep(50);
-    return readBytes(path);
-}
 
 }
 

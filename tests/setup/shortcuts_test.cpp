@@ -1,4 +1,5 @@
 #include "fakehook.h"
+#include "setuptest.h"
 #include "testutil.h"
 
 #include "platform/codepage.h"
@@ -9,17 +10,16 @@
 #include "setup/shortcuts.h"
 
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QThread>
 #include <QUrl>
 
 #include <gtest/gtest.h>
 
 using lintora::platform::cp1251;
 using lintora::test::readBytes;
+using lintora::test::waitForFile;
 
 namespace {
 
@@ -61,16 +61,6 @@ void install()
                                     T("Справка к программе =Тренажер скорочтения Lintora=")));
     ASSERT_TRUE(CreateDesktopLink(prog + QStringLiteral("/lintora"), T("Тренажер скорочтения Lintora")));
     ASSERT_TRUE(WriteIEButtonKey(prog + QStringLiteral("/brozpick")));
-}
-
-QByteArray waitForFile(const QString& path)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!QFile::exists(path) && timer.elapsed() < 10000)
-        QThread::msleep(20);
-    QThread::msleep(50);
-    return readBytes(path);
 }
 
 }
@@ -128,13 +118,20 @@ TEST(Shortcuts, RemovalDeletesOurLinksAndKeepsWhatOthersPutThere)
     install();
     const QString foreign = groupFolder() + QStringLiteral("/theirs");
     ASSERT_TRUE(lintora::test::writeBytes(foreign + QStringLiteral("/keep.txt"), "x"));
+    const QString outside = QDir::home().filePath(QStringLiteral("outside.desktop"));
+    ASSERT_TRUE(lintora::test::writeBytes(outside, "y"));
+    ASSERT_TRUE(QFile::link(outside, groupFolder() + QStringLiteral("/link.desktop")));
     RemoveStartMenuGroup();
     RemoveDesktopLink();
-    EXPECT_EQ(QDir(groupFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot), QStringList {QStringLiteral("theirs")});
+    EXPECT_EQ(QDir(groupFolder()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot | QDir::System),
+              QStringList({QStringLiteral("link.desktop"), QStringLiteral("theirs")}))
+        << "only regular files go";
     EXPECT_EQ(readBytes(foreign + QStringLiteral("/keep.txt")), QByteArray("x"));
+    EXPECT_EQ(readBytes(outside), QByteArray("y"));
     EXPECT_FALSE(QFile::exists(GetDesktopFolder() + u("/Тренажер скорочтения Lintora.desktop")));
 
     ASSERT_TRUE(QDir(foreign).removeRecursively());
+    ASSERT_TRUE(QFile::remove(groupFolder() + QStringLiteral("/link.desktop")));
     install();
     RemoveStartMenuGroup();
     EXPECT_FALSE(QFileInfo::exists(groupFolder()));
