@@ -25,3 +25,15 @@ function(lintora_add_tool name)
   set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${CMAKE_BINARY_DIR}/tools)
   target_link_libraries(${name} PRIVATE ${L_LIBS} lintora_common_cfg)
 endfunction()
+
+# lintora_draw_picture(<tool> <out.jpg> <out.cpp> <comment>)
+#   Runs a picture generator of tools/ at build time: it draws and encodes the picture and writes a
+#   source embedding it, to be listed among the sources of the target that shows it.
+function(lintora_draw_picture tool jpeg source comment)
+  add_custom_command(
+    OUTPUT ${jpeg} ${source}
+    COMMAND ${CMAKE_COMMAND} -E env QT_QPA_PLATFORM=offscreen ASAN_OPTIONS=detect_leaks=0
+            $<TARGET_FILE:${tool}> ${jpeg} ${source}
+    DEPENDS ${tool}
+    COMMENT "${comment}")
+endfunction()

@@ -2,9 +2,9 @@
 // it both as a file and as a C++ source that embeds its bytes.
 //   make_splash_picture <out.jpg> <out.cpp>
 
+#include "picturesource.h"
+
 #include <QColor>
-#include <QFile>
-#include <QGuiApplication>
 #include <QImage>
 #include <QLinearGradient>
 #include <QPainter>
@@ -13,10 +13,6 @@
 #include <QRandomGenerator>
 
 #include <cmath>
-#include <cstdio>
-#include <vector>
-
-#include <jpeglib.h>
 
 namespace {
 
@@ -149,67 +145,10 @@ void drawPicture(QImage& image)
     p.end();
 }
 
-bool encodeJpeg(const QImage& image, const char* path)
-{
-    std::FILE* file = std::fopen(path, "wb");
-    if (!file)
-        return false;
-    jpeg_compress_struct cinfo;
-    jpeg_error_mgr err;
-    cinfo.err = jpeg_std_error(&err);
-    jpeg_create_compress(&cinfo);
-    jpeg_stdio_dest(&cinfo, file);
-    cinfo.image_width = static_cast<JDIMENSION>(image.width());
-    cinfo.image_height = static_cast<JDIMENSION>(image.height());
-    cinfo.input_components = 3;
-    cinfo.in_color_space = JCS_RGB;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 90, TRUE);
-    jpeg_start_compress(&cinfo, TRUE);
-    const QImage rgb = image.convertToFormat(QImage::Format_RGB888);
-    std::vector<unsigned char> row(static_cast<size_t>(rgb.width()) * 3);
-    while (cinfo.next_scanline < cinfo.image_height) {
-        const uchar* line = rgb.constScanLine(static_cast<int>(cinfo.next_scanline));
-        std::copy(line, line + row.size(), row.begin());
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_write_scanlines(&cinfo, rows, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
-    return std::fclose(file) == 0;
-}
-
-bool writeSource(const QByteArray& jpeg, const char* path)
-{
-    QByteArray text = "// Generated at build time by make_splash_picture: the splash window's picture.\n"
-                      "#include \"services/windows/splashpicture.h\"\n\n"
-                      "namespace {\nconst unsigned char kJpeg[] = {";
-    for (qsizetype i = 0; i < jpeg.size(); ++i) {
-        if (i % 20 == 0)
-            text += "\n   ";
-        text += ' ' + QByteArray::number(static_cast<unsigned char>(jpeg[i])) + ',';
-    }
-    text += "\n};\n}\n\nnamespace lintora::services {\n\nQByteArrayView splashPictureJpeg()\n{\n"
-            "    return QByteArrayView(reinterpret_cast<const char*>(kJpeg), sizeof kJpeg);\n}\n\n}\n";
-    QFile out(QString::fromLocal8Bit(path));
-    return out.open(QIODevice::WriteOnly | QIODevice::Truncate) && out.write(text) == text.size() && out.flush();
-}
-
 }
 
 int main(int argc, char** argv)
 {
-    if (argc != 3) {
-        std::fprintf(stderr, "usage: make_splash_picture <out.jpg> <out.cpp>\n");
-        return 2;
-    }
-    QGuiApplication app(argc, argv);
-    QImage image(kWidth, kHeight, QImage::Format_RGB32);
-    drawPicture(image);
-    if (!encodeJpeg(image, argv[1]))
-        return 1;
-    QFile jpeg(QString::fromLocal8Bit(argv[1]));
-    if (!jpeg.open(QIODevice::ReadOnly))
-        return 1;
-    return writeSource(jpeg.readAll(), argv[2]) ? 0 : 1;
+    return lintora::tools::runPictureGenerator(
+        argc, argv, {"make_splash_picture", QSize(kWidth, kHeight), drawPicture, "services/windows/splashpicture.h", "lintora::services", "splashPictureJpeg"});
 }

@@ -49,6 +49,10 @@ QString GetInstallFolder()
 
 bool SetWordProgramPath(const QString& path) { return writeValue("FileLqzWExe", path); }
 bool SetIEProgramPath(const QString& path) { return writeValue("FileLqzIEExe", path); }
+bool SetInstallFolder(const QString& Folder) { return writeValue("FilePath", Folder); }
+bool SetTempPath(const QString& Path) { return writeValue("TempPath", Path); }
+bool SetMainProgramPath(const QString& Path) { return writeValue("FileLqzExe", Path); }
+bool SetBufferFilePath(const QString& Path) { return writeValue("FileLqzBufer", Path); }
 
 int ProgramBuildOf(const QString& path)
 {

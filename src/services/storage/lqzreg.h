@@ -13,6 +13,11 @@ QString GetBufferFilePath();    // FileLqzBufer
 QString GetInstallFolder();
 bool SetWordProgramPath(const QString& path);
 bool SetIEProgramPath(const QString& path);
+// The installer's writers of the other four values; false when the value was not written.
+bool SetInstallFolder(const QString& Folder); // FilePath
+bool SetTempPath(const QString& Path);        // TempPath
+bool SetMainProgramPath(const QString& Path); // FileLqzExe
+bool SetBufferFilePath(const QString& Path);  // FileLqzBufer
 // Which reading build the value names: 0 lintora, 1 lintoras, 2 lintorap, -1 anything else.
 // Both "LINTORAP" and "LINTORAP.EXE" forms are recognised.
 int GetWordProgramBuild();

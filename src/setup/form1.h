@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QDialog>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+class QLabel;
+class QStatusBar;
+
+namespace Ui {
+class TForm1;
+}
+
+// The distribution folder setup was started from: the current folder when the setup window was
+// created (the program body has made setup's own folder current by then), without a trailing
+// separator.
+extern QString SourceFolder;
+
+// The setup window: frameless, white, covering the screen's available area (at least 800 x 600).
+// A top strip with the close button "X"; the title panel and the picture Image1; a bottom bar with
+// ">>" (shows and hides the options panel Panel5), the options and the main button BitBtn1; the
+// status bar StatusBar1 with two panels (50 and 1000 pixels wide). Controls carry their names as
+// objectName.
+class TForm1 : public QDialog {
+    Q_OBJECT
+public:
+    explicit TForm1(QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // The folder chooser behind "...": (owner, title, starting folder) -> the chosen folder, or ""
+    // when the user cancelled. Folders only; tests put their own in its place.
+    using FolderChooser = std::function<QString(QWidget*, const QString&, const QString&)>;
+    FolderChooser ChooseFolder;
+
+    // SourceFolder := the current folder; edir := GetProgramFilesFolder; ChPF checked.
+    void FormCreate();
+    void SpeedButton2Click(); // "X": closes the window
+    void SpeedButton3Click(); // ">>": shows or hides Panel5, the caption following
+    void ChDelClick();        // remove mode: hides Panel6 and names BitBtn1 T("Удалить")
+    void ChPFClick();         // checked again: edir := GetProgramFilesFolder
+    void SpeedButton1Click(); // "...": a chosen folder goes into edir and unchecks ChPF
+    void BitBtn1Click();      // the install or remove procedure
+
+    // The text of status panel 1, repainted at once.
+    void SetStatusText(const QString& Text);
+
+    QStatusBar* StatusBar1;
+    QLabel* StatusPanel0;
+    QLabel* StatusPanel1;
+
+private:
+    std::unique_ptr<Ui::TForm1> ui;
+};
