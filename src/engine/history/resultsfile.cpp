@@ -30,8 +30,9 @@ constexpr double kPastLastDay = 2958466.0;
     throw platform::EInOutError(code, QStringLiteral("I/O error %1").arg(code));
 }
 
-// The whole content of the regular file at path; throws with the system's error code.
-QByteArray readRegularFile(const QString& path)
+// Reads the whole regular file at path into data, reusing its buffer (long tables are read
+// again at every change); throws with the system's error code.
+void readRegularFile(const QString& path, QByteArray& data)
 {
     const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
     if (fd < 0)
@@ -40,26 +41,30 @@ QByteArray readRegularFile(const QString& path)
     if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
         const int code = S_ISDIR(st.st_mode) ? EISDIR : errno;
         ::close(fd);
+        data.clear();
         raiseIoError(code);
     }
-    QByteArray data;
-    data.reserve(static_cast<qsizetype>(st.st_size));
-    char chunk[65536];
+    // One byte more than the size tells whether the file grew meanwhile.
+    data.resize(static_cast<qsizetype>(st.st_size) + 1);
+    qsizetype have = 0;
     for (;;) {
-        const ssize_t n = ::read(fd, chunk, sizeof chunk);
+        if (have == data.size())
+            data.resize(data.size() * 2);
+        const ssize_t n = ::read(fd, data.data() + have, static_cast<size_t>(data.size() - have));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {
             const int code = errno;
             ::close(fd);
+            data.clear();
             raiseIoError(code);
         }
         if (n == 0)
             break;
-        data.append(chunk, n);
+        have += n;
     }
     ::close(fd);
-    return data;
+    data.resize(have);
 }
 
 bool inDateRange(double value)
@@ -220,7 +225,7 @@ void ResultsFile::reload()
 {
     if (!IsOpen())
         raiseIoError(kNotOpen);
-    m_data = readRegularFile(m_path);
+    readRegularFile(m_path, m_data);
 }
 
 void ResultsFile::store(const QByteArray& records)

@@ -69,6 +69,8 @@ public:
 
     // Number of whole records in the file.
     int ResultCount();
+    // Number of whole records the last read of the file found.
+    int LoadedResults() const { return wholeRecords(); }
     // The record with the highest speed, ties going to the later one; speeds below 0 never count.
     FoundResult FindBestResult();
     // The record with the lowest speed up to 1,000,000, ties going to the later one.
