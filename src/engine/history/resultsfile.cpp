@@ -34,7 +34,8 @@ constexpr double kPastLastDay = 2958466.0;
 // again at every change); throws with the system's error code.
 void readRegularFile(const QString& path, QByteArray& data)
 {
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a pipe put in the file's place cannot hold the program.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0)
         raiseIoError(errno);
     struct stat st {};
@@ -105,8 +106,8 @@ void ResultsFile::OpenResultsFile(const QString& path)
         if (!platform::writeFileAtomically(path, QByteArrayView()))
             raiseIoError(errno);
     } else {
-        if (S_ISDIR(st.st_mode))
-            raiseIoError(EISDIR);
+        if (!S_ISREG(st.st_mode))
+            raiseIoError(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
         const int fd = ::open(name.constData(), O_RDWR | O_CLOEXEC);
         if (fd < 0)
             raiseIoError(errno);

@@ -5,6 +5,7 @@
 
 #include <QDir>
 #include <QTemporaryDir>
+#include <QFile>
 #include <QFileInfo>
 
 #include <gtest/gtest.h>
@@ -13,6 +14,7 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <sys/stat.h>
 
 using lintora::engine::FoundResult;
 using lintora::engine::ResultDateText;
@@ -256,6 +258,11 @@ TEST_F(Results, FailuresRaiseTheInputOutputError)
     EXPECT_FALSE(file.IsOpen());
     EXPECT_THROW(file.ResultCount(), EInOutError);
     ASSERT_TRUE(QDir(dir.path()).rmdir(QStringLiteral("sresult.dat")));
+
+    // Nor can a pipe, and reading it must not wait for a writer.
+    ASSERT_EQ(::mkfifo(QFile::encodeName(path()).constData(), 0600), 0);
+    EXPECT_THROW(file.OpenResultsFile(path()), EInOutError);
+    ASSERT_TRUE(QFile::remove(path()));
 
     // No folder to create the file in.
     EXPECT_THROW(file.OpenResultsFile(dir.filePath(QStringLiteral("missing/sresult.dat"))), EInOutError);
