@@ -4,6 +4,8 @@
 #include <QTimeZone>
 
 #include <cmath>
+#include <cstdio>
+#include <utility>
 
 namespace lintora::platform {
 
@@ -27,10 +29,12 @@ TDateTime toTDateTime(const QDateTime& dt)
     return days >= 0 ? days + frac : days - frac;
 }
 
-QDateTime fromTDateTime(TDateTime value)
+// The calendar day and the time of day of value, without going through local time (which
+// asks the system for its time zone at every call).
+std::pair<QDate, QTime> splitTDateTime(TDateTime value)
 {
     if (!std::isfinite(value) || std::fabs(value) > 3.0e6)
-        return QDateTime(epoch(), QTime(0, 0));
+        return {epoch(), QTime(0, 0)};
     const double whole = std::trunc(value);
     qint64 ms = std::llround(std::fabs(value - whole) * kMsPerDay);
     qint64 days = static_cast<qint64>(whole);
@@ -38,7 +42,13 @@ QDateTime fromTDateTime(TDateTime value)
         ms -= static_cast<qint64>(kMsPerDay);
         days += value >= 0 ? 1 : -1;
     }
-    return QDateTime(epoch().addDays(days), QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)));
+    return {epoch().addDays(days), QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms))};
+}
+
+QDateTime fromTDateTime(TDateTime value)
+{
+    const auto [date, time] = splitTDateTime(value);
+    return QDateTime(date, time);
 }
 
 TDateTime encodeDateTime(int year, int month, int day, int hour, int minute, int second, int msec)
@@ -61,12 +71,20 @@ QString TimeToStr(TTime value)
         value = 0;
     const double frac = std::fabs(value - std::trunc(value));
     qint64 ms = std::llround(frac * 86400000.0) % 86400000;
-    return QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms)).toString(dateTimeFormats().longTime);
+    const QTime time = QTime::fromMSecsSinceStartOfDay(static_cast<int>(ms));
+    // The default format by hand: long tables format a time per row, and the general
+    // formatter costs about a microsecond a call.
+    if (dateTimeFormats().longTime == QLatin1String("H:mm:ss")) {
+        char text[16];
+        const int n = std::snprintf(text, sizeof text, "%d:%02d:%02d", time.hour(), time.minute(), time.second());
+        return QString::fromLatin1(text, n);
+    }
+    return time.toString(dateTimeFormats().longTime);
 }
 
 QString DateToStr(TDateTime value)
 {
-    return fromTDateTime(value).date().toString(dateTimeFormats().shortDate);
+    return splitTDateTime(value).first.toString(dateTimeFormats().shortDate);
 }
 
 QString DateTimeToStr(TDateTime value)

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <optional>
+#include <utility>
 
 // Dates and times as stored in our files: days since 1899-12-30, the time of day as the fraction.
 using TDateTime = double;
@@ -23,6 +24,8 @@ DateTimeFormats& dateTimeFormats();
 // Local QDateTime <-> TDateTime. Millisecond precision, rounded.
 TDateTime toTDateTime(const QDateTime& dt);
 QDateTime fromTDateTime(TDateTime value);
+// The calendar day and time of day of value, as fromTDateTime gives them.
+std::pair<QDate, QTime> splitTDateTime(TDateTime value);
 
 // Builds a TDateTime from calendar parts; hour..msec may exceed their ranges only as QTime allows.
 TDateTime encodeDateTime(int year, int month, int day, int hour = 0, int minute = 0, int second = 0, int msec = 0);
