@@ -207,8 +207,9 @@ TEST_F(MenuvaneService, TwentyMegabyteTextIsHandedOverWhole)
     QString block;
     for (int i = 0; i < 10000; ++i)
         block += QStringLiteral("Строка %1 of a long text\r\n").arg(i);
-    const QString text = block.repeated(20000000 / block.size() + 1);
-    const QByteArray expected = lintora::platform::toCp1251(text) + "\r\n";
+    const qsizetype repeats = 20000000 / block.size() + 1;
+    const QString text = block.repeated(repeats);
+    const QByteArray expected = lintora::platform::toCp1251(block).repeated(repeats) + "\r\n";
 
     EXPECT_EQ(callSpinning(client, setTextMessage(text)).type(), QDBusMessage::ReplyMessage);
     EXPECT_EQ(readBytes(file), expected);
