@@ -1,6 +1,5 @@
 #include "services/language/translateform.h"
 
-#include "platform/codepage.h"
 #include "services/language/lqzml.h"
 
 #include <QAbstractSpinBox>
@@ -26,8 +25,6 @@
 
 #include <array>
 
-using lintora::platform::fromCp1251;
-using lintora::platform::toCp1251;
 using namespace lintora::services;
 
 namespace {
@@ -177,9 +174,25 @@ QHash<const QMetaObject*, ClassEntry> stockTable()
     return table;
 }
 
+void addClass(QHash<const QMetaObject*, ClassEntry>& table, TranslatableClass entry)
+{
+    std::vector<TranslatableText> known;
+    for (TranslatableText& t : entry.texts)
+        if (isKnownKey(t.key))
+            known.push_back(std::move(t));
+    table.insert(entry.metaObject, ClassEntry {entry.type, std::move(known)});
+}
+
+// Built once, at the first use: the stock classes and our own controls are in it before any
+// window is translated.
 QHash<const QMetaObject*, ClassEntry>& classTable()
 {
-    static QHash<const QMetaObject*, ClassEntry> table = stockTable();
+    static QHash<const QMetaObject*, ClassEntry> table = [] {
+        QHash<const QMetaObject*, ClassEntry> t = stockTable();
+        for (TranslatableClass& entry : engineControlClasses())
+            addClass(t, std::move(entry));
+        return t;
+    }();
     return table;
 }
 
@@ -263,21 +276,6 @@ bool isCompound(const QObject* o)
         || qobject_cast<const QCalendarWidget*>(o) || qobject_cast<const QTabBar*>(o);
 }
 
-// The window form of a text translated, or nothing when the hook has none: line breaks go to the
-// hook as the bytes 4 and 1 and come back as line breaks.
-std::optional<QString> translatedWindowText(const QString& value)
-{
-    QByteArray bytes = toCp1251(value);
-    ShiftControlCharsDown(bytes);
-    std::optional<QByteArray> translated = lookUpTranslation(bytes);
-    if (!translated)
-        return std::nullopt;
-    ShiftControlCharsUp(*translated);
-    QString text = fromCp1251(*translated);
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    return text;
-}
-
 void translateComponent(QObject* o)
 {
     for (const std::vector<TranslatableText>* texts : rolesOf(o)) {
@@ -288,7 +286,7 @@ void translateComponent(QObject* o)
             const QString value = text->get(o);
             if (value.isEmpty())
                 continue;
-            if (const std::optional<QString> translated = translatedWindowText(value)) {
+            if (const std::optional<QString> translated = translateWindowText(value)) {
                 const QSignalBlocker blocker(o);
                 text->set(o, *translated);
             }
@@ -329,7 +327,7 @@ void TranslateForm(QWidget* Form)
         return;
     const QString title = Form->windowTitle();
     if (!title.isEmpty()) {
-        if (const std::optional<QString> translated = translatedWindowText(title)) {
+        if (const std::optional<QString> translated = translateWindowText(title)) {
             const QSignalBlocker blocker(Form);
             Form->setWindowTitle(*translated);
         }
@@ -361,11 +359,7 @@ namespace lintora::services {
 void registerTranslatableClass(const QMetaObject& metaObject, const std::type_info& type,
                                std::vector<TranslatableText> texts)
 {
-    std::vector<TranslatableText> known;
-    for (TranslatableText& t : texts)
-        if (isKnownKey(t.key))
-            known.push_back(std::move(t));
-    classTable().insert(&metaObject, ClassEntry {&type, std::move(known)});
+    addClass(classTable(), {&metaObject, &type, std::move(texts)});
 }
 
 QString joinLines(const QStringList& lines)
