@@ -45,6 +45,7 @@ bool isKnownKey(const QString& key)
 struct ClassEntry {
     const std::type_info* type = nullptr;
     std::vector<TranslatableText> texts;
+    bool partsOwnOnly = false;
 };
 
 template <class W>
@@ -180,7 +181,7 @@ void addClass(QHash<const QMetaObject*, ClassEntry>& table, TranslatableClass en
     for (TranslatableText& t : entry.texts)
         if (isKnownKey(t.key))
             known.push_back(std::move(t));
-    table.insert(entry.metaObject, ClassEntry {entry.type, std::move(known)});
+    table.insert(entry.metaObject, ClassEntry {entry.type, std::move(known), entry.partsOwnOnly});
 }
 
 // Built once, at the first use: the stock classes and our own controls are in it before any
@@ -272,8 +273,11 @@ const TranslatableText* textOf(const QObject* o, const QString& key)
 // Controls whose child widgets are their own inner parts, not components of the window.
 bool isCompound(const QObject* o)
 {
-    return qobject_cast<const QComboBox*>(o) || qobject_cast<const QAbstractSpinBox*>(o)
-        || qobject_cast<const QCalendarWidget*>(o) || qobject_cast<const QTabBar*>(o);
+    if (qobject_cast<const QComboBox*>(o) || qobject_cast<const QAbstractSpinBox*>(o)
+        || qobject_cast<const QCalendarWidget*>(o) || qobject_cast<const QTabBar*>(o))
+        return true;
+    const auto it = classTable().constFind(o->metaObject());
+    return it != classTable().constEnd() && typeid(*o) == *it->type && it->partsOwnOnly;
 }
 
 void translateComponent(QObject* o)
@@ -359,7 +363,7 @@ namespace lintora::services {
 void registerTranslatableClass(const QMetaObject& metaObject, const std::type_info& type,
                                std::vector<TranslatableText> texts)
 {
-    addClass(classTable(), {&metaObject, &type, std::move(texts)});
+    addClass(classTable(), {&metaObject, &type, std::move(texts), false});
 }
 
 QString joinLines(const QStringList& lines)

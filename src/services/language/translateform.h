@@ -58,17 +58,19 @@ struct TranslatableText {
     std::function<void(QObject*, const QString&)> set;
 };
 
-// One class of the window-translation table: its exact class and its texts.
+// One class of the window-translation table: its exact class, its texts, and whether its child
+// widgets are its own inner parts (translated through its texts only, never visited).
 struct TranslatableClass {
     const QMetaObject* metaObject;
     const std::type_info* type;
     std::vector<TranslatableText> texts;
+    bool partsOwnOnly = false;
 };
 
 template <class Control>
-TranslatableClass translatableClass(std::vector<TranslatableText> texts)
+TranslatableClass translatableClass(std::vector<TranslatableText> texts, bool partsOwnOnly = false)
 {
-    return {&Control::staticMetaObject, &typeid(Control), std::move(texts)};
+    return {&Control::staticMetaObject, &typeid(Control), std::move(texts), partsOwnOnly};
 }
 
 // The reading engine's own controls in the table: the panel, TLqButton, TMyStaticText, TLqzLabel,

@@ -38,11 +38,13 @@ std::vector<TranslatableClass> engineControlClasses()
     // The text goes through its write accessor, which repaints.
     classes.push_back(translatableClass<TLqzLabel>(
         {translatableText<TLqzLabel>("text", &TLqzLabel::GetText, &TLqzLabel::SetText), hint<TLqzLabel>()}));
-    // HintClose goes through its write accessor, which passes it to the close button.
+    // HintClose goes through its write accessor, which passes it to the close button. The tabs,
+    // the view and the chooser's rows are parts of their control, not of the window.
     classes.push_back(translatableClass<TZakladki>(
         {translatableText<TZakladki>("hintclose", &TZakladki::HintClose, &TZakladki::SetHintClose),
-         hint<TZakladki>()}));
-    classes.push_back(translatableClass<TValueSpeed>({hint<TValueSpeed>()}));
+         hint<TZakladki>()},
+        true));
+    classes.push_back(translatableClass<TValueSpeed>({hint<TValueSpeed>()}, true));
     return classes;
 }
 

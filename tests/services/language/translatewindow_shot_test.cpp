@@ -238,6 +238,8 @@ TEST_F(TranslatedWindowShot, OurOwnControlsAreTranslatedLikeStockOnes)
 {
     ASSERT_NO_FATAL_FAILURE(loadTheSecondLanguage());
     OwnControlsWindow w;
+    // A part of the bookmark panel is not a component of the window: its text stays.
+    w.bookmarks->view()->datePanel()->SetCaption(ru("Закладки"));
     TranslateForm(&w.window);
     EXPECT_EQ(w.window.windowTitle(), ru("Отметки"));
     EXPECT_EQ(w.stock->text(), ru("Чети"));
@@ -258,6 +260,7 @@ TEST_F(TranslatedWindowShot, OurOwnControlsAreTranslatedLikeStockOnes)
         {"bookmark panel close hint", w.bookmarks->HintClose(), ru("Спри")},
         {"bookmark view close button", w.bookmarks->view()->closeButton()->toolTip(), ru("Спри")},
         {"bookmark panel hint", w.bookmarks->toolTip(), ru("Отметки")},
+        {"part of the bookmark panel", w.bookmarks->view()->datePanel()->GetCaption(), ru("Закладки")},
         {"speed chooser hint", w.speed->toolTip(), ru("Избор на скорост на четене")},
     };
     for (const Case& c : cases) {
@@ -267,6 +270,7 @@ TEST_F(TranslatedWindowShot, OurOwnControlsAreTranslatedLikeStockOnes)
 
     // What a reader sees: the indicator, the line list and the bookmark panel with the hint of
     // its close button up.
+    w.bookmarks->SetSelectItemIndex(0); // the view shows the bookmark's date again
     showExposed(w.window);
     QToolButton* close = w.bookmarks->view()->closeButton();
     QToolTip::showText(close->mapToGlobal(QPoint(0, close->height())), close->toolTip(), close);
