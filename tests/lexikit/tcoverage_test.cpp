@@ -61,11 +61,12 @@ QString unescapeXml(QString text)
     return text;
 }
 
-// Russian texts passed to T() or TranslateText() in src/, and the translatable texts of .ui files.
+// Russian texts passed to T(), TranslateText() or translateLines() in src/, and the translatable
+// texts of .ui files.
 QSet<QString> russianInterfaceTexts()
 {
     static const QRegularExpression call(
-        QStringLiteral(R"(\b(?:T|TranslateText)\s*\(\s*(?:QString::fromUtf8\s*\(\s*|QStringLiteral\s*\(\s*)?(?:u8)?(?="))"));
+        QStringLiteral(R"(\b(?:T|TranslateText|translateLines)\s*\(\s*(?:QString::fromUtf8\s*\(\s*|QStringLiteral\s*\(\s*)?(?:u8)?(?="))"));
     static const QRegularExpression uiString(QStringLiteral(R"(<string(?![^>]*notr="true")[^>]*>([^<]*)</string>)"));
     QSet<QString> texts;
     const QString root = QStringLiteral(LINTORA_SOURCE_DIR "/src");

@@ -118,15 +118,7 @@ void TZakladka::SetZDatetime(TDateTime value)
 {
     m_dateTime = value;
     m_datePanel->SetCaption(DateTimeToStr(value));
-    fitDatePanel();
     m_empty = false;
-}
-
-void TZakladka::fitDatePanel()
-{
-    // 120 pixels, wider only where the system font needs more room for the date and time.
-    const int text = m_datePanel->fontMetrics().horizontalAdvance(m_datePanel->GetCaption()) + 8;
-    m_datePanel->setFixedWidth(std::max(120, text));
 }
 
 void TZakladka::SetZPosition(int position)
@@ -149,7 +141,6 @@ void TZakladka::Clear()
     m_comment.clear();
     setToolTip(QString());
     m_datePanel->SetCaption(QString());
-    fitDatePanel();
     m_dateTime = 0;
     m_position = -1;
     m_empty = true;

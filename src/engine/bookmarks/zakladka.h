@@ -74,8 +74,6 @@ public:
     QScrollArea* scrollBox() const { return m_scrollBox; }
 
 private:
-    void fitDatePanel();
-
     QByteArray m_text;
     QByteArray m_caption;
     QByteArray m_comment;

@@ -65,8 +65,10 @@ bool TVideoPanel::GroupWord(const QByteArray& Word, bool AtEnd)
 
     const QByteArray piece = Word + ' ';
     if (!m_inProgress.isEmpty() && m_inProgress.size() + piece.size() > MaxUnitBytes) {
-        // The unit is full: it is completed without this word, which begins the next unit.
+        // The unit is full: it is completed without this word, which begins the next unit and
+        // counts as its first word.
         completeUnit();
+        ++m_wordCounter;
         if (!(AtEnd && Word.isEmpty())) {
             m_inProgress = piece.left(MaxUnitBytes);
             m_carryComplete = AtEnd || ruleCompletes(Word);

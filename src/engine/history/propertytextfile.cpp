@@ -4,10 +4,30 @@
 #include "platform/codepage.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QStringDecoder>
 
 #include <cstring>
+
+namespace {
+
+// The first bytes of an ordinary file, at most maxBytes of them: only the 100 entries are read,
+// however long the file. Nothing when the file cannot be read.
+std::optional<QByteArray> readHead(const QString& path, qint64 maxBytes)
+{
+    if (!QFileInfo(path).isFile())
+        return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray data = file.read(maxBytes);
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return data;
+}
+
+}
 
 namespace lintora::engine {
 
@@ -110,7 +130,7 @@ bool TPropertyTextFile::LoadFromFile()
 {
     if (m_fileName.isEmpty() || !QFileInfo::exists(m_fileName))
         return false;
-    const std::optional<QByteArray> data = lintora::platform::readWholeFile(m_fileName);
+    const std::optional<QByteArray> data = readHead(m_fileName, kFileSize);
     if (!data) {
         m_unreadPath = m_fileName;
         return false;

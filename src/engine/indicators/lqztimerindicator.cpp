@@ -1,11 +1,12 @@
 #include "engine/indicators/lqztimerindicator.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
 constexpr double kMsPerDay = 86400000.0;
-// Ten thousand years: far beyond any reading time, far below qint64 overflow.
-constexpr qint64 kMaxMs = 10000LL * 366 * 86400000LL;
+// Ten thousand years: far beyond any reading time.
+constexpr double kMaxDays = 10000.0 * 366;
 }
 
 TLqzTimerIndicator::TLqzTimerIndicator(QWidget* parent, const lintora::platform::Clock& clock)
@@ -18,21 +19,18 @@ TLqzTimerIndicator::TLqzTimerIndicator(QWidget* parent, const lintora::platform:
 
 void TLqzTimerIndicator::SetStartTime(TTime t)
 {
-    m_processMs = 0;
+    m_process = 0;
     m_startTime = t;
     update();
 }
 
-TTime TLqzTimerIndicator::GetTimeProcess() const
-{
-    return static_cast<double>(m_processMs) / kMsPerDay;
-}
+TTime TLqzTimerIndicator::GetTimeProcess() const { return m_process; }
 
 void TLqzTimerIndicator::SetTimeProcess(TTime t)
 {
-    // A stored duration may be garbage: keep it finite and not negative.
-    const double ms = std::isfinite(t) ? std::round(t * kMsPerDay) : 0.0;
-    m_processMs = ms <= 0 ? 0 : (ms >= static_cast<double>(kMaxMs) ? kMaxMs : static_cast<qint64>(ms));
+    // The stored duration is kept as it is, so a continued text's time is not rounded on every
+    // save; garbage from a file is kept finite and not negative.
+    m_process = !std::isfinite(t) || t <= 0 ? 0.0 : std::min(t, kMaxDays);
     update();
 }
 
@@ -41,7 +39,7 @@ void TLqzTimerIndicator::TimerTick()
     const qint64 now = m_clock->monotonicMs();
     const qint64 elapsed = now - m_lastTickMs;
     if (m_counting && elapsed > 0)
-        m_processMs = elapsed >= kMaxMs - m_processMs ? kMaxMs : m_processMs + elapsed;
+        m_process = std::min(m_process + static_cast<double>(elapsed) / kMsPerDay, kMaxDays);
     m_lastTickMs = now;
     m_text = TimeToStr(GetTimeProcess());
     update();

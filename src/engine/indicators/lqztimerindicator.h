@@ -31,10 +31,9 @@ public:
     // Stores the start time of day and resets the accumulated time to 0.
     TTime GetStartTime() const { return m_startTime; }
     void SetStartTime(TTime t);
-    // Accumulated reading time (a duration, never negative; millisecond precision).
+    // Accumulated reading time (a duration, never negative); a set value is kept as it is.
     TTime GetTimeProcess() const;
     void SetTimeProcess(TTime t);
-
 
     // The time text shown (empty until the first tick).
     QString timeText() const { return m_text; }
@@ -49,7 +48,7 @@ private:
     const lintora::platform::Clock* m_clock;
     bool m_counting = false;
     TTime m_startTime = 0;
-    qint64 m_processMs = 0;
+    TTime m_process = 0;
     qint64 m_lastTickMs;
     QString m_text;
     lintora::engine::TextCellColors m_colors;

@@ -88,7 +88,8 @@ TFindT_::TFindT_(QWidget* parent, lintora::engine::FindSource* source, lintora::
     m_snpos->setObjectName(QStringLiteral("snpos"));
     m_snpos->setGeometry(96, 113, 241, 19);
     m_snpos->setRange(0, 100);
-    m_snpos->setPageStep(0);
+    // A click in the trough moves one portion.
+    m_snpos->setPageStep(1);
     // A control of its own, reached with Tab; the arrow keys step the way they point.
     m_snpos->setFocusPolicy(Qt::StrongFocus);
     m_snpos->setInvertedControls(false);

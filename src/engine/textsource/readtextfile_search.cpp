@@ -59,27 +59,24 @@ int TReadTextFile::FindText(const QByteArray& Text, bool& NewSearch, bool& EndRe
 
     qint64 q = std::max<qint64>(start, 0);
     bool found = false;
-    if (Text.isEmpty()) {
-        q = std::max(q, m_length);
-    } else {
-        const QByteArrayMatcher matcher(Text);
-        const auto& oem = oemToAnsi();
-        SentenceChunkReader reader(file, q, m_length);
-        SentenceChunk chunk;
-        QByteArray text;
-        text.reserve(lintora::engine::kSentenceChunkLimit);
-        while (!found && reader.next(chunk)) {
-            q = chunk.end;
-            chunkText(chunk, text);
-            if (!IsAnsiText(chunk.above20, chunk.atLeastC8)) {
-                for (char& c : text)
-                    c = oem[static_cast<uchar>(c)];
-            }
-            found = matcher.indexIn(text) >= 0;
+    // An empty text is searched like any other: every chunk still moves the code-page score.
+    const QByteArrayMatcher matcher(Text);
+    const auto& oem = oemToAnsi();
+    SentenceChunkReader reader(file, q, m_length);
+    SentenceChunk chunk;
+    QByteArray text;
+    text.reserve(lintora::engine::kSentenceChunkLimit);
+    while (!found && reader.next(chunk)) {
+        q = chunk.end;
+        chunkText(chunk, text);
+        if (!IsAnsiText(chunk.above20, chunk.atLeastC8)) {
+            for (char& c : text)
+                c = oem[static_cast<uchar>(c)];
         }
-        if (!found)
-            q = std::max(q, m_length);
+        found = !Text.isEmpty() && matcher.indexIn(text) >= 0;
     }
+    if (!found)
+        q = std::max(q, m_length);
 
     if (!found || q >= m_length) {
         EndReached = true;

@@ -6,6 +6,7 @@
 #include "platform/atomicfile.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
 #include <QPointer>
@@ -21,6 +22,14 @@
 #include <unistd.h>
 
 namespace {
+
+// Extensions the browser itself loads from a file as HTML.
+bool isBrowserHtmlName(const QString& path)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    return suffix == QLatin1String("htm") || suffix == QLatin1String("html") || suffix == QLatin1String("shtml")
+        || suffix == QLatin1String("shtm");
+}
 
 // The browser's sandbox stays on, except for root, which it refuses to run under otherwise.
 void allowBrowserForRoot()
@@ -79,7 +88,42 @@ void TLoadHTML_::showEvent(QShowEvent* event)
     if (m_navigated)
         return;
     m_navigated = true;
-    WebBrowser1->load(QUrl::fromLocalFile(QFileInfo(FileName).absoluteFilePath()));
+    loadPage();
+}
+
+void TLoadHTML_::loadPage()
+{
+    // The browser takes a file for HTML only by a few extensions of its own (not ".php"), so the
+    // page's bytes are handed to it as HTML, with the file's address as the base of its links.
+    const QString path = QFileInfo(FileName).absoluteFilePath();
+    const QUrl url = QUrl::fromLocalFile(path);
+    QFile file(path);
+    if (!QFileInfo(path).isFile() || !file.open(QIODevice::ReadOnly)) {
+        WebBrowser1->load(url); // fails, and closes the window
+        return;
+    }
+    // Content handed over travels as an address of at most 2 MiB, percent-encoded.
+    constexpr qint64 kMaxContent = (2 << 20) - 1024;
+    if (file.size() < kMaxContent) {
+        const QByteArray bytes = file.readAll();
+        if (bytes.toPercentEncoding().size() < kMaxContent) {
+            WebBrowser1->setContent(bytes, QStringLiteral("text/html"), url);
+            return;
+        }
+    }
+    if (isBrowserHtmlName(path)) {
+        WebBrowser1->load(url);
+        return;
+    }
+    // A large page under another extension is read from a copy named as HTML: its text is all
+    // that is taken, though links relative to its own folder no longer reach their files.
+    m_copyFolder = std::make_unique<QTemporaryDir>();
+    const QString copy = m_copyFolder->filePath(QStringLiteral("page.html"));
+    if (!m_copyFolder->isValid() || !QFile::copy(path, copy)) {
+        QMetaObject::invokeMethod(this, &QDialog::reject, Qt::QueuedConnection);
+        return;
+    }
+    WebBrowser1->load(QUrl::fromLocalFile(copy));
 }
 
 void TLoadHTML_::WebBrowser1LoadProgress(int progress)

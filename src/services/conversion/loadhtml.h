@@ -3,6 +3,9 @@
 #include <QByteArray>
 #include <QDialog>
 #include <QString>
+#include <QTemporaryDir>
+
+#include <memory>
 
 class QPushButton;
 class QWebEnginePage;
@@ -17,7 +20,8 @@ class Gauge;
 // off-the-record profile of its own); the gauge follows the load progress. Once the page has
 // loaded, its body's inner text is taken and the window closes with Accepted; a page that fails
 // to load closes it with Rejected; "Закрыть" closes it with Rejected at any time. The program
-// must have set Qt::AA_ShareOpenGLContexts before its application object was created.
+// must have set Qt::AA_ShareOpenGLContexts before its application object was created. A page is
+// loaded as HTML whatever its file's extension.
 class TLoadHTML_ : public QDialog {
     Q_OBJECT
 public:
@@ -35,10 +39,12 @@ protected:
     void showEvent(QShowEvent* event) override;
 
 private:
+    void loadPage();
     void WebBrowser1LoadProgress(int progress);
     void WebBrowser1LoadFinished(bool ok);
 
     QWebEngineProfile* m_profile;
+    std::unique_ptr<QTemporaryDir> m_copyFolder; // holds the copy of a large page
     bool m_navigated = false;
 };
 

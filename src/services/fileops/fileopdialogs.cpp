@@ -17,6 +17,13 @@ QString shownName(const QString& path)
     const QString name = QFileInfo(path).fileName();
     return name.isEmpty() ? path : name;
 }
+
+// The replace or merge question: two lines, whose translation keeps its line break.
+QString question(bool folder)
+{
+    return folder ? translateLines("Папка «%1» уже есть в «%2».\nОбъединить её содержимое с содержимым папки «%3»?")
+                  : translateLines("Файл «%1» уже есть в «%2».\nЗаменить его файлом «%3»?");
+}
 }
 
 DialogFilePrompter::DialogFilePrompter(QWidget* owner, Kind kind) : m_owner(owner), m_kind(kind) {}
@@ -27,10 +34,7 @@ ReplaceAnswer DialogFilePrompter::askReplace(const QString& source, const QStrin
 {
     const bool folder = QFileInfo(target).isDir();
     QMessageBox box(QMessageBox::Question, folder ? T("Подтверждение замены папки") : T("Подтверждение замены файла"),
-                    folder ? T("Папка «%1» уже есть в «%2».\nОбъединить её содержимое с содержимым папки «%3»?")
-                                 .arg(shownName(target), QFileInfo(target).absolutePath(), source)
-                           : T("Файл «%1» уже есть в «%2».\nЗаменить его файлом «%3»?")
-                                 .arg(shownName(target), QFileInfo(target).absolutePath(), source),
+                    question(folder).arg(shownName(target), QFileInfo(target).absolutePath(), source),
                     QMessageBox::Yes | QMessageBox::YesToAll | QMessageBox::No | QMessageBox::Cancel, m_owner);
     box.button(QMessageBox::Yes)->setText(T("Да"));
     box.button(QMessageBox::YesToAll)->setText(T("Да для всех"));

@@ -27,6 +27,26 @@ std::optional<QByteArray> lookUpTranslation(const QByteArray& source1251)
     return QByteArray(text);
 }
 
+std::optional<QString> translateWindowText(const QString& text)
+{
+    QByteArray bytes = toCp1251(text);
+    ShiftControlCharsDown(bytes);
+    std::optional<QByteArray> translated = lookUpTranslation(bytes);
+    if (!translated)
+        return std::nullopt;
+    ShiftControlCharsUp(*translated);
+    QString result = fromCp1251(*translated);
+    result.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    return result;
+}
+
+QString translateLines(const QString& source)
+{
+    if (source.isEmpty())
+        return source;
+    return translateWindowText(source).value_or(source);
+}
+
 }
 
 QString TranslateText(const QString& Source)

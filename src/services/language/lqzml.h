@@ -39,4 +39,15 @@ namespace lintora::services {
 // pointer where it was (or cleared it), or the hook threw. Does not skip empty texts.
 std::optional<QByteArray> lookUpTranslation(const QByteArray& source1251);
 
+// A window text looked up the way window translation does it: its line breaks go to the hook as
+// the bytes 4 and 1 (ShiftControlCharsDown) and come back from the translation as LF. Nothing
+// when the hook has no translation.
+std::optional<QString> translateWindowText(const QString& text);
+
+// T for a text of several lines (a message with line breaks): the translation with its line
+// breaks as LF, or the source itself.
+QString translateLines(const QString& source);
+// For UTF-8 Russian literals in our sources.
+inline QString translateLines(const char* utf8) { return translateLines(QString::fromUtf8(utf8)); }
+
 }

@@ -1,6 +1,5 @@
 #include "services/language/translateform.h"
 
-#include "platform/codepage.h"
 #include "services/language/lqzml.h"
 
 #include <QAbstractSpinBox>
@@ -26,8 +25,6 @@
 
 #include <array>
 
-using lintora::platform::fromCp1251;
-using lintora::platform::toCp1251;
 using namespace lintora::services;
 
 namespace {
@@ -48,6 +45,7 @@ bool isKnownKey(const QString& key)
 struct ClassEntry {
     const std::type_info* type = nullptr;
     std::vector<TranslatableText> texts;
+    bool partsOwnOnly = false;
 };
 
 template <class W>
@@ -177,9 +175,25 @@ QHash<const QMetaObject*, ClassEntry> stockTable()
     return table;
 }
 
+void addClass(QHash<const QMetaObject*, ClassEntry>& table, TranslatableClass entry)
+{
+    std::vector<TranslatableText> known;
+    for (TranslatableText& t : entry.texts)
+        if (isKnownKey(t.key))
+            known.push_back(std::move(t));
+    table.insert(entry.metaObject, ClassEntry {entry.type, std::move(known), entry.partsOwnOnly});
+}
+
+// Built once, at the first use: the stock classes and our own controls are in it before any
+// window is translated.
 QHash<const QMetaObject*, ClassEntry>& classTable()
 {
-    static QHash<const QMetaObject*, ClassEntry> table = stockTable();
+    static QHash<const QMetaObject*, ClassEntry> table = [] {
+        QHash<const QMetaObject*, ClassEntry> t = stockTable();
+        for (TranslatableClass& entry : engineControlClasses())
+            addClass(t, std::move(entry));
+        return t;
+    }();
     return table;
 }
 
@@ -259,23 +273,11 @@ const TranslatableText* textOf(const QObject* o, const QString& key)
 // Controls whose child widgets are their own inner parts, not components of the window.
 bool isCompound(const QObject* o)
 {
-    return qobject_cast<const QComboBox*>(o) || qobject_cast<const QAbstractSpinBox*>(o)
-        || qobject_cast<const QCalendarWidget*>(o) || qobject_cast<const QTabBar*>(o);
-}
-
-// The window form of a text translated, or nothing when the hook has none: line breaks go to the
-// hook as the bytes 4 and 1 and come back as line breaks.
-std::optional<QString> translatedWindowText(const QString& value)
-{
-    QByteArray bytes = toCp1251(value);
-    ShiftControlCharsDown(bytes);
-    std::optional<QByteArray> translated = lookUpTranslation(bytes);
-    if (!translated)
-        return std::nullopt;
-    ShiftControlCharsUp(*translated);
-    QString text = fromCp1251(*translated);
-    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-    return text;
+    if (qobject_cast<const QComboBox*>(o) || qobject_cast<const QAbstractSpinBox*>(o)
+        || qobject_cast<const QCalendarWidget*>(o) || qobject_cast<const QTabBar*>(o))
+        return true;
+    const auto it = classTable().constFind(o->metaObject());
+    return it != classTable().constEnd() && typeid(*o) == *it->type && it->partsOwnOnly;
 }
 
 void translateComponent(QObject* o)
@@ -288,7 +290,7 @@ void translateComponent(QObject* o)
             const QString value = text->get(o);
             if (value.isEmpty())
                 continue;
-            if (const std::optional<QString> translated = translatedWindowText(value)) {
+            if (const std::optional<QString> translated = translateWindowText(value)) {
                 const QSignalBlocker blocker(o);
                 text->set(o, *translated);
             }
@@ -329,7 +331,7 @@ void TranslateForm(QWidget* Form)
         return;
     const QString title = Form->windowTitle();
     if (!title.isEmpty()) {
-        if (const std::optional<QString> translated = translatedWindowText(title)) {
+        if (const std::optional<QString> translated = translateWindowText(title)) {
             const QSignalBlocker blocker(Form);
             Form->setWindowTitle(*translated);
         }
@@ -361,11 +363,7 @@ namespace lintora::services {
 void registerTranslatableClass(const QMetaObject& metaObject, const std::type_info& type,
                                std::vector<TranslatableText> texts)
 {
-    std::vector<TranslatableText> known;
-    for (TranslatableText& t : texts)
-        if (isKnownKey(t.key))
-            known.push_back(std::move(t));
-    classTable().insert(&metaObject, ClassEntry {&type, std::move(known)});
+    addClass(classTable(), {&metaObject, &type, std::move(texts), false});
 }
 
 QString joinLines(const QStringList& lines)

@@ -2,9 +2,9 @@
 
 // Translation of whole windows. TranslateForm visits the objects a window owns and translates the
 // texts of those whose class is listed in the window-translation table, through the translation
-// hook of lqzml.h. The table holds stock Qt classes; our own controls are added with
-// RegisterTranslatableClass. A class is matched exactly: a subclass of a listed class is not
-// visited unless it is listed itself.
+// hook of lqzml.h. The table holds stock Qt classes and the engine's own controls
+// (engineControlClasses); further classes are added with RegisterTranslatableClass. A class is
+// matched exactly: a subclass of a listed class is not visited unless it is listed itself.
 
 #include <QObject>
 #include <QString>
@@ -57,6 +57,25 @@ struct TranslatableText {
     std::function<QString(const QObject*)> get;
     std::function<void(QObject*, const QString&)> set;
 };
+
+// One class of the window-translation table: its exact class, its texts, and whether its child
+// widgets are its own inner parts (translated through its texts only, never visited).
+struct TranslatableClass {
+    const QMetaObject* metaObject;
+    const std::type_info* type;
+    std::vector<TranslatableText> texts;
+    bool partsOwnOnly = false;
+};
+
+template <class Control>
+TranslatableClass translatableClass(std::vector<TranslatableText> texts, bool partsOwnOnly = false)
+{
+    return {&Control::staticMetaObject, &typeid(Control), std::move(texts), partsOwnOnly};
+}
+
+// The reading engine's own controls in the table: the panel, TLqButton, TMyStaticText, TLqzLabel,
+// TZakladki and TValueSpeed with their keys. They are in the table from the first translation on.
+std::vector<TranslatableClass> engineControlClasses();
 
 // Adds (or replaces) the table entry of one exact class, keyed by its meta-object and checked
 // against its dynamic type, so a subclass without Q_OBJECT is not taken for it either. Unknown keys

@@ -5,6 +5,12 @@
 
 #include <QFile>
 
+#include <algorithm>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 using lintora::platform::Registry;
 
 namespace {
@@ -92,16 +98,29 @@ QByteArray ReadBufferFile()
     const QString path = GetBufferFilePath();
     if (path.isEmpty())
         return {};
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // Only an ordinary file is a hand-over file: a device or a pipe could be read forever, and
+    // opening a pipe would wait for its writer.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
         return {};
+    struct stat st {};
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > kMaxHandedBytes) {
+        ::close(fd);
+        return {};
+    }
+    QFile file;
+    if (!file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return {};
+    }
     QByteArray text;
-    for (;;) {
-        const QByteArray block = file.read(1000);
+    for (qint64 taken = 0; taken < kMaxHandedBytes;) {
+        const QByteArray block = file.read(std::min<qint64>(1000, kMaxHandedBytes - taken));
         if (file.error() != QFileDevice::NoError)
             return {};
         if (block.isEmpty())
             break;
+        taken += block.size();
         // A NUL cuts off the rest of its own block only.
         const qsizetype nul = block.indexOf('\0');
         text += nul < 0 ? block : block.left(nul);

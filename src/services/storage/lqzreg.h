@@ -31,8 +31,13 @@ int ProgramBuildOf(const QString& path);
 // Program file name of a build ("lintora", "lintoras", "lintorap"), "" for others.
 QString ProgramFileName(int build);
 
+// The largest hand-over file: its text and the CR LF added on copying must fit a reading buffer,
+// whose positions are 32-bit.
+inline constexpr qint64 kMaxHandedBytes = 0x7FFFFFFF - 2;
+
 // The whole content of the hand-over file that FileLqzBufer names, as bytes, read in blocks of
-// 1000 each cut at its first NUL. Empty on any error.
+// 1000 each cut at its first NUL. Empty on any error, and when the file is not an ordinary file
+// (a device, a pipe, a folder) or is longer than kMaxHandedBytes; returns at once in those cases.
 QByteArray ReadBufferFile();
 
 // Names of the key and values, shared with the installer.

@@ -82,8 +82,7 @@ TEST(Screenshots, BookmarkPanel)
     EXPECT_GT(tabs.height(), 10);
     const TZakladka* view = panel->view();
     EXPECT_EQ(view->geometry().bottom() + 1, tabs.top());
-    EXPECT_GE(view->datePanel()->width(), 120);
-    EXPECT_LE(view->datePanel()->width(), 200);
+    EXPECT_EQ(view->datePanel()->width(), 120);
     EXPECT_EQ(view->datePanel()->height(), 21);
     EXPECT_EQ(view->closeButton()->size(), QSize(19, 19));
     const QPoint closeAt = view->closeButton()->mapTo(view, QPoint(19, 0));

@@ -78,6 +78,24 @@ TEST_F(BookmarkPanel, AddShowsTheNewLastTab)
     EXPECT_EQ(panel.CountByName(cp1251("Глава")), 3);
 }
 
+// The date panel keeps its 120 pixels whatever its font makes of the date and time.
+TEST_F(BookmarkPanel, DatePanelIsAlways120Wide)
+{
+    addThree();
+    for (int pixels : {8, 11, 30}) {
+        SCOPED_TRACE(pixels);
+        QFont font = panel.view()->datePanel()->font();
+        font.setPixelSize(pixels);
+        panel.view()->datePanel()->setFont(font);
+        panel.SetSelectItemIndex(pixels % 3);
+        EXPECT_FALSE(panel.view()->datePanel()->GetCaption().isEmpty());
+        EXPECT_EQ(panel.view()->datePanel()->width(), 120);
+        ASSERT_TRUE(panel.DeleteBookmark(0));
+        EXPECT_EQ(panel.view()->datePanel()->width(), 120);
+        ASSERT_TRUE(panel.AddBookmark("again", "text", 1, when(9), ""));
+    }
+}
+
 TEST_F(BookmarkPanel, DeletingSelectsANeighbourOrEmptiesTheView)
 {
     addThree();

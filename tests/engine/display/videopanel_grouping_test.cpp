@@ -125,6 +125,42 @@ TEST(Panel, AWordThatOverflowsAUnitBeginsTheNext)
     EXPECT_EQ(h.units(2), (std::vector<QByteArray>{" tail  "}));
 }
 
+// The word that begins a unit because the previous one was full is that unit's first word, so
+// rules 0 to 2 still give units of 1, 2 or 3 words.
+TEST(Panel, AWordCarriedOverIsTheFirstWordOfItsUnit)
+{
+    const QByteArray x(600, 'x');
+    const QByteArray y(600, 'y');
+    struct Case {
+        const char* name;
+        int rule;
+        std::vector<QByteArray> units;
+    } cases[] = {
+        {"two words", grTwoWords, {x + ' ', y + " d "}},
+        {"three words", grThreeWords, {x + ' ', y + " d e "}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PanelHarness h;
+        h.panel->Settings().GroupingRule = c.rule;
+        h.open("tail");
+        std::vector<QByteArray> units;
+        for (const QByteArray& w : {x, y, QByteArray("d"), QByteArray("e"), QByteArray("f"), QByteArray("g")}) {
+            if (h.panel->GroupWord(w, false))
+                units.push_back(P::pending(*h.panel));
+            if (units.size() == c.units.size())
+                break;
+        }
+        EXPECT_EQ(units, c.units);
+    }
+
+    // The same on a text read from the start: the block boundary before the y's adds an empty word.
+    PanelHarness h;
+    h.panel->Settings().GroupingRule = grThreeWords;
+    h.open("a b c " + x + ' ' + y + " d e f g h i");
+    EXPECT_EQ(h.units(6), (std::vector<QByteArray>{" a b c ", x + "  ", y + " d e ", "f g h ", "i  "}));
+}
+
 struct RepeatCase {
     int mode;
     const char* text;

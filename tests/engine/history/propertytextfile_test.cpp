@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 #include <sys/stat.h>
 
 using lintora::engine::entryDocName;
@@ -213,6 +214,45 @@ TEST_F(History, LoadReadsWholeEntriesOnly)
         EXPECT_EQ(entryDocName(first), c.entries == 0 ? QStringLiteral("/earlier") : QStringLiteral("/d/c"));
         EXPECT_EQ(loaded.GetDocName(), entryDocName(first));
     }
+}
+
+namespace {
+
+// Bytes this process has read so far (read calls of every kind), or nothing without the count.
+std::optional<qint64> bytesReadSoFar()
+{
+    QFile io(QStringLiteral("/proc/self/io"));
+    if (!io.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    for (const QByteArray& line : io.readAll().split('\n'))
+        if (line.startsWith("rchar:"))
+            return line.mid(6).trimmed().toLongLong();
+    return std::nullopt;
+}
+
+}
+
+// However long the file, only its 100 entries are read.
+TEST_F(History, LoadReadsNoMoreThanTheEntries)
+{
+    read(QStringLiteral("/d/a"), 1);
+    read(QStringLiteral("/d/b"), 2);
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        ASSERT_TRUE(file.resize(qint64(64) << 20)); // a sparse tail of 64 MiB
+    }
+    const std::optional<qint64> before = bytesReadSoFar();
+    if (!before)
+        GTEST_SKIP() << "no read count in /proc/self/io";
+    TPropertyTextFile loaded(nullptr, clock);
+    loaded.SetFileName(path);
+    ASSERT_TRUE(loaded.LoadFromFile());
+    const qint64 read = *bytesReadSoFar() - *before;
+    EXPECT_GE(read, 28800);
+    EXPECT_LT(read, 1 << 20);
+    EXPECT_EQ(loaded.GetCount(), 2);
+    EXPECT_EQ(loaded.GetDocName(), QStringLiteral("/d/b"));
 }
 
 TEST_F(History, MissingUnreadableAndUnwritableFiles)

@@ -330,6 +330,24 @@ TEST(TimeIndicator, TickIntervalsNeverGoNegative)
     }
 }
 
+// The duration handed in (from the history file) comes back as the same double, and counting
+// goes on from it, so a continued text's reading time is not rounded on every save.
+TEST(TimeIndicator, KeepsTheStoredDurationAsItIs)
+{
+    const double stored[] = {0.0123456789, 1.0 / 3.0, 2.5e-9, 1234.5678901};
+    for (double d : stored) {
+        SCOPED_TRACE(d);
+        FakeClock clock;
+        TLqzTimerIndicator time(nullptr, clock);
+        time.SetTimeProcess(d);
+        EXPECT_EQ(time.GetTimeProcess(), d);
+        time.SetEnabledTimer(true);
+        clock.advance(1000);
+        time.TimerTick();
+        EXPECT_DOUBLE_EQ(time.GetTimeProcess(), d + 1.0 / 86400.0);
+    }
+}
+
 TEST(PanelShowSpeed, ForwardsToTheLinkedIndicators)
 {
     Fixture f;

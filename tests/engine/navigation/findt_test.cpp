@@ -138,6 +138,33 @@ TEST_F(Navigation, TimerFollowsTheReadingWithoutJumping)
     EXPECT_EQ(source.jumps[3], 5);
 }
 
+// A click in the scroll bar's trough moves one portion towards the click and jumps there.
+TEST_F(Navigation, ATroughClickMovesOnePortion)
+{
+    TFindT_ w(nullptr, &source);
+    w.show();
+    source.current = 4;
+    w.Timer1Timer();
+    struct Case {
+        const char* name;
+        double x; // share of the bar's width
+        int jump;
+    } cases[] = {{"right of the handle", 0.85, 5}, {"left of the handle", 0.15, 4}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QPointF at(w.snpos()->width() * c.x, w.snpos()->height() / 2.0);
+        const QPointF global = w.snpos()->mapToGlobal(at);
+        QMouseEvent press(QEvent::MouseButtonPress, at, global, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, at, global, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(w.snpos(), &press);
+        QApplication::sendEvent(w.snpos(), &release);
+        ASSERT_FALSE(source.jumps.empty());
+        EXPECT_EQ(source.jumps.back(), c.jump);
+        EXPECT_EQ(w.snpos()->value(), c.jump);
+        EXPECT_EQ(w.enpos()->text(), QString::number(c.jump));
+    }
+}
+
 TEST_F(Navigation, JumpsStayWithinTheText)
 {
     struct Case {

@@ -155,3 +155,26 @@ TEST(TextSourceSearch, VanishedFileKeepsTheCurrentPortion)
     EXPECT_EQ(h.source.FindText("Alpha", newSearch, endReached), -1);
     EXPECT_TRUE(newSearch);
 }
+
+// A search walks its chunks through the code-page detector whether or not it can find anything:
+// an empty text moves the score like a text that is not there.
+TEST(TextSourceSearch, EveryFruitlessSearchMovesTheCodePageScore)
+{
+    // Five chunks of Latin text: each lowers the score by one.
+    const QByteArray text = QByteArray("Alpha beta. ").repeated(5).chopped(1);
+    struct Case {
+        const char* name;
+        QByteArray query;
+    } cases[] = {
+        {"empty text", ""},
+        {"text not there", "Omega"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        TextSourceHarness h;
+        h.open(text);
+        const int before = TReadTextFileProbe::score(h.source);
+        EXPECT_EQ(find(h.source, c.query, true), (Found{4, true, true}));
+        EXPECT_EQ(TReadTextFileProbe::score(h.source), before - 5);
+    }
+}

@@ -164,6 +164,48 @@ TEST(HtmlRoad, BodyTextAsWindows1251Lines)
     EXPECT_EQ(loadWindow(), nullptr);
 }
 
+// Every extension the open dialog offers for pages converts, and a page's links relative to its
+// own folder still reach their files (here a style sheet that hides a paragraph).
+TEST(HtmlRoad, EveryPageExtensionConverts)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(writeBytes(dir.filePath(QStringLiteral("hide.css")), ".gone { display: none }"));
+    const QByteArray page = "<html><head><meta charset=\"utf-8\"><link rel=\"stylesheet\" href=\"hide.css\"></head>"
+                            "<body><p>\xD0\x9F\xD1\x80\xD0\xB8\xD0\xB2\xD0\xB5\xD1\x82</p>"
+                            "<p class=\"gone\">hidden</p><p>php</p></body></html>";
+    const QByteArray text = cp1251("Привет") + "\r\n\r\nphp\r\n";
+    for (const char* name : {"p.htm", "p.shtml", "p.php", "p.php3", "P.PHP"}) {
+        SCOPED_TRACE(name);
+        const QString source = dir.filePath(QString::fromLatin1(name));
+        ASSERT_TRUE(writeBytes(source, page));
+        const QString target = dir.filePath(QStringLiteral("rtbufer.txt"));
+        EXPECT_TRUE(HtmlToTextFile(source, target));
+        EXPECT_EQ(readBytes(target), text);
+        QFile::remove(target);
+    }
+
+    // Pages too large to be handed over as they are: read from the file, or from a copy.
+    const QByteArray line = QByteArray("\xD1\x81\xD1\x82\xD1\x80\xD0\xBE\xD0\xBA\xD0\xB0 ").repeated(40); // "строка "
+    QByteArray body;
+    for (int i = 0; i < 1500; ++i)
+        body += "<p>" + QByteArray::number(i) + ' ' + line + "</p>";
+    const QByteArray large = "<html><head><meta charset=\"utf-8\"></head><body>" + body + "</body></html>";
+    ASSERT_GT(large.toPercentEncoding().size(), 2 << 20);
+    for (const char* name : {"large.html", "large.php"}) {
+        SCOPED_TRACE(name);
+        const QString source = dir.filePath(QString::fromLatin1(name));
+        ASSERT_TRUE(writeBytes(source, large));
+        const QString target = dir.filePath(QStringLiteral("rtbufer.txt"));
+        EXPECT_TRUE(HtmlToTextFile(source, target));
+        const QByteArray got = readBytes(target);
+        EXPECT_TRUE(got.startsWith(cp1251("0 строка строка"))) << got.left(40).toStdString();
+        EXPECT_TRUE(got.endsWith(cp1251("\r\n\r\n1499 ") + cp1251("строка ").repeated(39) + cp1251("строка\r\n")))
+            << got.right(40).toStdString();
+        EXPECT_EQ(got.count('\n'), 2999);
+        QFile::remove(target);
+    }
+}
+
 TEST(HtmlRoad, PageScriptsDoNotRunAndCharactersOutside1251BecomeQuestionMarks)
 {
     QTemporaryDir dir;

@@ -2,9 +2,12 @@
 #include "services/storage/lqzreg.h"
 #include "testutil.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 using lintora::platform::Registry;
 
@@ -85,4 +88,34 @@ TEST(LqzReg, ReadBufferFileJoinsBlocksCutAtTheirFirstNul)
     EXPECT_EQ(ReadBufferFile(), QByteArray());
     setValue("FileLqzBufer", QString());
     EXPECT_EQ(ReadBufferFile(), QByteArray());
+}
+
+// A hand-over file that is not an ordinary file, or longer than a reading buffer can be, gives
+// the empty string at once: nothing waits for a writer or reads a device without end.
+TEST(LqzReg, ReadBufferFileReadsOnlyOrdinaryFilesOfAReadableSize)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("fifo.dat"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString huge = dir.filePath(QStringLiteral("huge.dat"));
+    {
+        QFile file(huge);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(file.resize(kMaxHandedBytes + 1)); // sparse: no room is taken
+    }
+    struct Case {
+        const char* name;
+        QString path;
+    } cases[] = {
+        {"endless device", QStringLiteral("/dev/zero")},
+        {"random device", QStringLiteral("/dev/urandom")},
+        {"pipe without a writer", fifo},
+        {"folder", dir.path()},
+        {"longer than a reading buffer", huge},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        setValue("FileLqzBufer", c.path);
+        EXPECT_EQ(ReadBufferFile(), QByteArray());
+    }
 }
