@@ -1,6 +1,7 @@
 #include "handoff/handover.h"
 #include "platform/codepage.h"
 #include "platform/registry.h"
+#include "recordingprogram.h"
 #include "services/storage/lqzreg.h"
 #include "testutil.h"
 
@@ -9,15 +10,13 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <gtest/gtest.h>
-
-#include <sys/stat.h>
 
 using lintora::platform::Registry;
 using lintora::test::hexBytes;
 using lintora::test::readBytes;
+using lintora::test::RecordingProgram;
 using lintora::test::writeBytes;
 
 namespace {
@@ -28,54 +27,6 @@ void setValue(const char* name, const QString& value)
     ASSERT_TRUE(reg.OpenKey(QString::fromLatin1(kLintoraKey), true));
     ASSERT_TRUE(reg.WriteString(QString::fromLatin1(name), value));
 }
-
-// A receiving program that records each start (its arguments) and a copy of the hand-over file as
-// it finds it, in a folder whose name has blanks.
-class RecordingProgram {
-public:
-    explicit RecordingProgram(const QString& handOverFile)
-    {
-        const QString folder = m_dir.path() + QStringLiteral("/Lin tora bin");
-        QDir().mkpath(folder);
-        path = folder + QStringLiteral("/receiving program");
-        m_record = m_dir.path() + QStringLiteral("/record.txt");
-        m_copy = m_dir.path() + QStringLiteral("/copy.dat");
-        const QString script = QStringLiteral(
-                                   "#!/bin/sh\n"
-                                   "cat '%1' > '%2' 2>/dev/null\n"
-                                   "{ printf 'start %s\\n' \"$#\"; for a in \"$@\"; do printf 'arg [%s]\\n' \"$a\"; done;"
-                                   " printf 'done\\n'; } >> '%3'\n")
-                                   .arg(handOverFile, m_copy, m_record);
-        writeBytes(path, script.toUtf8());
-        ::chmod(QFile::encodeName(path).constData(), 0755);
-        // What a start split at the first blank would run instead.
-        const QString decoy = m_dir.path() + QStringLiteral("/Lin");
-        writeBytes(decoy, QStringLiteral("#!/bin/sh\nprintf 'decoy\\ndone\\n' >> '%1'\n").arg(m_record).toUtf8());
-        ::chmod(QFile::encodeName(decoy).constData(), 0755);
-    }
-
-    // The record once `starts` starts have finished, or what there is after the time-out.
-    QStringList waitForStarts(int starts)
-    {
-        const QDeadlineTimer deadline(20000);
-        QStringList lines;
-        do {
-            lines = QString::fromUtf8(readBytes(m_record)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-            if (lines.count(QStringLiteral("done")) >= starts)
-                break;
-            QThread::msleep(20);
-        } while (!deadline.hasExpired());
-        return lines;
-    }
-    QByteArray foundText() const { return readBytes(m_copy); }
-
-    QString path;
-
-private:
-    QTemporaryDir m_dir;
-    QString m_record;
-    QString m_copy;
-};
 
 class HandOver : public ::testing::Test {
 protected:

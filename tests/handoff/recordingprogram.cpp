@@ -1,0 +1,57 @@
+#include "recordingprogram.h"
+
+#include "testutil.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QThread>
+
+#include <sys/stat.h>
+
+namespace lintora::test {
+
+RecordingProgram::RecordingProgram(const QString& handOverFile)
+{
+    const QString folder = m_dir.path() + QStringLiteral("/Lin tora bin");
+    QDir().mkpath(folder);
+    path = folder + QStringLiteral("/receiving program");
+    m_record = m_dir.path() + QStringLiteral("/record.txt");
+    m_copy = m_dir.path() + QStringLiteral("/copy.dat");
+    const QString script = QStringLiteral(
+                               "#!/bin/sh\n"
+                               "cat '%1' > '%2' 2>/dev/null\n"
+                               "{ printf 'start %s\\n' \"$#\"; for a in \"$@\"; do printf 'arg [%s]\\n' \"$a\"; done;"
+                               " printf 'done\\n'; } >> '%3'\n")
+                               .arg(handOverFile, m_copy, m_record);
+    writeBytes(path, script.toUtf8());
+    ::chmod(QFile::encodeName(path).constData(), 0755);
+    const QString decoy = m_dir.path() + QStringLiteral("/Lin");
+    writeBytes(decoy, QStringLiteral("#!/bin/sh\nprintf 'decoy\\ndone\\n' >> '%1'\n").arg(m_record).toUtf8());
+    ::chmod(QFile::encodeName(decoy).constData(), 0755);
+}
+
+QStringList RecordingProgram::waitForStarts(int starts)
+{
+    const QDeadlineTimer deadline(20000);
+    QStringList lines;
+    do {
+        lines = record();
+        if (lines.count(QStringLiteral("done")) >= starts)
+            break;
+        QThread::msleep(20);
+    } while (!deadline.hasExpired());
+    return lines;
+}
+
+QStringList RecordingProgram::record() const
+{
+    return QString::fromUtf8(readBytes(m_record)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QByteArray RecordingProgram::foundText() const
+{
+    return readBytes(m_copy);
+}
+
+}
