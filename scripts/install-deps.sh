@@ -11,6 +11,7 @@ packages=(
   fonts-dejavu-core fonts-liberation2
   clang libclang-rt-14-dev
   libreoffice-writer-nogui
+  libatspi2.0-dev at-spi2-core libglib2.0-bin xdotool
 )
 
 missing=()

@@ -35,7 +35,10 @@ Message newCall(const AccessibleRef& ref, const char* interface, const char* met
 // Calls sent at once and awaited one after the other, each with the time limit.
 class Batch {
 public:
-    explicit Batch(DBusConnection* connection) : m_connection(connection) {}
+    explicit Batch(DBusConnection* connection, int timeoutMs = AccessibilityBus::kCallTimeoutMs)
+        : m_connection(connection), m_timeoutMs(timeoutMs)
+    {
+    }
     ~Batch()
     {
         for (DBusPendingCall* p : m_pending) {
@@ -51,7 +54,7 @@ public:
     std::size_t send(Message call)
     {
         DBusPendingCall* pending = nullptr;
-        if (!dbus_connection_send_with_reply(m_connection, call.get(), &pending, AccessibilityBus::kCallTimeoutMs)
+        if (!dbus_connection_send_with_reply(m_connection, call.get(), &pending, m_timeoutMs)
             || !pending)
             throw AccessibilityError("the accessibility bus is gone");
         m_pending.push_back(pending);
@@ -72,6 +75,7 @@ public:
 
 private:
     DBusConnection* m_connection;
+    int m_timeoutMs;
     std::vector<DBusPendingCall*> m_pending;
 };
 
@@ -211,7 +215,7 @@ std::unique_ptr<AccessibilityBus> AccessibilityBus::connect(const QByteArray& ad
     return std::unique_ptr<AccessibilityBus>(new AccessibilityBus(connection));
 }
 
-QByteArray AccessibilityBus::findAddress()
+QByteArray AccessibilityBus::findAddress(int timeoutMs)
 {
     const QByteArray fromEnvironment = qgetenv("AT_SPI_BUS_ADDRESS");
     if (!fromEnvironment.isEmpty())
@@ -226,7 +230,7 @@ QByteArray AccessibilityBus::findAddress()
     QByteArray address;
     if (dbus_bus_register(connection, nullptr)) {
         try {
-            Batch batch(connection);
+            Batch batch(connection, timeoutMs);
             const std::size_t call = batch.send(newCall({"org.a11y.Bus", "/org/a11y/bus"}, "org.a11y.Bus", "GetAddress"));
             const Message reply = batch.answer(call);
             DBusMessageIter it = firstArgument(reply.get(), DBUS_TYPE_STRING);

@@ -43,8 +43,8 @@ public:
 
     // The accessibility bus's address: AT_SPI_BUS_ADDRESS when set, else what the session bus's
     // accessibility bus service answers (the service is started when it is not running). Empty
-    // when neither answers within the time limit.
-    static QByteArray findAddress();
+    // when neither answers within timeoutMs.
+    static QByteArray findAddress(int timeoutMs = kCallTimeoutMs);
     // Connects to the bus at address; nothing when that fails.
     static std::unique_ptr<AccessibilityBus> connect(const QByteArray& address);
 

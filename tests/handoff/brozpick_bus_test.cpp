@@ -74,6 +74,7 @@ public:
             m_process.waitForFinished(10000);
         }
     }
+    qint64 pid() const { return m_process.processId(); }
     unsigned long window() { return m_window ? m_window : (m_window = lintora::test::waitForWindowOf(m_process.processId())); }
     // Clicks at a point of the window's client area.
     bool click(int x, int y)
@@ -180,9 +181,9 @@ TEST_F(BrozpickOnTheBus, WithoutABrowserTheWindowShowsAndClosesByItself)
 {
     const QDateTime before = QFileInfo(file).lastModified();
     QThread::msleep(20);
+    lintora::test::MapWatcher watcher;
     Brozpick run;
-    ASSERT_NE(run.window(), 0u) << "the window maps";
-    EXPECT_EQ(run.title(), QString::fromUtf8("Изберете фрагмент от текста")) << "translated by liblexikit.so";
+    EXPECT_TRUE(watcher.sawWindowOf(run.pid())) << "the window maps";
     EXPECT_TRUE(run.endsWell());
     EXPECT_EQ(readBytes(file), kEarlier);
     EXPECT_EQ(QFileInfo(file).lastModified(), before);
@@ -254,9 +255,10 @@ TEST_F(BrozpickOnTheBus, WithoutAnyBusTheWindowClosesByItself)
 {
     const QByteArray session = qgetenv("DBUS_SESSION_BUS_ADDRESS");
     qputenv("DBUS_SESSION_BUS_ADDRESS", "unix:path=" + QFile::encodeName(m_dir.filePath(QStringLiteral("no-bus"))));
+    lintora::test::MapWatcher watcher;
     Brozpick run;
     qputenv("DBUS_SESSION_BUS_ADDRESS", session);
-    EXPECT_NE(run.window(), 0u);
+    EXPECT_TRUE(watcher.sawWindowOf(run.pid()));
     EXPECT_TRUE(run.endsWell());
     EXPECT_EQ(readBytes(file), kEarlier);
 }
@@ -286,7 +288,7 @@ TEST_F(BrozpickOnTheBus, LanguageTestFilesOnlyForTheOneWordTest)
     }
 }
 
-TEST_F(BrozpickOnTheBus, Screenshot)
+TEST_F(BrozpickOnTheBus, ScreenshotOfTheTranslatedWindow)
 {
     PageBrowser browser(fixturePage("page_one.html"), QStringLiteral("Page one"));
     ASSERT_TRUE(browser.waitLoaded());
@@ -294,6 +296,7 @@ TEST_F(BrozpickOnTheBus, Screenshot)
     Brozpick run;
     const unsigned long window = run.window();
     ASSERT_NE(window, 0u);
+    EXPECT_EQ(run.title(), QString::fromUtf8("Изберете фрагмент от текста")) << "translated by liblexikit.so";
     QDir().mkpath(QStringLiteral(LINTORA_SCREENSHOT_DIR));
     const QString shot = QStringLiteral(LINTORA_SCREENSHOT_DIR "/brozpick.png");
     QFile::remove(shot);

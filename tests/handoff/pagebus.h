@@ -35,6 +35,22 @@ private:
     QByteArray m_out;
 };
 
+// Watches the X display for top-level windows being shown, from its creation on, so that a window
+// shown only for a moment is not missed.
+class MapWatcher {
+public:
+    MapWatcher();
+    ~MapWatcher();
+    MapWatcher(const MapWatcher&) = delete;
+    MapWatcher& operator=(const MapWatcher&) = delete;
+    // True once a window of the process has been shown (waits up to timeoutMs).
+    bool sawWindowOf(qint64 pid, int timeoutMs = 20000);
+
+private:
+    struct Data;
+    std::unique_ptr<Data> d;
+};
+
 // The window of a process on the X display, by its process id; 0 when none is shown in time.
 unsigned long waitForWindowOf(qint64 pid, int timeoutMs = 20000);
 // Runs xdotool with the arguments; true when it succeeded.
