@@ -14,8 +14,9 @@ namespace {
 constexpr const char* kAccessible = "org.a11y.atspi.Accessible";
 constexpr const char* kText = "org.a11y.atspi.Text";
 constexpr const char* kProperties = "org.freedesktop.DBus.Properties";
-// Objects whose calls go out together; keeps well below the bus's limit of waiting replies.
-constexpr std::size_t kChunk = 2048;
+// Objects whose calls go out together. The time limit of a call runs from its sending, and the
+// browser answers one call after the other: a chunk must be answered well within the limit.
+constexpr std::size_t kChunk = 128;
 // More selections in one text object than a reader can mean are not asked for.
 constexpr int kMaxSelections = 256;
 

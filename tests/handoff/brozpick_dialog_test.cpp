@@ -1,5 +1,5 @@
 #include "handoff/handover.h"
-#include "handoff/unitie1.h"
+#include "handoff/form1.h"
 #include "platform/codepage.h"
 #include "platform/registry.h"
 #include "recordingprogram.h"

@@ -1,4 +1,4 @@
-#include "handoff/unitie1.h"
+#include "handoff/form1.h"
 
 #include "engine/formfont.h"
 #include "handoff/handover.h"
