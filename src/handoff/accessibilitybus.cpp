@@ -14,9 +14,12 @@ namespace {
 constexpr const char* kAccessible = "org.a11y.atspi.Accessible";
 constexpr const char* kText = "org.a11y.atspi.Text";
 constexpr const char* kProperties = "org.freedesktop.DBus.Properties";
-// Objects whose calls go out together. The time limit of a call runs from its sending, and the
-// browser answers one call after the other: a chunk must be answered well within the limit.
-constexpr std::size_t kChunk = 128;
+// Calls waiting for their answers at one time. The time limit of a call runs from its sending and
+// the browser answers one call after the other, so the window must be answered well within it.
+constexpr std::size_t kWindow = 128;
+// Objects with more children than this list them one by one: the browser may take longer than the
+// time limit to list thousands at once.
+constexpr int kWholeChildList = 64;
 // More selections in one text object than a reader can mean are not asked for.
 constexpr int kMaxSelections = 256;
 
@@ -80,6 +83,39 @@ private:
     std::vector<DBusPendingCall*> m_pending;
 };
 
+
+// Calls kept flowing: at most kWindow wait for their answers; each answer goes to its handler, in
+// the order the calls were sent. A failed call throws from send() or finish().
+class Pipeline {
+public:
+    using Handler = std::function<void(const Message&)>;
+    explicit Pipeline(DBusConnection* connection) : m_batch(connection) {}
+
+    void send(Message call, Handler handler)
+    {
+        if (m_handlers.size() - m_next >= kWindow)
+            answerOne();
+        m_batch.send(std::move(call));
+        m_handlers.push_back(std::move(handler));
+    }
+    void finish()
+    {
+        while (m_next < m_handlers.size())
+            answerOne();
+    }
+
+private:
+    void answerOne()
+    {
+        const Message answer = m_batch.answer(m_next);
+        Handler handler = std::move(m_handlers[m_next++]);
+        handler(answer);
+    }
+    Batch m_batch;
+    std::vector<Handler> m_handlers;
+    std::size_t m_next = 0;
+};
+
 // Readers of the answers; a value of an unexpected type throws.
 DBusMessageIter firstArgument(DBusMessage* m, int type)
 {
@@ -117,21 +153,24 @@ void forEachItem(DBusMessageIter& array, const std::function<void(DBusMessageIte
     }
 }
 
+AccessibleRef refFrom(DBusMessageIter& item)
+{
+    if (dbus_message_iter_get_arg_type(&item) != DBUS_TYPE_STRUCT)
+        throw AccessibilityError("unexpected answer");
+    DBusMessageIter field;
+    dbus_message_iter_recurse(&item, &field);
+    AccessibleRef ref;
+    ref.bus = basicAt<const char*>(field, DBUS_TYPE_STRING);
+    dbus_message_iter_next(&field);
+    ref.path = basicAt<const char*>(field, DBUS_TYPE_OBJECT_PATH);
+    return ref;
+}
+
 std::vector<AccessibleRef> childrenFrom(const Message& m)
 {
     DBusMessageIter it = firstArgument(m.get(), DBUS_TYPE_ARRAY);
     std::vector<AccessibleRef> children;
-    forEachItem(it, [&](DBusMessageIter& item) {
-        if (dbus_message_iter_get_arg_type(&item) != DBUS_TYPE_STRUCT)
-            throw AccessibilityError("unexpected answer");
-        DBusMessageIter field;
-        dbus_message_iter_recurse(&item, &field);
-        AccessibleRef ref;
-        ref.bus = basicAt<const char*>(field, DBUS_TYPE_STRING);
-        dbus_message_iter_next(&field);
-        ref.path = basicAt<const char*>(field, DBUS_TYPE_OBJECT_PATH);
-        children.push_back(std::move(ref));
-    });
+    forEachItem(it, [&](DBusMessageIter& item) { children.push_back(refFrom(item)); });
     return children;
 }
 
@@ -160,6 +199,20 @@ QString variantString(const Message& m)
     return stringFrom(inner);
 }
 
+int variantInt(const Message& m)
+{
+    DBusMessageIter it = firstArgument(m.get(), DBUS_TYPE_VARIANT);
+    DBusMessageIter inner;
+    dbus_message_iter_recurse(&it, &inner);
+    return basicAt<dbus_int32_t>(inner, DBUS_TYPE_INT32);
+}
+
+int intFrom(const Message& m)
+{
+    DBusMessageIter it = firstArgument(m.get(), DBUS_TYPE_INT32);
+    return basicAt<dbus_int32_t>(it, DBUS_TYPE_INT32);
+}
+
 Message textCall(const AccessibleRef& ref, const char* method, std::initializer_list<dbus_int32_t> args)
 {
     Message m = newCall(ref, kText, method);
@@ -168,29 +221,62 @@ Message textCall(const AccessibleRef& ref, const char* method, std::initializer_
     return m;
 }
 
-Message nameCall(const AccessibleRef& ref)
+Message propertyCall(const AccessibleRef& ref, const char* property)
 {
     Message m = newCall(ref, kProperties, "Get");
     const char* interface = kAccessible;
-    const char* property = "Name";
     dbus_message_append_args(m.get(), DBUS_TYPE_STRING, &interface, DBUS_TYPE_STRING, &property, DBUS_TYPE_INVALID);
     return m;
 }
 
-// Runs `step` on the items of `level` in chunks.
-template <class Item, class Step>
-void inChunks(std::vector<Item>& level, Step step)
+// Asks for the children of an object that said it has `count` of them; `children` gets them.
+void listChildren(Pipeline& calls, const AccessibleRef& ref, int count, std::vector<AccessibleRef>& children)
 {
-    for (std::size_t from = 0; from < level.size(); from += kChunk)
-        step(level.begin() + std::ptrdiff_t(from), level.begin() + std::ptrdiff_t(std::min(level.size(), from + kChunk)));
+    if (count <= 0)
+        return;
+    if (count <= kWholeChildList) {
+        calls.send(newCall(ref, kAccessible, "GetChildren"), [&children](const Message& m) { children = childrenFrom(m); });
+        return;
+    }
+    if (std::size_t(count) > AccessibilityBus::kMaxObjects)
+        throw AccessibilityError("too many objects");
+    children.resize(std::size_t(count));
+    for (int i = 0; i < count; ++i) {
+        Message call = newCall(ref, kAccessible, "GetChildAtIndex");
+        dbus_int32_t index = i;
+        dbus_message_append_args(call.get(), DBUS_TYPE_INT32, &index, DBUS_TYPE_INVALID);
+        calls.send(std::move(call), [&children, i](const Message& m) {
+            DBusMessageIter it;
+            if (!dbus_message_iter_init(m.get(), &it))
+                throw AccessibilityError("unexpected answer");
+            children[std::size_t(i)] = refFrom(it);
+        });
+    }
 }
 
 struct Pending {
+    Pending(AccessibleRef r, PageNode* n) : ref(std::move(r)), node(n) {}
     AccessibleRef ref;
     PageNode* node;
+    int childCount = 0;
     std::vector<AccessibleRef> children;
     int selections = 0;
 };
+
+// The objects of the next level below `level`; throws when the tree grows past the limit.
+std::vector<Pending> nextLevel(std::vector<Pending>& level, std::size_t& objects)
+{
+    std::vector<Pending> next;
+    for (Pending& p : level) {
+        objects += p.children.size();
+        if (objects > AccessibilityBus::kMaxObjects)
+            throw AccessibilityError("too many objects");
+        p.node->children.resize(p.children.size());
+        for (std::size_t i = 0; i < p.children.size(); ++i)
+            next.emplace_back(std::move(p.children[i]), &p.node->children[i]);
+    }
+    return next;
+}
 
 }
 
@@ -247,119 +333,86 @@ QByteArray AccessibilityBus::findAddress(int timeoutMs)
 PageNode AccessibilityBus::fetchTree(const AccessibleRef& root, Fetch what)
 {
     PageNode tree;
-    std::vector<Pending> level{{root, &tree, {}, 0}};
+    std::vector<Pending> level{{root, &tree}};
     std::size_t objects = 1;
     while (!level.empty()) {
-        inChunks(level, [&](auto begin, auto end) {
-            Batch batch(m_connection);
-            for (auto p = begin; p != end; ++p) {
-                batch.send(newCall(p->ref, kAccessible, "GetChildren"));
-                batch.send(newCall(p->ref, kAccessible, "GetRole"));
-                batch.send(newCall(p->ref, kAccessible, "GetInterfaces"));
+        Pipeline first(m_connection);
+        for (Pending& p : level) {
+            first.send(propertyCall(p.ref, "ChildCount"), [&p](const Message& m) { p.childCount = variantInt(m); });
+            first.send(newCall(p.ref, kAccessible, "GetRole"), [&p](const Message& m) {
+                DBusMessageIter it = firstArgument(m.get(), DBUS_TYPE_UINT32);
+                p.node->role = int(basicAt<uint32_t>(it, DBUS_TYPE_UINT32));
+            });
+            first.send(newCall(p.ref, kAccessible, "GetInterfaces"), [&p](const Message& m) { p.node->hasText = offersText(m); });
+        }
+        first.finish();
+
+        Pipeline second(m_connection);
+        for (Pending& p : level) {
+            if (p.node->role == ATSPI_ROLE_PASSWORD_TEXT) {
+                p.node->hasText = false; // never read
+                continue;
             }
-            std::size_t answer = 0;
-            for (auto p = begin; p != end; ++p) {
-                p->children = childrenFrom(batch.answer(answer++));
-                const Message role = batch.answer(answer++);
-                DBusMessageIter it = firstArgument(role.get(), DBUS_TYPE_UINT32);
-                p->node->role = int(basicAt<uint32_t>(it, DBUS_TYPE_UINT32));
-                p->node->hasText = offersText(batch.answer(answer++));
-                if (p->node->role == ATSPI_ROLE_PASSWORD_TEXT) {
-                    p->node->hasText = false; // never read
-                    p->children.clear();
-                }
+            listChildren(second, p.ref, p.childCount, p.children);
+            if (p.node->hasText) {
+                second.send(textCall(p.ref, "GetText", {0, -1}), [&p](const Message& m) {
+                    DBusMessageIter it = firstArgument(m.get(), DBUS_TYPE_STRING);
+                    p.node->text = stringFrom(it);
+                });
+                if (what == Fetch::Selections)
+                    second.send(textCall(p.ref, "GetNSelections", {}),
+                                [&p](const Message& m) { p.selections = std::clamp(intFrom(m), 0, kMaxSelections); });
+            } else if (p.childCount <= 0 && what == Fetch::Text && isTextLeafRole(p.node->role)) {
+                second.send(propertyCall(p.ref, "Name"), [&p](const Message& m) { p.node->name = variantString(m); });
             }
-        });
-        inChunks(level, [&](auto begin, auto end) {
-            Batch batch(m_connection);
-            std::vector<std::size_t> calls;
-            for (auto p = begin; p != end; ++p) {
-                if (p->node->hasText) {
-                    calls.push_back(batch.send(textCall(p->ref, "GetText", {0, -1})));
-                    if (what == Fetch::Selections)
-                        calls.push_back(batch.send(textCall(p->ref, "GetNSelections", {})));
-                } else if (p->children.empty() && what == Fetch::Text && isTextLeafRole(p->node->role)) {
-                    calls.push_back(batch.send(nameCall(p->ref)));
-                }
-            }
-            auto call = calls.begin();
-            for (auto p = begin; p != end; ++p) {
-                if (p->node->hasText) {
-                    const Message text = batch.answer(*call++);
-                    DBusMessageIter it = firstArgument(text.get(), DBUS_TYPE_STRING);
-                    p->node->text = stringFrom(it);
-                    if (what == Fetch::Selections) {
-                        const Message count = batch.answer(*call++);
-                        DBusMessageIter n = firstArgument(count.get(), DBUS_TYPE_INT32);
-                        p->selections = std::clamp(basicAt<dbus_int32_t>(n, DBUS_TYPE_INT32), 0, kMaxSelections);
-                    }
-                } else if (p->children.empty() && what == Fetch::Text && isTextLeafRole(p->node->role)) {
-                    p->node->name = variantString(batch.answer(*call++));
-                }
-            }
-        });
+        }
+        second.finish();
+
         if (what == Fetch::Selections) {
-            inChunks(level, [&](auto begin, auto end) {
-                Batch batch(m_connection);
-                for (auto p = begin; p != end; ++p)
-                    for (int i = 0; i < p->selections; ++i)
-                        batch.send(textCall(p->ref, "GetSelection", {i}));
-                std::size_t answer = 0;
-                for (auto p = begin; p != end; ++p) {
-                    for (int i = 0; i < p->selections; ++i) {
-                        const Message range = batch.answer(answer++);
-                        DBusMessageIter it = firstArgument(range.get(), DBUS_TYPE_INT32);
+            Pipeline third(m_connection);
+            for (Pending& p : level) {
+                for (int i = 0; i < p.selections; ++i) {
+                    third.send(textCall(p.ref, "GetSelection", {i}), [&p](const Message& m) {
+                        DBusMessageIter it = firstArgument(m.get(), DBUS_TYPE_INT32);
                         const int start = basicAt<dbus_int32_t>(it, DBUS_TYPE_INT32);
                         dbus_message_iter_next(&it);
-                        const int end = basicAt<dbus_int32_t>(it, DBUS_TYPE_INT32);
-                        p->node->selections.append({start, end});
-                    }
+                        p.node->selections.append({start, basicAt<dbus_int32_t>(it, DBUS_TYPE_INT32)});
+                    });
                 }
-            });
+            }
+            third.finish();
         }
-        std::vector<Pending> next;
-        for (Pending& p : level) {
-            objects += p.children.size();
-            if (objects > kMaxObjects)
-                throw AccessibilityError("too many objects");
-            p.node->children.resize(p.children.size());
-            for (std::size_t i = 0; i < p.children.size(); ++i)
-                next.push_back({std::move(p.children[i]), &p.node->children[i], {}, 0});
-        }
-        level = std::move(next);
+        level = nextLevel(level, objects);
     }
     return tree;
 }
 
 std::optional<AccessibleRef> AccessibilityBus::findWithState(const AccessibleRef& root, int state)
 {
-    std::vector<AccessibleRef> level{root};
+    PageNode unused;
+    std::vector<Pending> level{{root, &unused}};
     std::size_t objects = 1;
     while (!level.empty()) {
-        std::vector<AccessibleRef> next;
-        std::optional<AccessibleRef> found;
-        inChunks(level, [&](auto begin, auto end) {
-            if (found)
-                return;
-            Batch batch(m_connection);
-            for (auto r = begin; r != end; ++r) {
-                batch.send(newCall(*r, kAccessible, "GetState"));
-                batch.send(newCall(*r, kAccessible, "GetChildren"));
-            }
-            std::size_t answer = 0;
-            for (auto r = begin; r != end && !found; ++r) {
-                if (hasState(batch.answer(answer++), state))
-                    found = *r;
-                for (AccessibleRef& child : childrenFrom(batch.answer(answer++)))
-                    next.push_back(std::move(child));
-            }
-        });
-        if (found)
-            return found;
-        objects += next.size();
-        if (objects > kMaxObjects)
-            throw AccessibilityError("too many objects");
-        level = std::move(next);
+        std::vector<char> holds(level.size(), 0);
+        Pipeline first(m_connection);
+        for (std::size_t i = 0; i < level.size(); ++i) {
+            Pending& p = level[i];
+            first.send(newCall(p.ref, kAccessible, "GetState"), [&holds, i, state](const Message& m) { holds[i] = hasState(m, state); });
+            first.send(propertyCall(p.ref, "ChildCount"), [&p](const Message& m) { p.childCount = variantInt(m); });
+        }
+        first.finish();
+        for (std::size_t i = 0; i < level.size(); ++i) {
+            if (holds[i])
+                return level[i].ref;
+        }
+        Pipeline second(m_connection);
+        for (Pending& p : level)
+            listChildren(second, p.ref, p.childCount, p.children);
+        second.finish();
+        std::vector<PageNode> holders(level.size());
+        for (std::size_t i = 0; i < level.size(); ++i)
+            level[i].node = &holders[i]; // the tree itself is not kept
+        level = nextLevel(level, objects);
     }
     return std::nullopt;
 }
