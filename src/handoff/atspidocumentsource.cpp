@@ -57,7 +57,7 @@ struct Candidate {
     std::optional<AccessibleRef> document;
 };
 
-// Looks for the shown web document of an application (the one in its active frame first).
+// Looks for the shown web document of an application (the one in its active window first).
 void searchDocument(Candidate& c)
 {
     c.searched = true;
@@ -72,7 +72,8 @@ void searchDocument(Candidate& c)
                 GError* error = nullptr;
                 const AtspiRole role = atspi_accessible_get_role(object.get(), &error);
                 check(error);
-                if (role == ATSPI_ROLE_FRAME && stateHolds(object.get(), ATSPI_STATE_ACTIVE)) {
+                // The application's children are its top-level windows, whatever role they show.
+                if (depth == 1 && stateHolds(object.get(), ATSPI_STATE_ACTIVE)) {
                     inActive = true;
                     c.activeFrame = true;
                 }
