@@ -4,7 +4,6 @@
 #include <dbus/dbus.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <functional>
 
 namespace lintora::handoff {
@@ -82,7 +81,6 @@ private:
     int m_timeoutMs;
     std::vector<DBusPendingCall*> m_pending;
 };
-
 
 // Calls kept flowing: at most kWindow wait for their answers; each answer goes to its handler, in
 // the order the calls were sent. A failed call throws from send() or finish().

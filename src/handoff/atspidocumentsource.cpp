@@ -53,7 +53,7 @@ struct Candidate {
     pid_t pid = 0;
     bool searched = false;
     bool answered = true;
-    bool activeFrame = false;
+    bool activeWindow = false;
     std::optional<AccessibleRef> document;
 };
 
@@ -75,7 +75,7 @@ void searchDocument(Candidate& c)
                 // The application's children are its top-level windows, whatever role they show.
                 if (depth == 1 && stateHolds(object.get(), ATSPI_STATE_ACTIVE)) {
                     inActive = true;
-                    c.activeFrame = true;
+                    c.activeWindow = true;
                 }
                 if (role == ATSPI_ROLE_DOCUMENT_WEB) {
                     if (stateHolds(object.get(), ATSPI_STATE_SHOWING)) {
@@ -171,7 +171,7 @@ DocumentSource::Found AtspiDocumentSource::GetIEDocument()
     } else {
         for (Candidate& c : candidates)
             searchDocument(c);
-        std::stable_partition(candidates.begin(), candidates.end(), [](const Candidate& c) { return c.activeFrame; });
+        std::stable_partition(candidates.begin(), candidates.end(), [](const Candidate& c) { return c.activeWindow; });
     }
     bool unanswered = false;
     for (Candidate& c : candidates) {

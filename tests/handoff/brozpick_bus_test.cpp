@@ -127,6 +127,18 @@ protected:
         return readBytes(file);
     }
 
+    // Shows the page in a fixture browser and reads it through brozpick once it reads as a text
+    // holding `snippet`: the hand-over file's bytes after it.
+    QByteArray readPage(const QByteArray& html, const QString& snippet)
+    {
+        const QString page = m_dir.filePath(QStringLiteral("page.html"));
+        EXPECT_TRUE(lintora::test::writeBytes(page, html));
+        PageBrowser browser(page, QStringLiteral("Page"));
+        EXPECT_TRUE(browser.waitLoaded());
+        EXPECT_TRUE(waitUntilReadable(snippet));
+        return readThroughBrozpick(1);
+    }
+
     QTemporaryDir m_dir;
     QString file;
     std::unique_ptr<RecordingProgram> program;
@@ -213,41 +225,37 @@ TEST_F(BrozpickOnTheBus, AHungOrVanishedBrowserGivesNothing)
     EXPECT_TRUE(program->record().isEmpty());
 }
 
-TEST_F(BrozpickOnTheBus, UnusualPages)
+TEST_F(BrozpickOnTheBus, APageOfFiveMegabytesIsHandedOverWhole)
 {
-    QTemporaryDir pages;
-    QByteArray big = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head><body>";
+    QByteArray page = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head><body>";
     QByteArray expected;
-    const QByteArray paragraph = QByteArray("Слово ").repeated(40000); // 12 bytes a word in UTF-8
+    const QByteArray words = QByteArray("Слово text ").repeated(48000).trimmed(); // 11 bytes a word in 1251
     for (int i = 0; i < 10; ++i) {
-        const QByteArray line = QByteArray::number(i) + ' ' + paragraph.trimmed();
-        big += "<p>" + line + "</p>\n";
+        const QByteArray line = QByteArray::number(i) + ' ' + words;
+        page += "<p>" + line + "</p>\n";
         expected += (i ? "\r\n" : "") + cp1251(line.constData());
     }
-    big += "</body></html>";
+    page += "</body></html>";
+    ASSERT_GT(expected.size(), 5000000);
+    const QByteArray got = readPage(page, QStringLiteral("9 "));
+    EXPECT_EQ(got.size(), expected.size() + 2);
+    EXPECT_TRUE(got == expected + "\r\n");
+}
+
+TEST_F(BrozpickOnTheBus, PagesWithoutTextHandAnEmptyTextOver)
+{
     const struct {
         const char* what;
         QByteArray page;
-        QString snippet;
-        QByteArray handedOver;
     } cases[] = {
-        {"5 MB of text", big, QStringLiteral("9 "), expected + "\r\n"},
         {"images only",
          "<!DOCTYPE html><html><body><img alt=\"one\" src=\"data:image/gif;base64,R0lGODlhAQABAAAAACw=\">"
-         "<img alt=\"two\" src=\"data:image/gif;base64,R0lGODlhAQABAAAAACw=\"></body></html>",
-         QString(), "\r\n"},
-        {"empty page", "<!DOCTYPE html><html><body></body></html>", QString(), "\r\n"},
+         "<img alt=\"two\" src=\"data:image/gif;base64,R0lGODlhAQABAAAAACw=\"></body></html>"},
+        {"empty page", "<!DOCTYPE html><html><body></body></html>"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        const QString page = pages.filePath(QString::fromLatin1(c.what).replace(QLatin1Char(' '), QLatin1Char('_')) + QStringLiteral(".html"));
-        ASSERT_TRUE(lintora::test::writeBytes(page, c.page));
-        PageBrowser browser(page, QString::fromLatin1(c.what));
-        ASSERT_TRUE(browser.waitLoaded());
-        ASSERT_TRUE(waitUntilReadable(c.snippet));
-        const QByteArray got = readThroughBrozpick(1);
-        EXPECT_EQ(got.size(), c.handedOver.size());
-        EXPECT_TRUE(got == c.handedOver);
+        EXPECT_EQ(readPage(c.page, QString()), QByteArray("\r\n"));
     }
 }
 
