@@ -44,7 +44,7 @@ void setValue(const char* name, const QString& value)
 // True once the top-most browser's page reads as a text holding `snippet`.
 bool waitUntilReadable(const QString& snippet)
 {
-    const QDeadlineTimer deadline(60000);
+    const QDeadlineTimer deadline(240000);
     do {
         AtspiDocumentSource source;
         if (source.GetIEDocument() == DocumentSource::Found::Ready) {

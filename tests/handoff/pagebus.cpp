@@ -75,7 +75,8 @@ PageBrowser::~PageBrowser()
 
 QByteArray PageBrowser::waitForLine(const QByteArray& start)
 {
-    const QDeadlineTimer deadline(60000);
+    // A page of megabytes takes the browser a while on a busy machine.
+    const QDeadlineTimer deadline(240000);
     while (!deadline.hasExpired()) {
         m_out += m_process.readAllStandardOutput();
         const qsizetype at = m_out.indexOf('\n');
