@@ -11,7 +11,7 @@ packages=(
   fonts-dejavu-core fonts-liberation2
   clang libclang-rt-14-dev
   libreoffice-writer-nogui
-  libglib2.0-bin
+  libatspi2.0-dev at-spi2-core
 )
 
 missing=()

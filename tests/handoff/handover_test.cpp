@@ -10,17 +10,14 @@
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 using lintora::platform::Registry;
 using lintora::test::hexBytes;
-using lintora::test::RecordingProgram;
 using lintora::test::setLintoraValue;
 using lintora::test::readBytes;
+using lintora::test::RecordingProgram;
 using lintora::test::writeBytes;
 
 namespace {

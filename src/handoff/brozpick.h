@@ -1,0 +1,15 @@
+#pragma once
+
+#include "handoff/documentsource.h"
+
+#include <QStringList>
+
+#include <memory>
+
+// The body of brozpick, run on the application object main() built: loads the language library
+// from the program's folder, installs its translation hook, shows the translated TForm1 over
+// `source` (the accessibility bus's page when none is given) and runs until the window closes.
+// Then frees the language library, with the language-test files written in the current folder
+// when `words` (the program's command line, its own path first) is exactly the word "test".
+// Answers the event loop's exit code.
+int RunBrozpick(const QStringList& words, std::unique_ptr<DocumentSource> source = nullptr);
