@@ -172,8 +172,10 @@ void TMFLintora::bindControls()
         s->setStretchFactor(0, 1);
         s->setStretchFactor(1, 0);
     }
-    for (QSplitter* s : {ui.Splitter1, ui.Splitter2, ui.Splitter3, ui.Splitter4})
+    for (QSplitter* s : {ui.Splitter1, ui.Splitter2, ui.Splitter3, ui.Splitter4}) {
         s->setHandleWidth(kSplitterHandle);
+        connect(s, &QSplitter::splitterMoved, this, &TMFLintora::keepDraggedMargins);
+    }
 
     ui.LCaption->setMouseTracking(true);
     for (QWidget* w : {static_cast<QWidget*>(ui.LCaption), static_cast<QWidget*>(ui.Panel3),
@@ -353,7 +355,6 @@ void TMFLintora::applyMargins()
     ui.Splitter2->setSizes({std::max(1, innerWidth - right - kSplitterHandle), right});
     ui.Splitter3->setSizes({top, innerHeight});
     ui.Splitter4->setSizes({std::max(1, innerHeight - bottom - kSplitterHandle), bottom});
-    m_marginsApplied = true;
     VideoPanel1Resize(ui.VideoPanel1);
 }
 
@@ -373,8 +374,8 @@ void TMFLintora::VideoPanel1Resize(QObject*)
 {
     Ui::TMFLintora& ui = *m_ui;
     ui.VideoPanel1->Redraw();
-    // Until the reading area has been laid out once its panels have no sizes worth keeping.
-    if (!m_marginsApplied)
+    // A hidden reading area has no sizes worth keeping.
+    if (!ui.Panel6->isVisible())
         return;
     TDisplaySettings& s = ui.VideoPanel1->Settings();
     s.LeftPosition = ui.Panel7->width();
@@ -399,6 +400,17 @@ void TMFLintora::SpeedButton12Click()
     m_ui->Panel16->hide();
     m_ui->Panel6->show();
     m_ui->Panel3->layout()->activate();
+    applyMargins();
+}
+
+void TMFLintora::keepDraggedMargins()
+{
+    Ui::TMFLintora& ui = *m_ui;
+    m_margins[0] = ui.Panel7->width();
+    m_margins[1] = ui.Panel10->height();
+    m_margins[2] = ui.Panel8->width();
+    m_margins[3] = ui.Panel11->height();
+    VideoPanel1Resize(ui.VideoPanel1);
 }
 
 void TMFLintora::ShowReadingArea()
@@ -476,8 +488,8 @@ bool TMFLintora::eventFilter(QObject* watched, QEvent* e)
             ui.Panel16->setGeometry(ui.Panel3->rect());
         else if (watched == ui.Panel16)
             Panel16Resize();
-        else if (watched == ui.Panel6 && ui.Panel6->isVisible() && !m_marginsApplied)
-            applyMargins(); // the margins are kept by the splitters from then on
+        else if (watched == ui.Panel6 && ui.Panel6->isVisible())
+            applyMargins();
         else if (watched == ui.Panel1 || watched == ui.Panel2 || watched == ui.Panel4 || watched == ui.Panel5)
             placeSkinPictures(static_cast<QWidget*>(watched));
         break;

@@ -88,7 +88,11 @@ private:
     void buildPopupMenus();
     void bindControls();
     void placeSkinPictures(QWidget* bar);
+    // Sizes the margin panels to the margins wanted (the splitters keep each at least 1 pixel);
+    // the reading area's size changes keep them too.
     void applyMargins();
+    // A dragged margin becomes the margin wanted, and goes into the settings.
+    void keepDraggedMargins();
     void applyWindowStyle();
     void fillLastTextSummary();
 
@@ -104,7 +108,6 @@ private:
     lintora::platform::PlatformTimer* m_timerFreeLibrary = nullptr;
     QString m_startDocument;
     int m_margins[4] = {1, 1, 1, 1}; // left, top, right, bottom, as the margin panels should be
-    bool m_marginsApplied = false;
     bool m_ready = false;
     bool m_closed = false;
 };

@@ -24,6 +24,7 @@
 #include <random>
 
 using namespace lintora::test;
+using lintora::platform::RGBColor;
 
 namespace {
 
@@ -161,9 +162,11 @@ TEST_F(MainWindowTest, ARoundTripChangesOnlyWhatTheWindowStores)
     const auto stores = [](int i) {
         return i == 2 || (i >= 4 && i <= 5) || (i >= 8 && i <= 15) || (i >= 108 && i <= 123) || (i >= 188 && i <= 191);
     };
-    for (int i = 0; i < after.size(); ++i)
-        if (!stores(i))
+    for (int i = 0; i < after.size(); ++i) {
+        if (!stores(i)) {
             ASSERT_EQ(after.at(i), before.at(i)) << "byte " << i;
+        }
+    }
     EXPECT_EQ(intAt(after, 108, 4), 30);
     EXPECT_EQ(intAt(after, 112, 4), 40);
     EXPECT_EQ(intAt(after, 116, 4), 50);

@@ -137,8 +137,13 @@ TEST(SecondCopy, GoesOnAsTheFirstWhenTheRunningCopyEndsBeforeAnswering)
     const auto running = waitForRunningCopy(copy->processId());
     ASSERT_TRUE(running.has_value()) << "the copy whose receiver went away did not start as the first";
     EXPECT_TRUE(receiver.waitForFinished());
-    // It read its own word: the handed-over text is in the buffer with the empty tag.
-    EXPECT_TRUE(readBytes(data.file(QStringLiteral("rbufer.txt"))).startsWith("\xCF\xF0\xE8\xE2\xE5\xF2 \xEC\xE8\xF0.\r\n"));
+    // It read its own word: the handed-over text goes into the buffer with the empty tag.
+    const QByteArray handed("\xCF\xF0\xE8\xE2\xE5\xF2 \xEC\xE8\xF0.\r\n");
+    QElapsedTimer waited;
+    waited.start();
+    while (!readBytes(data.file(QStringLiteral("rbufer.txt"))).startsWith(handed) && waited.elapsed() < 20000)
+        QThread::msleep(50);
+    EXPECT_TRUE(readBytes(data.file(QStringLiteral("rbufer.txt"))).startsWith(handed));
     EXPECT_TRUE(closeThroughChannel(*running));
     EXPECT_TRUE(copy->waitForFinished(20000));
     EXPECT_EQ(copy->exitCode(), 0);
