@@ -178,8 +178,7 @@ void TMFLintora::bindControls()
     }
 
     ui.LCaption->setMouseTracking(true);
-    for (QWidget* w : {static_cast<QWidget*>(ui.LCaption), static_cast<QWidget*>(ui.Panel3),
-                       static_cast<QWidget*>(ui.Panel6), static_cast<QWidget*>(ui.Panel16),
+    for (QWidget* w : {static_cast<QWidget*>(ui.LCaption), static_cast<QWidget*>(ui.Panel6), static_cast<QWidget*>(ui.Panel16),
                        static_cast<QWidget*>(ui.Panel1), static_cast<QWidget*>(ui.Panel2),
                        static_cast<QWidget*>(ui.Panel4), static_cast<QWidget*>(ui.Panel5)})
         w->installEventFilter(this);
@@ -267,9 +266,9 @@ void TMFLintora::FormCreate(bool startedByHelper)
         ShowSplash(2, true);
     m_openDialogFolder = GetMyDocumentsFolder();
     m_openDialog->Filter = GetOpenFilter();
-    // The start page covers the hidden reading area until a text is opened.
+    // The start page takes the place of the hidden reading area until a text is opened.
     ui.Panel16->setParent(ui.Panel3);
-    ui.Panel16->setGeometry(ui.Panel3->rect());
+    ui.Panel3Layout->insertWidget(ui.Panel3Layout->indexOf(ui.Panel6), ui.Panel16);
     ui.Panel16->show();
     ui.Panel6->hide();
     m_controller->LoadHistory();
@@ -484,9 +483,7 @@ bool TMFLintora::eventFilter(QObject* watched, QEvent* e)
             LCaptionMouseMove();
         break;
     case QEvent::Resize:
-        if (watched == ui.Panel3)
-            ui.Panel16->setGeometry(ui.Panel3->rect());
-        else if (watched == ui.Panel16)
+        if (watched == ui.Panel16)
             Panel16Resize();
         else if (watched == ui.Panel6 && ui.Panel6->isVisible())
             applyMargins();
