@@ -51,6 +51,16 @@ void holdMessagesUntilReady(ApplicationEndpoint& endpoint, const std::function<S
     };
 }
 
+// The main window, translated, with its author line and the start document of the word.
+std::unique_ptr<StartedWindow> createStartedWindow(const ReadingProgram& program, StartWord word)
+{
+    std::unique_ptr<StartedWindow> window = program.createMainWindow(startedByHelper(word));
+    TranslateForm(window->widget());
+    window->SetAuthorLine(GetAuthorLine());
+    window->SetStartDocument(startDocumentFor(word, [] { return ReadHandedFileName(); }));
+    return window;
+}
+
 }
 
 QString programTitle()
@@ -94,10 +104,7 @@ int runReadingProgram(int& argc, char** argv, const ReadingProgram& program)
     TranslationHook = LibGetPerevod;
     registerControlTexts();
 
-    window = program.createMainWindow(startedByHelper(word));
-    TranslateForm(window->widget());
-    window->SetAuthorLine(GetAuthorLine());
-    window->SetStartDocument(startDocumentFor(word, [] { return ReadHandedFileName(); }));
+    window = createStartedWindow(program, word);
 
     linkMainWindow(*endpoint, window->widget());
     holdMessagesUntilReady(*endpoint, current);

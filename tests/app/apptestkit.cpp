@@ -4,7 +4,11 @@
 #include "testutil.h"
 
 #include <QDir>
+#include <QApplication>
 #include <QElapsedTimer>
+#include <QMouseEvent>
+#include <QSplitter>
+#include <QSplitterHandle>
 #include <QThread>
 
 #include <cstring>
@@ -107,6 +111,20 @@ std::optional<lintora::platform::AppWindowRef> waitForRunningCopy(qint64 pid, in
         QThread::msleep(20);
     } while (waited.elapsed() < timeoutMs);
     return std::nullopt;
+}
+
+void dragSplitterHandle(QSplitter* splitter, int index, int distance)
+{
+    QSplitterHandle* handle = splitter->handle(index);
+    const QPoint start(handle->width() / 2, handle->height() / 2);
+    const QPoint end = start + (splitter->orientation() == Qt::Horizontal ? QPoint(distance, 0) : QPoint(0, distance));
+    const auto send = [handle](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, at, handle->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(handle, &e);
+    };
+    send(QEvent::MouseButtonPress, start, Qt::LeftButton);
+    send(QEvent::MouseMove, end, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, end, Qt::NoButton);
 }
 
 QByteArray sampleText()

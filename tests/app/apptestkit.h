@@ -11,6 +11,8 @@
 
 #include <optional>
 
+class QSplitter;
+
 namespace lintora::test {
 
 // A data folder of the test's own: XDG_DATA_HOME points at a fresh temporary folder while the
@@ -54,6 +56,9 @@ QString lintoraProgram();
 // Waits (polling, up to timeoutMs) for a running copy with lintora's title, optionally the one
 // of process pid.
 std::optional<lintora::platform::AppWindowRef> waitForRunningCopy(qint64 pid = 0, int timeoutMs = 20000);
+
+// Drags the splitter's handle index by distance pixels with the mouse (press, move, release).
+void dragSplitterHandle(QSplitter* splitter, int index, int distance);
 
 // The sample text of the distribution (Russian, Windows-1251, CR LF).
 QByteArray sampleText();

@@ -5,6 +5,7 @@
 #include "ui_tmflintora.h"
 
 #include "app/tmflintora.h"
+#include "engine/controls/imagelist.h"
 #include "engine/controls/lqbutton.h"
 #include "engine/controls/valuespeed.h"
 #include "engine/display/videopanel.h"
@@ -13,10 +14,9 @@
 
 #include <QApplication>
 #include <QFile>
-#include <QMouseEvent>
+#include <QMenu>
 #include <QPlainTextEdit>
 #include <QSplitter>
-#include <QSplitterHandle>
 
 #include <gtest/gtest.h>
 
@@ -81,19 +81,6 @@ TDisplaySettings busySettings()
     return s;
 }
 
-void dragHandle(QSplitter* splitter, int index, int distance)
-{
-    QSplitterHandle* handle = splitter->handle(index);
-    const QPoint start(handle->width() / 2, handle->height() / 2);
-    const QPoint end = start + (splitter->orientation() == Qt::Horizontal ? QPoint(distance, 0) : QPoint(0, distance));
-    const auto send = [handle](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
-        QMouseEvent e(type, at, handle->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
-        QApplication::sendEvent(handle, &e);
-    };
-    send(QEvent::MouseButtonPress, start, Qt::LeftButton);
-    send(QEvent::MouseMove, end, Qt::LeftButton);
-    send(QEvent::MouseButtonRelease, end, Qt::NoButton);
-}
 
 }
 
@@ -220,12 +207,12 @@ TEST_F(MainWindowTest, AMarginDraggedToNothingKeepsOnePixel)
     auto w = create();
     showReadingArea(*w);
     Ui::TMFLintora& ui = w->form();
-    dragHandle(ui.Splitter1, 1, -500);
-    dragHandle(ui.Splitter4, 1, 5000);
+    dragSplitterHandle(ui.Splitter1, 1, -500);
+    dragSplitterHandle(ui.Splitter4, 1, 5000);
     QApplication::processEvents();
     EXPECT_EQ(ui.Panel7->width(), 1);
     EXPECT_EQ(ui.Panel11->height(), 1);
-    dragHandle(ui.Splitter3, 1, 37);
+    dragSplitterHandle(ui.Splitter3, 1, 37);
     QApplication::processEvents();
     const int top = ui.Panel10->height();
     EXPECT_GT(top, 1);
@@ -374,4 +361,76 @@ TEST_F(MainWindowTest, AFailedCloseUnderAFileSizeLimitLeavesBothFilesAsTheyWere)
     }
     EXPECT_EQ(storedSettings(), settings);
     EXPECT_EQ(readBytes(data.file(QStringLiteral("PropertyText.dat"))), history);
+}
+
+TEST_F(MainWindowTest, CarriesEveryControlAndMenuItemByItsName)
+{
+    auto w = create();
+    QStringList names;
+    for (int i : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 16, 17, 18, 19, 20, 21, 22, 23})
+        names << QStringLiteral("Panel%1").arg(i);
+    for (int i = 1; i <= 10; ++i)
+        names << QStringLiteral("Image%1").arg(i) << QStringLiteral("LqButton_%1").arg(i);
+    for (int i = 1; i <= 12; ++i)
+        names << QStringLiteral("SpeedButton%1").arg(i);
+    for (int i = 2; i <= 6; ++i)
+        names << QStringLiteral("LqButton%1").arg(i);
+    for (int i = 1; i <= 4; ++i)
+        names << QStringLiteral("Splitter%1").arg(i);
+    names << QStringLiteral("LCaption") << QStringLiteral("LoPanel") << QStringLiteral("LSpeed")
+          << QStringLiteral("LObem") << QStringLiteral("LTime") << QStringLiteral("ValueSpeed1")
+          << QStringLiteral("SvetoDiod1") << QStringLiteral("PanelShowSpeed1") << QStringLiteral("MyTrener")
+          << QStringLiteral("MyStaticText1") << QStringLiteral("Zakladki1") << QStringLiteral("VideoPanel1")
+          << QStringLiteral("Memo1") << QStringLiteral("Memo2") << QStringLiteral("Label1")
+          << QStringLiteral("OpenDialog1") << QStringLiteral("ImageList1") << QStringLiteral("ImageList5")
+          << QStringLiteral("Timer_dinamika") << QStringLiteral("TimerCaption") << QStringLiteral("TimerFreeLibrary");
+    for (const QString& name : names)
+        EXPECT_NE(w->findChild<QObject*>(name), nullptr) << name.toStdString();
+    EXPECT_EQ(w->Controller().ReadTextFile1().objectName(), QStringLiteral("ReadTextFile1"));
+
+    struct Item {
+        const char* menu;
+        const char* name;
+        const char* caption;
+    };
+    const Item items[] = {
+        {"PopupFile", "N14", "Открыть"}, {"PopupFile", "N15", "Из буфера"}, {"PopupFile", "N17", "Личная папка"},
+        {"PopupFile", "N18", "Найти новые тексты книг"}, {"PopupFile", "N19", "Выбрать из загруженных ранее"},
+        {"PopupFile", "N29", "Список текстов, открытых ранее"}, {"PopupFile", "N22", "Закрыть"},
+        {"PopupText", "NPopupTextFind", "Поиск"}, {"PopupText", "NPopupTextZakl", "Закладки"},
+        {"PopupText", "NPopupTextIzbr", "Копировать в личную папку"}, {"PopupTunes", "N1", "Шрифт текста"},
+        {"PopupTunes", "N2", "Настройка программы"}, {"PopupVideoPanel", "N3", "Выбрать шрифт"},
+        {"PopupVideoPanel", "N7", "по левому краю"}, {"PopupVideoPanel", "N8", "по центру"},
+        {"PopupVideoPanel", "N9", "по правому краю"}, {"PopupVideoPanel", "N10", "по верхнему краю"},
+        {"PopupVideoPanel", "N11", "по центру"}, {"PopupVideoPanel", "N12", "по нижнему краю"},
+        {"PopupVideoPanel", "NZakladki", "Закладки"}, {"PopupVideoPanel", "NAddZakladku", "Добавить закладку"},
+        {"PopupVideoPanel", "NKommZakladku", "Добавить свой комментарий"},
+        {"PopupVideoPanel", "NDelZakladku", "Удалить закладку"},
+        {"PopupVideoPanel", "NClearlZakladki", "Удалить все закладки"},
+        {"PopupLeftPanel", "CHShowSpeed", "Индикатор скорости"},
+        {"PopupLeftPanel", "CHLoPanel", "Индикаторы в строке состояния"},
+        {"PopupOpenOld", "N24", "Продолжить чтение"}, {"PopupOpenOld", "N25", "Открыть заново"},
+        {"PopupVopros", "N26", "Домашняя страница программы"}, {"PopupVopros", "N30", "Помощь"},
+        {"PopupVopros", "N28", "О программе"},
+    };
+    for (const Item& item : items) {
+        SCOPED_TRACE(item.name);
+        QMenu* menu = w->popup(item.menu);
+        ASSERT_NE(menu, nullptr);
+        auto* action = menu->findChild<QAction*>(QString::fromLatin1(item.name));
+        ASSERT_NE(action, nullptr);
+        EXPECT_EQ(action->text(), QString::fromUtf8(item.caption));
+    }
+    const char* const hints[] = {"Открыть текст", "Читать текст из буфера", "Читать текст из Internet",
+                               "Мастер открытия текста", "Закрыть программу", "Поиск текста", "Настройка шрифта",
+                               "Настройка программы", "Тренер чтения", "Статистика изменения скорости чтения"};
+    for (int i = 0; i < 10; ++i) {
+        const auto* b = w->findChild<TLqButton*>(QStringLiteral("LqButton_%1").arg(i + 1));
+        EXPECT_EQ(b->GetHint(), QString::fromUtf8(hints[i]));
+        EXPECT_EQ(b->focusPolicy(), Qt::NoFocus);
+        EXPECT_EQ(b->GetImageList()->GetWidth(), 101);
+        EXPECT_EQ(b->GetIndexEnabled(), 2 * i);
+        EXPECT_EQ(b->GetIndexDisabled(), 2 * i + 1);
+        EXPECT_FALSE(b->GetImageList()->GetImage(2 * i + 1).isNull());
+    }
 }

@@ -254,3 +254,18 @@ TEST(LanguageTest, LeavesItsFilesInTheCurrentFolderAndKeepsTheTitleRussian)
     EXPECT_TRUE(QFile::exists(QDir(here.path()).filePath(QStringLiteral("RusStroki.txt"))));
     EXPECT_TRUE(QFile::exists(QDir(here.path()).filePath(QStringLiteral("sRusNew.txt"))));
 }
+
+TEST(SecondCopy, AMessageSentBeforeTheMainWindowIsReadyWaitsForIt)
+{
+    OwnDataFolder data;
+    // Without a word the first copy shows its splash window for two seconds before its main window.
+    auto first = startLintora({});
+    const auto running = waitForRunningCopy(first->processId());
+    ASSERT_TRUE(running.has_value());
+    // Were the message answered as undelivered, this copy would go on to make windows and fail.
+    QProcessEnvironment noWindows = QProcessEnvironment::systemEnvironment();
+    noWindows.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("no-such-platform"));
+    EXPECT_EQ(runLintora({QStringLiteral("SelectTextInClipboard")}, noWindows, 30000), 0);
+    EXPECT_TRUE(closeThroughChannel(*running));
+    EXPECT_TRUE(first->waitForFinished(20000));
+}

@@ -15,6 +15,8 @@
 
 #include <gtest/gtest.h>
 
+#include <tuple>
+
 using namespace lintora::test;
 using namespace lintora::platform;
 
@@ -72,14 +74,20 @@ TEST(RunCommand, ANewUserReadsTheSampleAndItIsKeptInTheHistory)
     EXPECT_EQ(readBytes(data + QStringLiteral("/ssread.dat")),
               readBytes(QStringLiteral(LINTORA_PROGRAM_DIR "/../dist/tunes/ssread.dat")));
 
-    // Let a few words go by, then look.
-    QThread::msleep(1500);
+    // Look until a word shows: the reading display fills the middle of the screen, white, with the
+    // dark letters of a word.
     QDir().mkpath(QStringLiteral(LINTORA_SCREENSHOT_DIR));
-    const QImage shot = screenshot(QStringLiteral(LINTORA_SCREENSHOT_DIR "/run_command.png"));
-    ASSERT_FALSE(shot.isNull());
-    // The reading display fills the middle of the screen: white, with the dark letters of a word.
-    const QRect middle(shot.width() * 3 / 10, shot.height() * 3 / 10, shot.width() * 4 / 10, shot.height() * 4 / 10);
-    const auto [white, dark] = whiteAndDark(shot, middle);
+    double white = 0;
+    double dark = 0;
+    QElapsedTimer looked;
+    looked.start();
+    do {
+        QThread::msleep(300);
+        const QImage shot = screenshot(QStringLiteral(LINTORA_SCREENSHOT_DIR "/run_command.png"));
+        ASSERT_FALSE(shot.isNull());
+        const QRect middle(shot.width() * 3 / 10, shot.height() * 3 / 10, shot.width() * 4 / 10, shot.height() * 4 / 10);
+        std::tie(white, dark) = whiteAndDark(shot, middle);
+    } while (!(white > 0.5 && dark > 0.0005) && looked.elapsed() < 20000);
     EXPECT_GT(white, 0.5);
     EXPECT_GT(dark, 0.0005);
 

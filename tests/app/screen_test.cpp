@@ -12,10 +12,8 @@
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
-#include <QMouseEvent>
 #include <QScreen>
 #include <QSplitter>
-#include <QSplitterHandle>
 #include <QThread>
 #include <QToolButton>
 
@@ -48,18 +46,6 @@ QColor pixelAt(const QImage& shot, QWidget* widget, QPoint local)
     return shot.pixelColor(widget->mapToGlobal(local));
 }
 
-void dragHandle(QSplitter* splitter, int index, int distance)
-{
-    QSplitterHandle* handle = splitter->handle(index);
-    const QPoint start(handle->width() / 2, handle->height() / 2);
-    const QPoint end = start + QPoint(distance, 0);
-    for (auto [type, at, buttons] : {std::tuple{QEvent::MouseButtonPress, start, Qt::MouseButtons(Qt::LeftButton)},
-                                     std::tuple{QEvent::MouseMove, end, Qt::MouseButtons(Qt::LeftButton)},
-                                     std::tuple{QEvent::MouseButtonRelease, end, Qt::MouseButtons(Qt::NoButton)}}) {
-        QMouseEvent e(type, at, handle->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
-        QApplication::sendEvent(handle, &e);
-    }
-}
 
 }
 
@@ -99,7 +85,7 @@ TEST(MainWindowOnScreen, StartPageThenReadingAreaThenAMarginOfOnePixel)
     EXPECT_EQ(pixelAt(reading, ui.Panel6, QPoint(ui.Panel6->width() / 2, 0)), display);
 
     // A margin dragged to nothing stays one pixel wide, and so it is stored.
-    dragHandle(ui.Splitter2, 1, 2000);
+    dragSplitterHandle(ui.Splitter2, 1, 2000);
     settle();
     shoot(w, "mainwindow_margin_dragged.png");
     EXPECT_EQ(ui.Panel8->width(), 1);
