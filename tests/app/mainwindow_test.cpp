@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QSplitter>
 
 #include <gtest/gtest.h>
@@ -81,6 +82,29 @@ TDisplaySettings busySettings()
     return s;
 }
 
+// While alive, nothing can be written into the folder, not even by root (who is kept out by the
+// immutable flag where plain permissions do not stop him).
+class ReadOnlyFolder {
+public:
+    explicit ReadOnlyFolder(const QString& path)
+        : m_path(path)
+    {
+        QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+        m_immutable = QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("+i"), m_path}) == 0;
+    }
+    ~ReadOnlyFolder()
+    {
+        if (m_immutable)
+            QProcess::execute(QStringLiteral("chattr"), {QStringLiteral("-i"), m_path});
+        QFile::setPermissions(m_path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    }
+    ReadOnlyFolder(const ReadOnlyFolder&) = delete;
+    ReadOnlyFolder& operator=(const ReadOnlyFolder&) = delete;
+
+private:
+    QString m_path;
+    bool m_immutable = false;
+};
 
 }
 
@@ -328,17 +352,17 @@ TEST_F(MainWindowTest, AReadOnlyDataFolderStartsAndLosesNoFile)
         historyBytes(historyEntry(QStringLiteral("/x/a.txt"), 10, 5, 45000.5, 0.001));
     put(data.file(QStringLiteral("PropertyText.dat")), history);
     put(data.file(QStringLiteral("rbufer.txt")), sampleText());
-    QFile::setPermissions(data.data(), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    ReadOnlyFolder readOnly(data.data());
     if (QFile(data.file(QStringLiteral("probe"))).open(QIODevice::WriteOnly))
-        GTEST_SKIP() << "running as a user who may write anywhere";
+        GTEST_SKIP() << "no way to make a folder read-only for this user";
     {
         auto w = create();
         w->SetStartDocument(QStringLiteral("#TempTextInFile"));
         w->show();
         QApplication::processEvents();
+        EXPECT_TRUE(w->Controller().ReadTextFile1().OpenedFile());
         w->close();
     }
-    QFile::setPermissions(data.data(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     EXPECT_EQ(storedSettings(), settings);
     EXPECT_EQ(readBytes(data.file(QStringLiteral("PropertyText.dat"))), history);
 }
