@@ -1,0 +1,6 @@
+#include "app/lintoraprogram.h"
+
+int main(int argc, char** argv)
+{
+    return lintora::app::startLintora(argc, argv);
+}

@@ -1,0 +1,234 @@
+#include "app/readingcontroller.h"
+
+#include "app/startword.h"
+#include "engine/bookmarks/zakladki.h"
+#include "engine/controls/valuespeed.h"
+#include "engine/display/videopanel.h"
+#include "engine/indicators/panelshowspeed.h"
+#include "engine/indicators/svetodiod.h"
+#include "platform/datetime.h"
+#include "platform/pathpart.h"
+#include "services/conversion/textfiles.h"
+#include "services/language/lqzml.h"
+#include "services/storage/readsys.h"
+#include "services/storage/settingsfile.h"
+
+#include <QMessageBox>
+
+#include <algorithm>
+
+namespace lintora::app {
+
+using namespace lintora::platform;
+
+namespace {
+
+// The indicator panel is placed inside the indicator area: a stored place off its left or top
+// edge, or far beyond any screen, would leave it where nobody can reach it.
+constexpr qint64 kMaxPanelCoordinate = 8192;
+
+int panelCoordinate(qint64 stored)
+{
+    return static_cast<int>(std::clamp<qint64>(stored, 0, kMaxPanelCoordinate));
+}
+
+QString baseNameOf(const QString& path)
+{
+    const QString name = fileNamePart(path);
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot > 0 ? name.left(dot) : name;
+}
+
+}
+
+ReadingController::ReadingController(ReadingWindow& window, QString bufferTag, int windowStyle, QObject* parent,
+                                     const Clock& clock)
+    : QObject(parent)
+    , m_window(window)
+    , m_bufferTag(std::move(bufferTag))
+    , m_windowStyle(windowStyle)
+    , m_readTextFile(nullptr, clock)
+    , m_propertyTextFile(nullptr, clock)
+    , m_zakladkiTextFile(nullptr, clock)
+{
+    m_readTextFile.setObjectName(QStringLiteral("ReadTextFile1"));
+    m_propertyTextFile.setObjectName(QStringLiteral("PropertyTextFile1"));
+    m_zakladkiTextFile.setObjectName(QStringLiteral("ZakladkiTextFile1"));
+    m_propertyTextFile.SetReadTextFile(&m_readTextFile);
+}
+
+ReadingController::~ReadingController()
+{
+    // The widgets may outlive the controller by a moment; they must not reach its parts then.
+    if (m_widgets.VideoPanel1)
+        m_widgets.VideoPanel1->SetReadTextFile(nullptr);
+    m_readTextFile.OnOpenFile = nullptr;
+    m_readTextFile.OnReadTextFile = nullptr;
+    m_readTextFile.OnTextIndex = nullptr;
+    m_readTextFile.OnErrorOpenFile = nullptr;
+}
+
+void ReadingController::Bind(const ReadingWidgets& widgets)
+{
+    m_widgets = widgets;
+    if (auto* panel = m_widgets.PanelShowSpeed1) {
+        m_readTextFile.SetPanelShowSpeed(panel);
+        panel->SetTimerIndicatorEnabled(true);
+    }
+    if (auto* video = m_widgets.VideoPanel1)
+        video->SetReadTextFile(&m_readTextFile);
+    if (auto* bookmarks = m_widgets.Zakladki1)
+        bookmarks->SetZakladkiTextFile(&m_zakladkiTextFile);
+    using namespace std::placeholders;
+    m_readTextFile.OnOpenFile = std::bind(&ReadingController::ReadTextFile1OpenFile, this, _1, _2);
+    m_readTextFile.OnReadTextFile = std::bind(&ReadingController::ReadTextFile1ReadTextFile, this, _1, _2, _3, _4);
+    m_readTextFile.OnTextIndex = std::bind(&ReadingController::ReadTextFile1TextIndex, this, _1, _2, _3);
+    m_readTextFile.OnErrorOpenFile = std::bind(&ReadingController::ReadTextFile1ErrorOpenFile, this, _1, _2);
+}
+
+void ReadingController::LoadHistory()
+{
+    m_propertyTextFile.SetFileName(GetPropertyTextPath());
+    m_propertyTextFile.LoadFromFile();
+}
+
+QStringList ReadingController::LastTextSummary() const
+{
+    const TPropertyTextFile& h = m_propertyTextFile;
+    return {
+        T("Последний раз Вы читали текст:"),
+        fileNamePart(h.GetDocName()),
+        QStringLiteral("-----------------------------"),
+        T("Дата и время чтения:") + QLatin1Char(' ') + DateTimeToStr(h.GetReadDateTime()),
+        T("Объем текста  (зн):") + QLatin1Char(' ') + QString::number(h.GetTextLength()),
+        T("Прочитано текста  (зн):") + QLatin1Char(' ') + QString::number(h.GetPosition()),
+        T("Продолжительность чтения:") + QLatin1Char(' ') + TimeToStr(h.GetReadDuration()),
+    };
+}
+
+int ReadingController::SpeedScaleValue(qint64 delay)
+{
+    return static_cast<int>(std::clamp<qint64>(SpeedScaleMax - delay, 0, SpeedScaleMax));
+}
+
+void ReadingController::LoadSettings()
+{
+    TVideoPanel* video = m_widgets.VideoPanel1;
+    TDisplaySettings& s = video->Settings();
+    ::LoadSettings(s);
+    s.WindowStyle = m_windowStyle;
+    video->SetHhag(s.Hhag);
+    video->SetVhag(s.Vhag);
+    if (m_widgets.ValueSpeed1)
+        m_widgets.ValueSpeed1->SetValue(SpeedScaleValue(s.Delay));
+    video->ApplySettings();
+    applyIndicatorPanelSettings();
+}
+
+void ReadingController::applyIndicatorPanelSettings()
+{
+    TPanelShowSpeed* panel = m_widgets.PanelShowSpeed1;
+    if (!panel)
+        return;
+    const TDisplaySettings& s = m_widgets.VideoPanel1->Settings();
+    panel->move(panelCoordinate(s.SpeedPanelLeft), panelCoordinate(s.SpeedPanelTop));
+    panel->setVisible(s.ShowSpeedPanel == 1);
+}
+
+void ReadingController::StoreOnClose(bool statusLabelsVisible)
+{
+    m_propertyTextFile.SaveCurrent();
+    TDisplaySettings& s = m_widgets.VideoPanel1->Settings();
+    if (TPanelShowSpeed* panel = m_widgets.PanelShowSpeed1) {
+        s.SpeedPanelLeft = panel->x();
+        s.SpeedPanelTop = panel->y();
+        // Its own flag: the panel counts as shown although the reading area around it is hidden.
+        s.ShowSpeedPanel = panel->isHidden() ? 0 : 1;
+    }
+    s.StatusIndicators = statusLabelsVisible ? 1 : 0;
+    ::SaveSettings(s);
+    CloseTrainer();
+}
+
+bool ReadingController::OpenDocumentWithTag(const QString& FileName, const QString& Tag)
+{
+    TVideoPanel* video = m_widgets.VideoPanel1;
+    if (m_readTextFile.OpenedFile())
+        m_propertyTextFile.SaveCurrent();
+    video->Stop();
+    video->ClearDisplay();
+    m_readTextFile.SetFileName(GetReadBufferPath(Tag));
+    m_readTextFile.CloseFile();
+    // A name without an extension needs no conversion: the buffer is read as it stands.
+    m_zakladkiTextFile.SetFileName(GetBookmarkFilePath(FileName));
+    if (TZakladki* bookmarks = m_widgets.Zakladki1) {
+        bookmarks->Reload();
+        bookmarks->SetSelectItemIndex(0);
+    }
+    m_readTextFile.SetFileNameDoc(FileName);
+    m_readTextFile.OpenFile();
+    video->Start();
+    m_window.SetDocumentCaption(baseNameOf(FileName));
+    return true;
+}
+
+void ReadingController::ReadHandedText()
+{
+    TVideoPanel* video = m_widgets.VideoPanel1;
+    video->Stop();
+    m_readTextFile.CloseFile();
+    const QString buffer = GetReadBufferPath(QString());
+    m_readTextFile.SetFileName(buffer);
+    m_readTextFile.SetFileNameDoc(GetClipboardDocName());
+    CopyBufferFileText(buffer);
+    m_readTextFile.OpenFile();
+    video->Start();
+}
+
+void ReadingController::OpenStartDocument(const QString& StartDocument)
+{
+    if (StartDocument == QLatin1String(kHandedTextDocument))
+        ReadHandedText();
+    else if (!StartDocument.isEmpty())
+        OpenDocumentWithTag(StartDocument, QString());
+}
+
+LRESULT ReadingController::handleMessage(quint32 msg, WPARAM wParam, LPARAM lParam)
+{
+    Q_UNUSED(msg);
+    Q_UNUSED(wParam);
+    Q_UNUSED(lParam);
+    return 0;
+}
+
+void ReadingController::CloseTrainer()
+{
+}
+
+void ReadingController::ReadTextFile1OpenFile(QObject*, const QString&)
+{
+    m_window.ShowReadingArea();
+}
+
+void ReadingController::ReadTextFile1ReadTextFile(QObject*, bool read, qint64, qint64)
+{
+    if (TSvetoDiod* lamp = m_widgets.SvetoDiod1; lamp && lamp->GetEnabledSVD() != !read)
+        lamp->SetEnabledSVD(!read);
+    if (!read) {
+        m_widgets.VideoPanel1->ShowText(toCp1251(T("Чтение текста окончено!")));
+        m_widgets.VideoPanel1->Stop();
+    }
+}
+
+void ReadingController::ReadTextFile1TextIndex(QObject*, int, const QByteArray& text)
+{
+    m_widgets.VideoPanel1->ShowText(text);
+}
+
+void ReadingController::ReadTextFile1ErrorOpenFile(QObject*, const QString& text)
+{
+    QMessageBox::warning(m_window.MessageBoxOwner(), T("Внимание, ошибка чтения буфера программы!"), text,
+                         QMessageBox::Ok);
+}
+
+}

@@ -1,0 +1,497 @@
+#include "app/tmflintora.h"
+#include "ui_tmflintora.h"
+
+#include "app/skinpictures.h"
+#include "engine/controls/imagelist.h"
+#include "engine/controls/lqbutton.h"
+#include "engine/controls/mystatictext.h"
+#include "engine/controls/valuespeed.h"
+#include "engine/display/videopanel.h"
+#include "engine/indicators/mainindicators.h"
+#include "engine/indicators/panelshowspeed.h"
+#include "engine/indicators/svetodiod.h"
+#include "platform/color.h"
+#include "services/conversion/textfiles.h"
+#include "services/language/translateform.h"
+#include "services/storage/readsys.h"
+#include "services/windows/upause.h"
+
+#include <QCloseEvent>
+#include <QMenu>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QSplitter>
+#include <QTextCursor>
+#include <QToolButton>
+
+#include <algorithm>
+
+using namespace lintora::app;
+using namespace lintora::platform;
+
+namespace {
+
+constexpr int kSplitterHandle = 3;
+constexpr TColor kWhite = RGBColor(255, 255, 255);
+constexpr TColor kBlack = RGBColor(0, 0, 0);
+
+void paintBackground(QWidget* w, const QColor& color)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, color);
+    p.setColor(QPalette::Base, color);
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
+void setTextColor(QWidget* w, const QColor& color)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::WindowText, color);
+    p.setColor(QPalette::Text, color);
+    p.setColor(QPalette::ButtonText, color);
+    w->setPalette(p);
+}
+
+}
+
+TMFLintora::TMFLintora(bool startedByHelper, QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
+    , m_ui(std::make_unique<Ui::TMFLintora>())
+{
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(11);
+    setFont(font);
+    m_ui->setupUi(this);
+    m_controller = std::make_unique<ReadingController>(*this, QStringLiteral("t"), wpTechno);
+    buildImageLists();
+    buildEngineWidgets();
+    buildPopupMenus();
+    bindControls();
+    FormCreate(startedByHelper);
+}
+
+TMFLintora::~TMFLintora() = default;
+
+void TMFLintora::buildImageLists()
+{
+    m_imageList1 = new TImageList(QSize(101, 40), this);
+    m_imageList1->setObjectName(QStringLiteral("ImageList1"));
+    fillCommandImages(*m_imageList1);
+    m_imageList2 = new TImageList(QSize(37, 37), this);
+    m_imageList2->setObjectName(QStringLiteral("ImageList2"));
+    fillReadingImages(*m_imageList2);
+    const TLqButton* const commands[] = {m_ui->LqButton_1, m_ui->LqButton_2, m_ui->LqButton_3, m_ui->LqButton_4,
+                                         m_ui->LqButton_5, m_ui->LqButton_6, m_ui->LqButton_7, m_ui->LqButton_8,
+                                         m_ui->LqButton_9, m_ui->LqButton_10};
+    int image = 0;
+    for (const TLqButton* constButton : commands) {
+        auto* button = const_cast<TLqButton*>(constButton);
+        button->SetImageList(m_imageList1);
+        button->SetIndexEnabled(image);
+        button->SetIndexDisabled(image + 1);
+        button->SetImageIndex(image + 1);
+        image += 2;
+    }
+    for (auto [button, first] : {std::pair{m_ui->LqButton5, 0}, std::pair{m_ui->LqButton6, 2}}) {
+        button->SetImageList(m_imageList2);
+        button->SetIndexEnabled(first);
+        button->SetIndexDisabled(first + 1);
+        button->SetImageIndex(first + 1);
+    }
+}
+
+void TMFLintora::buildEngineWidgets()
+{
+    Ui::TMFLintora& ui = *m_ui;
+    TPanelShowSpeed* indicators = lintora::engine::createPanelShowSpeed1(ui.Panel12);
+    indicators->move(0, 24);
+    auto* closeIndicators = new QToolButton(indicators);
+    closeIndicators->setObjectName(QStringLiteral("SpeedButton5"));
+    closeIndicators->setText(QStringLiteral("X"));
+    closeIndicators->setAutoRaise(true);
+    closeIndicators->setFocusPolicy(Qt::NoFocus);
+    closeIndicators->setGeometry(indicators->width() - 15, 1, 14, 14);
+
+    TValueSpeed* scale = lintora::engine::createValueSpeed1(ui.Panel2);
+    scale->SetHint(QString::fromUtf8("Выбор скорости чтения"));
+    ui.Panel2Layout->insertWidget(ui.Panel2Layout->indexOf(ui.SpeedButton6), scale);
+    TSvetoDiod* lamp = lintora::engine::createSvetoDiod1(ui.Panel4);
+    lamp->move(59, 428);
+
+    m_myStaticText1 = new TMyStaticText(ui.MyTrener);
+    m_myStaticText1->setObjectName(QStringLiteral("MyStaticText1"));
+    m_myStaticText1->setGeometry(0, 0, 120, 73);
+
+    // Design values of the display; the settings replace them at creation.
+    TVideoPanel* video = ui.VideoPanel1;
+    video->SetInterval(1);
+    video->SetHhag(100);
+    video->SetVhag(100);
+    video->SetColorPanel(kWhite);
+    video->SetColorLine(kBlack);
+    video->SetVisibleLine(false);
+    video->SetParentPanel(ui.Panel6);
+    ui.Zakladki1->SetHintClose(QString::fromUtf8("Закрыть"));
+
+    m_openDialog = new lintora::services::OpenDialogDescription(this);
+    m_openDialog->setObjectName(QStringLiteral("OpenDialog1"));
+    m_timerDinamika = new PlatformTimer(this);
+    m_timerDinamika->setObjectName(QStringLiteral("Timer_dinamika"));
+    m_timerDinamika->setInterval(1000);
+    m_timerDinamika->start();
+    m_timerCaption = new PlatformTimer(this);
+    m_timerCaption->setObjectName(QStringLiteral("TimerCaption"));
+    m_timerCaption->setInterval(3000);
+    m_timerCaption->start();
+    m_timerFreeLibrary = new PlatformTimer(this);
+    m_timerFreeLibrary->setObjectName(QStringLiteral("TimerFreeLibrary"));
+    m_timerFreeLibrary->setInterval(3000);
+
+    m_controller->Bind({video, ui.Zakladki1, indicators, scale, lamp, ui.LSpeed, ui.LObem, ui.LTime});
+}
+
+void TMFLintora::bindControls()
+{
+    Ui::TMFLintora& ui = *m_ui;
+    using namespace std::placeholders;
+    TVideoPanel* video = ui.VideoPanel1;
+    video->OnLTWHPosition = std::bind(&TMFLintora::VideoPanel1LTWHPosition, this, _1, _2, _3, _4, _5);
+    video->OnSetColor = std::bind(&TMFLintora::VideoPanel1SetColor, this, _1, _2, _3, _4);
+    video->OnResize = std::bind(&TMFLintora::VideoPanel1Resize, this, _1);
+    connect(ui.SpeedButton12, &QToolButton::clicked, this, &TMFLintora::SpeedButton12Click);
+    connect(ui.SpeedButton1, &QToolButton::clicked, this, &QWidget::close);
+    ui.LqButton_5->OnClick = [this](QObject*) { close(); };
+    connect(m_timerCaption, &PlatformTimer::timeout, this, &TMFLintora::TimerCaptionTimer);
+
+    for (QSplitter* s : {ui.Splitter1, ui.Splitter3}) {
+        s->setStretchFactor(0, 0);
+        s->setStretchFactor(1, 1);
+    }
+    for (QSplitter* s : {ui.Splitter2, ui.Splitter4}) {
+        s->setStretchFactor(0, 1);
+        s->setStretchFactor(1, 0);
+    }
+    for (QSplitter* s : {ui.Splitter1, ui.Splitter2, ui.Splitter3, ui.Splitter4}) {
+        s->setHandleWidth(kSplitterHandle);
+        connect(s, &QSplitter::splitterMoved, this, &TMFLintora::keepDraggedMargins);
+    }
+
+    ui.LCaption->setMouseTracking(true);
+    for (QWidget* w : {static_cast<QWidget*>(ui.LCaption), static_cast<QWidget*>(ui.Panel6), static_cast<QWidget*>(ui.Panel16),
+                       static_cast<QWidget*>(ui.Panel1), static_cast<QWidget*>(ui.Panel2),
+                       static_cast<QWidget*>(ui.Panel4), static_cast<QWidget*>(ui.Panel5)})
+        w->installEventFilter(this);
+
+    paintBackground(ui.Panel3, Qt::white);
+    paintBackground(ui.Panel16, Qt::white);
+    paintBackground(ui.Panel17, QColor(192, 192, 192));
+    paintBackground(ui.Panel6, QColor(0, 64, 128));
+    paintBackground(ui.LoPanel, Qt::black);
+    QFont status(QStringLiteral("Arial"));
+    status.setPixelSize(13);
+    for (QLabel* l : {ui.LSpeed, ui.LObem, ui.LTime, ui.Panel14}) {
+        setTextColor(l, QColor(0, 255, 0));
+        l->setFont(status);
+    }
+    setTextColor(ui.LCaption, QColor(128, 128, 128));
+    QFont bold = font();
+    bold.setBold(true);
+    for (TLqButton* b : {ui.LqButton2, ui.LqButton3, ui.LqButton4}) {
+        b->setFont(bold);
+        setTextColor(b, Qt::white);
+    }
+    QFont tahoma(QStringLiteral("Tahoma"));
+    tahoma.setPixelSize(16);
+    ui.Memo1->setFont(tahoma);
+    setTextColor(ui.Memo1, QColor(0, 0, 128));
+    paintBackground(ui.Memo1, QColor(192, 192, 192));
+    QTextOption centred = ui.Memo1->document()->defaultTextOption();
+    centred.setAlignment(Qt::AlignHCenter);
+    ui.Memo1->document()->setDefaultTextOption(centred);
+    setTextColor(ui.Label1, QColor(0, 0, 255));
+    ui.Label1->setCursor(Qt::PointingHandCursor);
+    for (QWidget* bar : {ui.Panel1, ui.Panel2, ui.Panel4, ui.Panel5}) {
+        for (QLabel* image : bar->findChildren<QLabel*>(QRegularExpression(QStringLiteral("^Image\\d+$")),
+                                                        Qt::FindDirectChildrenOnly))
+            image->lower();
+    }
+    const QSize barSize(64, 64);
+    ui.Image1->setPixmap(QPixmap::fromImage(skinPicture(SkinPart::BarLeft, barSize)));
+    ui.Image2->setPixmap(QPixmap::fromImage(skinPicture(SkinPart::BarRight, barSize)));
+    ui.Image3->setPixmap(QPixmap::fromImage(skinPicture(SkinPart::BarMiddle, barSize)));
+    ui.Image4->setPixmap(QPixmap::fromImage(skinPicture(SkinPart::BarLeft, barSize)));
+    ui.Image5->setPixmap(QPixmap::fromImage(skinPicture(SkinPart::BarRight, barSize)));
+    ui.Image6->setPixmap(QPixmap::fromImage(skinPicture(SkinPart::BarMiddle, barSize)));
+    for (QLabel* l : {ui.Image7, ui.Image8, ui.Image9, ui.Image10})
+        l->setPixmap(QPixmap::fromImage(skinPicture(SkinPart::Column, barSize)));
+}
+
+void TMFLintora::placeSkinPictures(QWidget* bar)
+{
+    Ui::TMFLintora& ui = *m_ui;
+    const int w = bar->width();
+    const int h = bar->height();
+    const auto placeBar = [w, h](QLabel* left, QLabel* right, QLabel* middle) {
+        const int end = std::min(40, w / 2);
+        left->setGeometry(0, 0, end, h);
+        right->setGeometry(w - end, 0, end, h);
+        middle->setGeometry(end, 0, w - 2 * end, h);
+    };
+    const auto placeColumn = [w, h](QLabel* upper, QLabel* lower) {
+        upper->setGeometry(0, 0, w, h / 2);
+        lower->setGeometry(0, h / 2, w, h - h / 2);
+    };
+    if (bar == ui.Panel1)
+        placeBar(ui.Image1, ui.Image2, ui.Image3);
+    else if (bar == ui.Panel2)
+        placeBar(ui.Image4, ui.Image5, ui.Image6);
+    else if (bar == ui.Panel4)
+        placeColumn(ui.Image7, ui.Image9);
+    else if (bar == ui.Panel5)
+        placeColumn(ui.Image8, ui.Image10);
+}
+
+QMenu* TMFLintora::popup(const char* name) const
+{
+    return findChild<QMenu*>(QString::fromLatin1(name), Qt::FindDirectChildrenOnly);
+}
+
+void TMFLintora::FormCreate(bool startedByHelper)
+{
+    Ui::TMFLintora& ui = *m_ui;
+    for (TLqButton* b : findChildren<TLqButton*>())
+        b->SetBEnabled(true);
+    if (!startedByHelper)
+        ShowSplash(2, true);
+    m_openDialogFolder = GetMyDocumentsFolder();
+    m_openDialog->Filter = GetOpenFilter();
+    // The start page takes the place of the hidden reading area until a text is opened.
+    ui.Panel16->setParent(ui.Panel3);
+    ui.Panel3Layout->insertWidget(ui.Panel3Layout->indexOf(ui.Panel6), ui.Panel16);
+    ui.Panel16->show();
+    ui.Panel6->hide();
+    m_controller->LoadHistory();
+    fillLastTextSummary();
+    m_controller->LoadSettings();
+    applyWindowStyle();
+    ui.LoPanel->setVisible(ui.VideoPanel1->Settings().StatusIndicators != 0);
+}
+
+void TMFLintora::fillLastTextSummary()
+{
+    m_ui->Memo2->setPlainText(m_controller->LastTextSummary().join(QLatin1Char('\n')));
+}
+
+void TMFLintora::applyWindowStyle()
+{
+    const TWindowProfile* profile = activeProfile(m_ui->VideoPanel1->Settings());
+    SetButtonHints(profile && profile->ShowHints != 0);
+    setWindowFlag(Qt::WindowStaysOnTopHint, profile && profile->StayOnTop == 1);
+    if (QScreen* s = screen())
+        setGeometry(s->availableGeometry());
+}
+
+void TMFLintora::SetButtonHints(bool on)
+{
+    for (QWidget* bar : {m_ui->Panel4, m_ui->Panel2}) {
+        bar->setProperty("lintoraHints", on);
+        for (TLqButton* b : bar->findChildren<TLqButton*>())
+            b->SetShowHint(on);
+        for (auto* c : bar->findChildren<lintora::engine::PanelControl*>())
+            c->SetShowHint(on);
+        for (QWidget* w : bar->findChildren<QWidget*>())
+            w->installEventFilter(this);
+    }
+}
+
+void TMFLintora::FormShow()
+{
+    struct ReadyOnExit {
+        bool& ready;
+        ~ReadyOnExit() { ready = true; }
+    } readyOnExit{m_ready};
+    activateWindow();
+    m_controller->OpenStartDocument(m_startDocument);
+}
+
+void TMFLintora::FormClose()
+{
+    m_controller->StoreOnClose(!m_ui->LoPanel->isHidden());
+}
+
+void TMFLintora::SetAuthorLine(const QString& line)
+{
+    m_ui->Label1->setText(line);
+}
+
+lintora::platform::LRESULT TMFLintora::handleMessage(quint32 msg, WPARAM wParam, LPARAM lParam)
+{
+    return m_controller->handleMessage(msg, wParam, lParam);
+}
+
+void TMFLintora::VideoPanel1LTWHPosition(QObject*, int left_value, int top_value, int right_value, int bottom_value)
+{
+    const int values[4] = {left_value, top_value, right_value, bottom_value};
+    for (int i = 0; i < 4; ++i)
+        m_margins[i] = std::max(1, values[i]);
+    if (m_ui->Panel6->isVisible())
+        applyMargins();
+}
+
+void TMFLintora::applyMargins()
+{
+    Ui::TMFLintora& ui = *m_ui;
+    const int width = ui.Panel6->width();
+    const int height = ui.Panel6->height();
+    const int left = m_margins[0];
+    const int top = m_margins[1];
+    const int right = m_margins[2];
+    const int bottom = m_margins[3];
+    const int innerWidth = std::max(1, width - left - kSplitterHandle);
+    const int innerHeight = std::max(1, height - top - kSplitterHandle);
+    ui.Splitter1->setSizes({left, innerWidth});
+    ui.Splitter2->setSizes({std::max(1, innerWidth - right - kSplitterHandle), right});
+    ui.Splitter3->setSizes({top, innerHeight});
+    ui.Splitter4->setSizes({std::max(1, innerHeight - bottom - kSplitterHandle), bottom});
+    VideoPanel1Resize(ui.VideoPanel1);
+}
+
+void TMFLintora::VideoPanel1SetColor(QObject*, TColor ColorPanel, TColor ColorLine, bool VisibleLine)
+{
+    Ui::TMFLintora& ui = *m_ui;
+    const QColor panel = toQColor(ColorPanel, palette());
+    for (QWidget* margin : {ui.Panel7, ui.Panel8, ui.Panel10, ui.Panel11, ui.Panel12, ui.Panel13})
+        paintBackground(margin, panel);
+    const QColor line = VisibleLine ? toQColor(ColorLine, palette()) : panel;
+    const QString sheet = QStringLiteral("QSplitter::handle { background-color: %1; }").arg(line.name());
+    for (QSplitter* s : {ui.Splitter1, ui.Splitter2, ui.Splitter3, ui.Splitter4})
+        s->setStyleSheet(sheet);
+}
+
+void TMFLintora::VideoPanel1Resize(QObject*)
+{
+    Ui::TMFLintora& ui = *m_ui;
+    ui.VideoPanel1->Redraw();
+    // A hidden reading area has no sizes worth keeping.
+    if (!ui.Panel6->isVisible())
+        return;
+    TDisplaySettings& s = ui.VideoPanel1->Settings();
+    s.LeftPosition = ui.Panel7->width();
+    s.TopPosition = ui.Panel10->height();
+    s.RightPosition = ui.Panel8->width();
+    s.BottomPosition = ui.Panel11->height();
+}
+
+void TMFLintora::Panel16Resize()
+{
+    Ui::TMFLintora& ui = *m_ui;
+    ui.Panel17->move((ui.Panel16->width() - ui.Panel17->width()) / 2,
+                     (ui.Panel16->height() - ui.Panel17->height()) / 2);
+    QTextCursor caret = ui.Memo1->textCursor();
+    caret.movePosition(QTextCursor::End);
+    caret.movePosition(QTextCursor::PreviousCharacter);
+    ui.Memo1->setTextCursor(caret);
+}
+
+void TMFLintora::SpeedButton12Click()
+{
+    m_ui->Panel16->hide();
+    m_ui->Panel6->show();
+    m_ui->Panel3->layout()->activate();
+    applyMargins();
+}
+
+void TMFLintora::keepDraggedMargins()
+{
+    Ui::TMFLintora& ui = *m_ui;
+    m_margins[0] = ui.Panel7->width();
+    m_margins[1] = ui.Panel10->height();
+    m_margins[2] = ui.Panel8->width();
+    m_margins[3] = ui.Panel11->height();
+    VideoPanel1Resize(ui.VideoPanel1);
+}
+
+void TMFLintora::ShowReadingArea()
+{
+    if (m_ui->Panel6->isHidden())
+        SpeedButton12Click();
+}
+
+void TMFLintora::SetDocumentCaption(const QString& caption)
+{
+    m_ui->LCaption->setText(caption);
+}
+
+void TMFLintora::MinimizeWindow()
+{
+    showMinimized();
+}
+
+void TMFLintora::LCaptionMouseMove()
+{
+    setTextColor(m_ui->LCaption, Qt::white);
+    m_timerCaption->start();
+}
+
+void TMFLintora::TimerCaptionTimer()
+{
+    m_timerCaption->stop();
+    setTextColor(m_ui->LCaption, QColor(128, 128, 128));
+}
+
+bool TMFLintora::event(QEvent* e)
+{
+    if (deliverPostedMessage(e, *this))
+        return true;
+    return QWidget::event(e);
+}
+
+void TMFLintora::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    if (!e->spontaneous() && !m_ready)
+        FormShow();
+}
+
+void TMFLintora::closeEvent(QCloseEvent* e)
+{
+    if (!m_closed) {
+        m_closed = true;
+        FormClose();
+    }
+    e->accept();
+    if (OnClosed)
+        OnClosed();
+}
+
+bool TMFLintora::eventFilter(QObject* watched, QEvent* e)
+{
+    Ui::TMFLintora& ui = *m_ui;
+    switch (e->type()) {
+    case QEvent::ToolTip: {
+        // Hints of the command column and the bottom bar follow the profile's setting.
+        for (QWidget* bar : {ui.Panel4, ui.Panel2}) {
+            auto* w = qobject_cast<QWidget*>(watched);
+            if (w && (w == bar || bar->isAncestorOf(w)) && !bar->property("lintoraHints").toBool())
+                return true;
+        }
+        break;
+    }
+    case QEvent::MouseMove:
+        if (watched == ui.LCaption)
+            LCaptionMouseMove();
+        break;
+    case QEvent::Resize:
+        if (watched == ui.Panel16)
+            Panel16Resize();
+        else if (watched == ui.Panel6 && ui.Panel6->isVisible())
+            applyMargins();
+        else if (watched == ui.Panel1 || watched == ui.Panel2 || watched == ui.Panel4 || watched == ui.Panel5)
+            placeSkinPictures(static_cast<QWidget*>(watched));
+        break;
+    default:
+        break;
+    }
+    return QWidget::eventFilter(watched, e);
+}

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "app/readingcontroller.h"
+#include "app/readingwindow.h"
+#include "app/startedwindow.h"
+#include "platform/tcolor.h"
+#include "platform/timer.h"
+#include "platform/windowmessage.h"
+
+#include <QWidget>
+
+#include <memory>
+
+class QMenu;
+class QSplitter;
+class TImageList;
+class TLqButton;
+class TMyStaticText;
+
+namespace Ui {
+class TMFLintora;
+}
+
+namespace lintora::services {
+class OpenDialogDescription;
+}
+
+// The main window of lintora: a borderless window over the screen's work area with a skinned
+// frame, the command column, the reading area with its four margin panels, and the start page
+// shown until a text is opened. Every engine part belongs to its ReadingController; the window
+// builds the widgets, binds them and keeps the margins and colours of the reading area in step
+// with the display settings.
+class TMFLintora : public QWidget,
+                   public lintora::platform::WindowMessageReceiver,
+                   public lintora::app::StartedWindow,
+                   public lintora::app::ReadingWindow {
+    Q_OBJECT
+public:
+    // Creates the window and runs FormCreate (the splash window first unless startedByHelper).
+    explicit TMFLintora(bool startedByHelper, QWidget* parent = nullptr);
+    ~TMFLintora() override;
+
+    lintora::app::ReadingController& Controller() { return *m_controller; }
+
+    // StartedWindow
+    QWidget* widget() override { return this; }
+    void SetAuthorLine(const QString& line) override;
+    void SetStartDocument(const QString& document) override { m_startDocument = document; }
+    QString StartDocument() const override { return m_startDocument; }
+    bool IsReady() const override { return m_ready; }
+
+    // WindowMessageReceiver: the controller answers.
+    lintora::platform::LRESULT handleMessage(quint32 msg, lintora::platform::WPARAM wParam,
+                                             lintora::platform::LPARAM lParam) override;
+
+    // Handlers of the form and of its controls.
+    void FormCreate(bool startedByHelper);
+    void FormShow();
+    void FormClose();
+    void VideoPanel1LTWHPosition(QObject* Sender, int left_value, int top_value, int right_value, int bottom_value);
+    void VideoPanel1SetColor(QObject* Sender, TColor ColorPanel, TColor ColorLine, bool VisibleLine);
+    void VideoPanel1Resize(QObject* Sender);
+    void Panel16Resize();
+    void SpeedButton12Click();
+    void LCaptionMouseMove();
+    void TimerCaptionTimer();
+
+    // Parts, for tests.
+    Ui::TMFLintora& form() { return *m_ui; }
+    QMenu* popup(const char* name) const;
+
+protected:
+    bool event(QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+
+private:
+    // ReadingWindow
+    void SetDocumentCaption(const QString& caption) override;
+    void ShowReadingArea() override;
+    void SetButtonHints(bool on) override;
+    void MinimizeWindow() override;
+    QWidget* MessageBoxOwner() override { return this; }
+
+    void buildEngineWidgets();
+    void buildImageLists();
+    void buildPopupMenus();
+    void bindControls();
+    void placeSkinPictures(QWidget* bar);
+    // Sizes the margin panels to the margins wanted (the splitters keep each at least 1 pixel);
+    // the reading area's size changes keep them too.
+    void applyMargins();
+    // A dragged margin becomes the margin wanted, and goes into the settings.
+    void keepDraggedMargins();
+    void applyWindowStyle();
+    void fillLastTextSummary();
+
+    std::unique_ptr<Ui::TMFLintora> m_ui;
+    std::unique_ptr<lintora::app::ReadingController> m_controller;
+    lintora::services::OpenDialogDescription* m_openDialog = nullptr;
+    QString m_openDialogFolder;
+    TImageList* m_imageList1 = nullptr;
+    TImageList* m_imageList2 = nullptr;
+    TMyStaticText* m_myStaticText1 = nullptr;
+    lintora::platform::PlatformTimer* m_timerDinamika = nullptr;
+    lintora::platform::PlatformTimer* m_timerCaption = nullptr;
+    lintora::platform::PlatformTimer* m_timerFreeLibrary = nullptr;
+    QString m_startDocument;
+    int m_margins[4] = {1, 1, 1, 1}; // left, top, right, bottom, as the margin panels should be
+    bool m_ready = false;
+    bool m_closed = false;
+};

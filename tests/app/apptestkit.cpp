@@ -1,0 +1,135 @@
+#include "apptestkit.h"
+
+#include "app/readingprogram.h"
+#include "testutil.h"
+
+#include <QDir>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMouseEvent>
+#include <QSplitter>
+#include <QSplitterHandle>
+#include <QThread>
+
+#include <cstring>
+
+namespace lintora::test {
+
+OwnDataFolder::OwnDataFolder()
+    : m_old(qgetenv("XDG_DATA_HOME"))
+    , m_hadOld(qEnvironmentVariableIsSet("XDG_DATA_HOME"))
+{
+    qputenv("XDG_DATA_HOME", QFile::encodeName(m_root.path()));
+}
+
+OwnDataFolder::~OwnDataFolder()
+{
+    if (m_hadOld)
+        qputenv("XDG_DATA_HOME", m_old);
+    else
+        qunsetenv("XDG_DATA_HOME");
+}
+
+QString OwnDataFolder::data() const
+{
+    const QString path = m_root.path() + QStringLiteral("/Tesmar/Lintora");
+    QDir().mkpath(path);
+    return path;
+}
+
+QByteArray settingsBytes(const TDisplaySettings& s)
+{
+    return QByteArray(reinterpret_cast<const char*>(&s), sizeof s);
+}
+
+TDisplaySettings settingsOf(const QByteArray& bytes)
+{
+    TDisplaySettings s = zeroSettings();
+    std::memcpy(&s, bytes.constData(), std::min<size_t>(sizeof s, static_cast<size_t>(bytes.size())));
+    return s;
+}
+
+TDisplaySettings zeroSettings()
+{
+    TDisplaySettings s;
+    std::memset(&s, 0, sizeof s);
+    return s;
+}
+
+TTextHistoryEntry historyEntry(const QString& name, qint32 length, qint32 position, double when, double duration)
+{
+    TTextHistoryEntry e{};
+    e.Used = 1;
+    lintora::engine::setEntryDocName(e, name);
+    e.TextLength = length;
+    e.Position = position;
+    e.ReadDateTime = when;
+    e.ReadDuration = duration;
+    return e;
+}
+
+QByteArray historyBytes(const TTextHistoryEntry& first)
+{
+    QByteArray bytes(static_cast<int>(TPropertyTextFile::kFileSize), '\0');
+    std::memcpy(bytes.data(), &first, sizeof first);
+    return bytes;
+}
+
+TTextHistoryEntry entryOf(const QByteArray& historyFile, int n)
+{
+    TTextHistoryEntry e{};
+    const qsizetype at = n * static_cast<qsizetype>(sizeof e);
+    if (at + static_cast<qsizetype>(sizeof e) <= historyFile.size())
+        std::memcpy(&e, historyFile.constData() + at, sizeof e);
+    return e;
+}
+
+qint64 intAt(const QByteArray& bytes, int offset, int size)
+{
+    qint64 v = 0;
+    for (int i = size - 1; i >= 0; --i)
+        v = (v << 8) | static_cast<quint8>(bytes.at(offset + i));
+    if (size < 8 && (v & (qint64(1) << (size * 8 - 1))))
+        v -= qint64(1) << (size * 8);
+    return v;
+}
+
+QString lintoraProgram()
+{
+    return QStringLiteral(LINTORA_PROGRAM_DIR "/lintora");
+}
+
+std::optional<lintora::platform::AppWindowRef> waitForRunningCopy(qint64 pid, int timeoutMs)
+{
+    QElapsedTimer waited;
+    waited.start();
+    do {
+        const auto found = lintora::platform::findApplicationWindow(
+            QString::fromLatin1(lintora::platform::kApplicationWindowClass), lintora::app::programTitle());
+        if (found && (pid == 0 || found->pid == pid))
+            return found;
+        QThread::msleep(20);
+    } while (waited.elapsed() < timeoutMs);
+    return std::nullopt;
+}
+
+void dragSplitterHandle(QSplitter* splitter, int index, int distance)
+{
+    QSplitterHandle* handle = splitter->handle(index);
+    const QPoint start(handle->width() / 2, handle->height() / 2);
+    const QPoint end = start + (splitter->orientation() == Qt::Horizontal ? QPoint(distance, 0) : QPoint(0, distance));
+    const auto send = [handle](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+        QMouseEvent e(type, at, handle->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(handle, &e);
+    };
+    send(QEvent::MouseButtonPress, start, Qt::LeftButton);
+    send(QEvent::MouseMove, end, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, end, Qt::NoButton);
+}
+
+QByteArray sampleText()
+{
+    return readBytes(QStringLiteral(LINTORA_SOURCE_DIR "/data/texts/sample.txt"));
+}
+
+}

@@ -1,0 +1,66 @@
+#pragma once
+
+#include "engine/displaysettings.h"
+#include "engine/history/propertytextfile.h"
+#include "platform/appwindow.h"
+
+#include <QByteArray>
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <optional>
+
+class QSplitter;
+
+namespace lintora::test {
+
+// A data folder of the test's own: XDG_DATA_HOME points at a fresh temporary folder while the
+// object lives (children started with processEnvironment() get it too).
+class OwnDataFolder {
+public:
+    OwnDataFolder();
+    ~OwnDataFolder();
+    OwnDataFolder(const OwnDataFolder&) = delete;
+    OwnDataFolder& operator=(const OwnDataFolder&) = delete;
+
+    QString root() const { return m_root.path(); }
+    // <root>/Tesmar/Lintora (made when missing).
+    QString data() const;
+    QString file(const QString& name) const { return data() + QLatin1Char('/') + name; }
+
+private:
+    QTemporaryDir m_root;
+    QByteArray m_old;
+    bool m_hadOld;
+};
+
+// The settings record as bytes, and back.
+QByteArray settingsBytes(const TDisplaySettings& s);
+TDisplaySettings settingsOf(const QByteArray& bytes);
+// A record of zero bytes.
+TDisplaySettings zeroSettings();
+
+// The 100-entry history file with entry 0 as given and the rest unused.
+QByteArray historyBytes(const TTextHistoryEntry& first);
+TTextHistoryEntry historyEntry(const QString& name, qint32 length, qint32 position, double when, double duration);
+// Entry n of history file bytes.
+TTextHistoryEntry entryOf(const QByteArray& historyFile, int n);
+
+// A little-endian number at an offset of bytes.
+qint64 intAt(const QByteArray& bytes, int offset, int size);
+
+// The program file of lintora in the build's program folder.
+QString lintoraProgram();
+
+// Waits (polling, up to timeoutMs) for a running copy with lintora's title, optionally the one
+// of process pid.
+std::optional<lintora::platform::AppWindowRef> waitForRunningCopy(qint64 pid = 0, int timeoutMs = 20000);
+
+// Drags the splitter's handle index by distance pixels with the mouse (press, move, release).
+void dragSplitterHandle(QSplitter* splitter, int index, int distance);
+
+// The sample text of the distribution (Russian, Windows-1251, CR LF).
+QByteArray sampleText();
+
+}

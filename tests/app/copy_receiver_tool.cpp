@@ -1,0 +1,62 @@
+// Stands for a running copy of a reading program: holds its mutex, publishes its application
+// window with lintora's class and title, and reports on stdout what reaches it.
+//   copy_receiver_tool [--mutex NAME] [--quit-on-message]
+// Lines out: "ready", "message 0x<msg> <wParam> <lParam>", "activate-request".
+// --quit-on-message ends the process inside the first message's handler, before it answers.
+#include "app/readingprogram.h"
+#include "platform/appendpoint.h"
+#include "platform/appwindow.h"
+#include "platform/namedmutex.h"
+#include "platform/windowmessage.h"
+
+#include <QCoreApplication>
+#include <QObject>
+
+#include <cstdio>
+#include <cstdlib>
+
+using namespace lintora::platform;
+
+namespace {
+
+void say(const QByteArray& line)
+{
+    std::fputs(line.constData(), stdout);
+    std::fputc('\n', stdout);
+    std::fflush(stdout);
+}
+
+class Receiver : public QObject, public WindowMessageReceiver {
+public:
+    bool quitOnMessage = false;
+    LRESULT handleMessage(quint32 msg, WPARAM wParam, LPARAM lParam) override
+    {
+        say("message 0x" + QByteArray::number(msg, 16) + ' ' + QByteArray::number(wParam) + ' '
+            + QByteArray::number(lParam));
+        if (quitOnMessage)
+            std::_Exit(0);
+        return 0;
+    }
+};
+
+}
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    const QStringList args = app.arguments();
+    const int at = args.indexOf(QStringLiteral("--mutex"));
+    const QString mutex = at > 0 && at + 1 < args.size() ? args[at + 1] : QStringLiteral("QuelmNavigator");
+    createProcessMutex(mutex);
+    Receiver receiver;
+    receiver.quitOnMessage = args.contains(QStringLiteral("--quit-on-message"));
+    ApplicationEndpoint endpoint;
+    endpoint.setMainWindow(&receiver);
+    endpoint.OnActivateRequest = [](QObject*) { say("activate-request"); };
+    if (!endpoint.publish(QString::fromLatin1(kApplicationWindowClass), lintora::app::programTitle())) {
+        say("publish-failed");
+        return 1;
+    }
+    say("ready");
+    return app.exec();
+}

@@ -1,0 +1,94 @@
+// The main window on a real X server, looked at in screenshots (build/screenshots/): the start
+// page, the reading area after the start page's "X", a margin dragged to nothing.
+#include "apptestkit.h"
+#include "testutil.h"
+#include "ui_tmflintora.h"
+
+#include "app/tmflintora.h"
+#include "engine/controls/lqbutton.h"
+#include "engine/display/videopanel.h"
+#include "platform/color.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QScreen>
+#include <QSplitter>
+#include <QThread>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+using namespace lintora::test;
+
+namespace {
+
+void settle(int ms = 300)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        QApplication::processEvents();
+        QThread::msleep(10);
+    }
+}
+
+QImage shoot(TMFLintora& w, const char* name)
+{
+    QDir().mkpath(QStringLiteral(LINTORA_SCREENSHOT_DIR));
+    const QImage shot = w.screen()->grabWindow(0).toImage();
+    shot.save(QStringLiteral(LINTORA_SCREENSHOT_DIR "/") + QString::fromLatin1(name));
+    return shot;
+}
+
+QColor pixelAt(const QImage& shot, QWidget* widget, QPoint local)
+{
+    return shot.pixelColor(widget->mapToGlobal(local));
+}
+
+
+}
+
+TEST(MainWindowOnScreen, StartPageThenReadingAreaThenAMarginOfOnePixel)
+{
+    OwnDataFolder data;
+    TMFLintora w(true);
+    w.show();
+    settle();
+    Ui::TMFLintora& ui = w.form();
+    EXPECT_EQ(w.geometry(), w.screen()->availableGeometry());
+
+    // The silver start page in the middle, the ten command buttons down the left.
+    const QImage start = shoot(w, "mainwindow_start_page.png");
+    EXPECT_EQ(ui.Panel17->x(), (ui.Panel16->width() - 600) / 2);
+    EXPECT_EQ(ui.Panel17->y(), (ui.Panel16->height() - 600) / 2);
+    EXPECT_EQ(pixelAt(start, ui.Panel17, QPoint(4, 4)), QColor(192, 192, 192));
+    const QPoint centre = ui.Panel17->mapTo(&w, ui.Panel17->rect().center());
+    EXPECT_NEAR(centre.x(), ui.Panel16->mapTo(&w, ui.Panel16->rect().center()).x(), 1);
+    EXPECT_NEAR(centre.y(), ui.Panel16->mapTo(&w, ui.Panel16->rect().center()).y(), 1);
+    for (TLqButton* b : ui.Panel4->findChildren<TLqButton*>()) {
+        SCOPED_TRACE(b->objectName().toStdString());
+        EXPECT_TRUE(b->isVisible());
+        EXPECT_LT(b->mapTo(&w, QPoint(0, 0)).x(), 137);
+        EXPECT_NE(pixelAt(start, b, b->rect().center()), QColor(255, 255, 255));
+    }
+    EXPECT_EQ(ui.Panel4->findChildren<TLqButton*>().size(), 10);
+
+    // "X": the reading area, in the colour of the display.
+    ui.SpeedButton12->click();
+    settle();
+    const QImage reading = shoot(w, "mainwindow_reading_area.png");
+    EXPECT_TRUE(ui.Panel16->isHidden());
+    EXPECT_EQ(ui.Panel6->palette().color(QPalette::Window), QColor(0, 64, 128));
+    const QColor display = lintora::platform::toQColor(ui.VideoPanel1->Settings().ColorPanel);
+    EXPECT_EQ(pixelAt(reading, ui.VideoPanel1, ui.VideoPanel1->rect().center()), display);
+    EXPECT_EQ(pixelAt(reading, ui.Panel6, QPoint(ui.Panel6->width() / 2, 0)), display);
+
+    // A margin dragged to nothing stays one pixel wide, and so it is stored.
+    dragSplitterHandle(ui.Splitter2, 1, 2000);
+    settle();
+    shoot(w, "mainwindow_margin_dragged.png");
+    EXPECT_EQ(ui.Panel8->width(), 1);
+    w.close();
+    EXPECT_EQ(intAt(readBytes(data.file(QStringLiteral("ssread.dat"))), 116, 4), 1);
+}
