@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <sys/socket.h>
+#include <sys/time.h>
 #include <sys/un.h>
 #include <unistd.h>
 #include <vector>
@@ -128,9 +129,23 @@ std::optional<AppWindowRef> findApplicationWindow(const QString& className, cons
 std::optional<LRESULT> sendMessage(const AppWindowRef& window, WindowTarget target, quint32 msg, WPARAM wParam,
                                    LPARAM lParam)
 {
+    return sendMessageTimeout(window, target, msg, wParam, lParam, 0);
+}
+
+std::optional<LRESULT> sendMessageTimeout(const AppWindowRef& window, WindowTarget target, quint32 msg, WPARAM wParam,
+                                          LPARAM lParam, int timeoutMs)
+{
     const Fd fd(connectTo(window));
     if (fd.get() < 0)
         return std::nullopt;
+    if (timeoutMs > 0) {
+        timeval tv{};
+        tv.tv_sec = timeoutMs / 1000;
+        tv.tv_usec = static_cast<suseconds_t>(timeoutMs % 1000) * 1000;
+        if (::setsockopt(fd.get(), SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv) != 0
+            || ::setsockopt(fd.get(), SOL_SOCKET, SO_SNDTIMEO, &tv, sizeof tv) != 0)
+            return std::nullopt;
+    }
     wire::Request request;
     request.kind = wire::Kind::Message;
     request.target = target;

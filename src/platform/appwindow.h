@@ -35,6 +35,11 @@ std::optional<AppWindowRef> findApplicationWindow(const QString& className, cons
 std::optional<LRESULT> sendMessage(const AppWindowRef& window, WindowTarget target, quint32 msg, WPARAM wParam,
                                    LPARAM lParam);
 
+// SendMessageTimeout: sendMessage that gives up when the program has not answered within timeoutMs
+// milliseconds (0: no limit). Nothing then, as for an unreachable program.
+std::optional<LRESULT> sendMessageTimeout(const AppWindowRef& window, WindowTarget target, quint32 msg, WPARAM wParam,
+                                          LPARAM lParam, int timeoutMs);
+
 // SetForegroundWindow: asks the found program to bring itself to the front and returns without
 // waiting. False when the request could not be handed over.
 bool setForegroundWindow(const AppWindowRef& window);

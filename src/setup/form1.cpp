@@ -2,15 +2,18 @@
 
 #include "engine/formfont.h"
 #include "services/language/lqzml.h"
+#include "services/language/translateform.h"
 #include "services/windows/jpegimage.h"
 #include "setup/setupfolders.h"
 #include "setup/setuppicture.h"
+#include "setup/showlic.h"
 #include "ui_form1.h"
 
 #include <QDir>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QIcon>
+#include <QMessageBox>
 #include <QPainter>
 #include <QPixmap>
 #include <QScreen>
@@ -52,11 +55,23 @@ QString chooseFolderWithDialog(QWidget* owner, const QString& title, const QStri
     return QFileDialog::getExistingDirectory(owner, title, start, QFileDialog::ShowDirsOnly);
 }
 
+int showTermsDialog(QWidget* owner)
+{
+    Tshowlic_ dialog(owner);
+    TranslateForm(&dialog);
+    return dialog.exec();
+}
+
 }
 
 TForm1::TForm1(QWidget* parent)
     : QDialog(parent, Qt::Window | Qt::FramelessWindowHint)
     , ChooseFolder(chooseFolderWithDialog)
+    , Ask([this](const QString& text, const QString& caption) {
+        return QMessageBox::question(this, caption, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
+    })
+    , Inform([this](const QString& text, const QString& caption) { QMessageBox::warning(this, caption, text); })
+    , ShowTerms([this] { return showTermsDialog(this); })
     , ui(std::make_unique<Ui::TForm1>())
 {
     setFont(lintora::engine::formFont());
@@ -127,8 +142,6 @@ void TForm1::SpeedButton1Click()
     ui->ChPF->setChecked(false);
     ui->edir->setText(QDir::toNativeSeparators(folder));
 }
-
-void TForm1::BitBtn1Click() {}
 
 void TForm1::SetStatusText(const QString& Text)
 {

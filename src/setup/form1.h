@@ -33,6 +33,18 @@ public:
     // when the user cancelled. Folders only; tests put their own in its place.
     using FolderChooser = std::function<QString(QWidget*, const QString&, const QString&)>;
     FolderChooser ChooseFolder;
+    // A question with Yes and No, owned by the window: (text, caption) -> true for Yes. Message
+    // boxes by default; tests answer from a script.
+    using Question = std::function<bool(const QString&, const QString&)>;
+    Question Ask;
+    // A message with an OK button: (text, caption).
+    using Message = std::function<void(const QString&, const QString&)>;
+    Message Inform;
+    // The terms dialog, translated and shown modally: its result (kModalOk to go on).
+    std::function<int()> ShowTerms;
+    // How long a running reader may take to answer the close request, and then to end, before it
+    // is looked for (and asked about) again.
+    int CloseWaitMs = 5000;
 
     // SourceFolder := the current folder; edir := GetProgramFilesFolder; ChPF checked.
     void FormCreate();
@@ -42,6 +54,9 @@ public:
     void ChPFClick();         // checked again: edir := GetProgramFilesFolder
     void SpeedButton1Click(); // "...": a chosen folder goes into edir and unchecks ChPF
     void BitBtn1Click();      // the install or remove procedure
+
+    // Asks about and closes running readers until none is found; false when the user declined.
+    bool CloseReadingPrograms();
 
     // The text of status panel 1, repainted at once.
     void SetStatusText(const QString& Text);

@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+// Copying the distribution into the program and data folders. Every file goes to a temporary name
+// beside its target and is renamed into place, so a running program's file is replaced whole and a
+// failed copy leaves no part file behind. What could not be copied or made is collected, never
+// thrown.
+
+// Where one copy run reports to: the status text of each copied file and the paths that failed.
+struct InstallCopyLog {
+    std::function<void(const QString&)> Status; // T("Копирую:") + source + " -> " + target
+    QStringList Failed;                         // targets not copied or folders not made
+};
+
+// Copies the regular files of Source whose upper-cased extension is ".EXE", ".DLL", ".HTM",
+// ".ICO", ".BMP" or ".SO", and those without an extension that the owner may execute, into
+// Target (replacing). Subfolders are not entered. Both end with "/". False when Source could not
+// be read.
+bool CopyProgramFiles(const QString& Source, const QString& Target, InstallCopyLog& Log);
+
+// Copies Source's whole tree into Target, making every folder on the way: files (replacing, or
+// kept when KeepExisting and the target exists), symbolic links as links; anything else (a FIFO, a
+// socket, a device) is listed as failed. Both end with "/". A Source that cannot be read adds
+// nothing.
+void CopyTree(const QString& Source, const QString& Target, InstallCopyLog& Log, bool KeepExisting = false);
+
+namespace lintora::setup {
+
+// Copies the file Source to Target through a temporary file beside Target: the copy gets the
+// source's permission bits plus owner read and write. False (and no file left) on any failure.
+bool copyFileReplacing(const QString& source, const QString& target);
+
+// Makes the folder with every missing level; true when it exists as a folder afterwards.
+bool makeFolder(const QString& folder);
+
+}

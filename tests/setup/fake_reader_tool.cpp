@@ -1,0 +1,35 @@
+// A running reader for the installer's tests: publishes an application window with the title
+// given and appends "message <msg> <wParam> <lParam>" to the log file for each message; WM_CLOSE
+// ends it.
+//   lintora_fake_reader_tool TITLE LOGFILE
+#include "platform/appendpoint.h"
+#include "platform/appwindow.h"
+#include "platform/windowmessage.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTimer>
+
+using namespace lintora::platform;
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    if (argc != 3)
+        return 2;
+    const QString log = QString::fromLocal8Bit(argv[2]);
+    lintora::platform::ApplicationEndpoint endpoint;
+    endpoint.OnApplicationMessage = [&](QObject*, quint32 msg, WPARAM wParam, LPARAM lParam) -> LRESULT {
+        QFile file(log);
+        if (file.open(QIODevice::Append))
+            file.write("message " + QByteArray::number(msg) + ' ' + QByteArray::number(wParam) + ' '
+                       + QByteArray::number(lParam) + '\n');
+        file.close();
+        if (msg == lintora::platform::WM_CLOSE)
+            QTimer::singleShot(0, &app, &QCoreApplication::quit);
+        return 0;
+    };
+    if (!endpoint.publish(QString::fromLatin1(lintora::platform::kApplicationWindowClass), QString::fromUtf8(argv[1])))
+        return 3;
+    return app.exec();
+}

@@ -1,0 +1,411 @@
+#include "setuptest.h"
+#include "testutil.h"
+
+#include "platform/appwindow.h"
+#include "services/storage/readsys.h"
+#include "services/windows/windowutil.h"
+#include "setup/form1.h"
+#include "setup/hostkeys.h"
+#include "setup/installcopy.h"
+#include "setup/shortcuts.h"
+
+#include <QCheckBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QThread>
+#include <QUrl>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <sys/stat.h>
+
+using lintora::test::dumpStore;
+using lintora::test::put;
+using lintora::test::readBytes;
+
+namespace {
+
+QString u(const char* utf8) { return QString::fromUtf8(utf8); }
+
+QStringList names(std::initializer_list<const char*> list)
+{
+    QStringList out;
+    for (const char* name : list)
+        out << QString::fromUtf8(name);
+    return out;
+}
+
+void setMode(const QString& path, mode_t mode) { ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), mode), 0) << path.toStdString(); }
+
+// Every file and folder under root, relative, with "/" after folders; sorted.
+QStringList treeOf(const QString& root)
+{
+    QStringList out;
+    const QDir dir(root);
+    const auto infos = dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+    for (const QFileInfo& info : infos) {
+        if (info.isDir() && !info.isSymLink()) {
+            out << info.fileName() + QLatin1Char('/');
+            for (const QString& inner : treeOf(info.filePath()))
+                out << info.fileName() + QLatin1Char('/') + inner;
+        } else {
+            out << info.fileName();
+        }
+    }
+    return out;
+}
+
+// A distribution: program/ with files the installer takes and files it leaves, texts/ with
+// nested, hidden and read-only folders, url/, help/, tunes/.
+struct FakeDistribution {
+    QTemporaryDir dir;
+    QString root = dir.path();
+
+    FakeDistribution()
+    {
+        const QString p = root + QStringLiteral("/program/");
+        for (const char* name : {"a.EXE", "b.dll", "c.htm", "d.html", "e.txt", "f.ICO", "g.so", "x", "y", "h.exe"})
+            put(p + QLatin1String(name), QByteArray("content of ") + name);
+        put(p + QStringLiteral("test.txt"), "a short text");
+        put(p + QStringLiteral("sub/i.exe"), "inner");
+        setMode(p + QStringLiteral("x"), 0755);
+        setMode(p + QStringLiteral("y"), 0644);
+        setMode(p + QStringLiteral("h.exe"), 0444);
+        put(root + QStringLiteral("/texts/one.txt"), "one");
+        put(root + QStringLiteral("/texts/deep/er/two.txt"), "two");
+        put(root + QStringLiteral("/texts/.hidden/three.txt"), "three");
+        put(root + QStringLiteral("/texts/locked/four.txt"), "four");
+        setMode(root + QStringLiteral("/texts/locked"), 0555);
+        put(root + QStringLiteral("/url/links.txt"), "url");
+        put(root + QStringLiteral("/help/lintora.html"), "<html>help</html>");
+        put(root + QStringLiteral("/tunes/ssread.dat"), "factory settings");
+    }
+    ~FakeDistribution() { ::chmod(QFile::encodeName(root + QStringLiteral("/texts/locked")).constData(), 0755); }
+};
+
+// A recording opener first on PATH: each call appends its arguments to a file.
+struct RecordingOpener {
+    QTemporaryDir dir;
+    QString log = dir.path() + QStringLiteral("/opened.txt");
+    RecordingOpener()
+    {
+        const QString script = put(dir.path() + QStringLiteral("/xdg-open"),
+                                   "#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"" + QFile::encodeName(log) + "\"\n");
+        setMode(script, 0755);
+        qputenv("PATH", QFile::encodeName(dir.path()) + ":" + qgetenv("PATH"));
+    }
+};
+
+struct Script {
+    QStringList asked;
+    QStringList informed;
+    QList<bool> answers;
+    int terms = lintora::services::kModalOk;
+    int termsShown = 0;
+
+    void attach(TForm1& form)
+    {
+        form.Ask = [this](const QString& text, const QString& caption) {
+            asked << caption + QStringLiteral("|") + text;
+            return answers.isEmpty() ? false : answers.takeFirst();
+        };
+        form.Inform = [this](const QString& text, const QString& caption) { informed << caption + QStringLiteral("|") + text; };
+        form.ShowTerms = [this] {
+            ++termsShown;
+            return terms;
+        };
+    }
+};
+
+QStringList productValues()
+{
+    QStringList out;
+    for (const QString& line : dumpStore())
+        if (line.startsWith(QStringLiteral("SOFTWARE\\Tesmar\\Lintora|")))
+            out << line.mid(line.indexOf(QLatin1Char('|')) + 1);
+    return out;
+}
+
+bool storeHolds(const QString& fragment)
+{
+    for (const QString& line : dumpStore())
+        if (line.contains(fragment))
+            return true;
+    return false;
+}
+
+void setEdit(TForm1& form, const char* name, const QString& text) { form.findChild<QLineEdit*>(QLatin1String(name))->setText(text); }
+void setCheck(TForm1& form, const char* name, bool on) { form.findChild<QCheckBox*>(QLatin1String(name))->setChecked(on); }
+
+}
+
+TEST(InstallCopy, ProgramFilesAreTakenByExtensionOrOwnerExecuteBit)
+{
+    FakeDistribution dist;
+    QTemporaryDir target;
+    InstallCopyLog log;
+    QStringList status;
+    log.Status = [&](const QString& text) { status << text; };
+    ASSERT_TRUE(CopyProgramFiles(dist.root + QStringLiteral("/program/"), target.path() + QStringLiteral("/"), log));
+    EXPECT_EQ(treeOf(target.path()), names({"a.EXE", "b.dll", "c.htm", "f.ICO", "g.so", "h.exe", "x"}));
+    EXPECT_TRUE(log.Failed.isEmpty()) << log.Failed.join(QLatin1Char(',')).toStdString();
+    const QFileInfo h(target.path() + QStringLiteral("/h.exe"));
+    EXPECT_TRUE(h.permissions() & QFileDevice::WriteOwner) << "a read-only source becomes writable";
+    EXPECT_TRUE(QFileInfo(target.path() + QStringLiteral("/x")).permissions() & QFileDevice::ExeOwner);
+    EXPECT_EQ(readBytes(target.path() + QStringLiteral("/b.dll")), QByteArray("content of b.dll"));
+    ASSERT_FALSE(status.isEmpty());
+    EXPECT_EQ(status.first(), u("Копирую:") + dist.root + QStringLiteral("/program/a.EXE -> ") + target.path() + QStringLiteral("/a.EXE"));
+
+    InstallCopyLog missing;
+    EXPECT_FALSE(CopyProgramFiles(dist.root + QStringLiteral("/nothing/"), target.path() + QStringLiteral("/"), missing));
+}
+
+TEST(InstallCopy, TreeLandsWholeLinksStayLinksAndOddEntriesAreListed)
+{
+    FakeDistribution dist;
+    const QString texts = dist.root + QStringLiteral("/texts/");
+    ASSERT_EQ(::symlink("one.txt", QFile::encodeName(texts + QStringLiteral("link.txt")).constData()), 0);
+    ASSERT_EQ(::symlink("/nowhere/at/all", QFile::encodeName(texts + QStringLiteral("dangling")).constData()), 0);
+    setMode(texts + QStringLiteral("locked"), 0755);
+    ASSERT_EQ(::mkfifo(QFile::encodeName(texts + QStringLiteral("pipe")).constData(), 0644), 0);
+    setMode(texts + QStringLiteral("locked"), 0555);
+    QTemporaryDir target;
+    InstallCopyLog log;
+    CopyTree(texts, target.path() + QStringLiteral("/"), log);
+    EXPECT_EQ(treeOf(target.path()),
+              names({".hidden/", ".hidden/three.txt", "dangling", "deep/", "deep/er/", "deep/er/two.txt", "link.txt",
+                           "locked/", "locked/four.txt", "one.txt"}));
+    EXPECT_EQ(log.Failed, QStringList({target.path() + QStringLiteral("/pipe")}));
+    EXPECT_EQ(QFileInfo(target.path() + QStringLiteral("/link.txt")).symLinkTarget(), target.path() + QStringLiteral("/one.txt"));
+    EXPECT_EQ(readBytes(target.path() + QStringLiteral("/locked/four.txt")), QByteArray("four"));
+}
+
+TEST(InstallCopy, FailuresLeaveNoPartFileAndKeptFilesStay)
+{
+    FakeDistribution dist;
+    QTemporaryDir target;
+    put(target.path() + QStringLiteral("/ssread.dat"), "the user's own settings");
+    InstallCopyLog log;
+    CopyTree(dist.root + QStringLiteral("/tunes/"), target.path() + QStringLiteral("/"), log, true);
+    EXPECT_EQ(readBytes(target.path() + QStringLiteral("/ssread.dat")), QByteArray("the user's own settings"));
+
+    // A file where a folder should be: its texts are listed, nothing is written elsewhere.
+    put(target.path() + QStringLiteral("/deep"), "in the way");
+    CopyTree(dist.root + QStringLiteral("/texts/"), target.path() + QStringLiteral("/"), log);
+    EXPECT_TRUE(log.Failed.contains(target.path() + QStringLiteral("/deep"))) << log.Failed.join(QLatin1Char(',')).toStdString();
+
+    // A full disk: the copy fails whole and leaves neither the target nor a part file.
+    put(dist.root + QStringLiteral("/big.txt"), QByteArray(64 * 1024, 'x'));
+    QTemporaryDir full;
+    {
+        lintora::test::FileSizeLimit limit(1024);
+        EXPECT_FALSE(lintora::setup::copyFileReplacing(dist.root + QStringLiteral("/big.txt"), full.path() + QStringLiteral("/big.txt")));
+    }
+    EXPECT_TRUE(treeOf(full.path()).isEmpty()) << treeOf(full.path()).join(QLatin1Char(',')).toStdString();
+}
+
+TEST(InstallProcedure, InstallCopiesRegistersAndLinks)
+{
+    FakeDistribution dist;
+    RecordingOpener opener;
+    QTemporaryDir baseDir;
+    const QString base = baseDir.path() + QStringLiteral("/my programs");
+    ASSERT_TRUE(QDir().mkpath(base));
+    SourceFolder.clear();
+    QDir::setCurrent(dist.root);
+    TForm1 form;
+    Script script;
+    script.attach(form);
+    setEdit(form, "edir", base + QStringLiteral("/"));
+    setCheck(form, "ChWord", false);
+    setCheck(form, "ChHTML", true);
+    put(GetDataFolder() + QStringLiteral("/ssread.dat"), "the user's own settings");
+
+    form.BitBtn1Click();
+
+    EXPECT_EQ(script.termsShown, 1);
+    EXPECT_TRUE(script.asked.isEmpty()) << script.asked.join(QLatin1Char(',')).toStdString();
+    EXPECT_TRUE(script.informed.isEmpty()) << script.informed.join(QLatin1Char(',')).toStdString();
+    const QString program = base + QStringLiteral("/Dvz/LintoraNew/");
+    EXPECT_EQ(treeOf(program), names({"a.EXE", "b.dll", "c.htm", "f.ICO", "g.so", "h.exe", "x"}));
+    const QString data = GetDataFolder();
+    EXPECT_EQ(productValues(),
+              QStringList({u("FilePath|sz|") + program, u("TempPath|sz|") + data + u("/temp/"), u("FileLqzExe|sz|") + program + u("lintora"),
+                           u("FileLqzWExe|sz|") + program + u("lintorap"), u("FileLqzIEExe|sz|") + program + u("lintorap"),
+                           u("FileLqzBufer|sz|") + data + u("/bufer.dat")}));
+    EXPECT_TRUE(MenuExtValueContains(u("&Прочитать текст с помощью программы Lintora"), QStringLiteral("LINTORAJS.HTM")));
+    EXPECT_FALSE(storeHolds(QStringLiteral("LqzWord.TLqzWord")));
+    EXPECT_EQ(readBytes(data + QStringLiteral("/test.txt")), QByteArray("a short text"));
+    EXPECT_EQ(readBytes(data + QStringLiteral("/ssread.dat")), QByteArray("the user's own settings"));
+    EXPECT_EQ(readBytes(GetPersonalFolder() + QStringLiteral("/deep/er/two.txt")), QByteArray("two"));
+    EXPECT_EQ(readBytes(GetUrlFolder() + QStringLiteral("/links.txt")), QByteArray("url"));
+    EXPECT_TRUE(QFileInfo::exists(GetStartMenuGroupFolder() + u("/Открыть Lintora.desktop")));
+    const QByteArray opened = lintora::test::waitForFile(opener.log);
+    EXPECT_EQ(opened, QUrl::fromLocalFile(GetHelpFolder() + QStringLiteral("/lintora.html")).toString(QUrl::FullyEncoded).toUtf8() + "\n");
+
+    // Remove mode: no terms, nothing copied, the registration gone, the folders kept.
+    const QStringList programBefore = treeOf(program);
+    const QStringList personalBefore = treeOf(GetPersonalFolder());
+    TForm1 again;
+    Script removeScript;
+    removeScript.attach(again);
+    setEdit(again, "edir", base);
+    setCheck(again, "ChDel", true);
+    again.BitBtn1Click();
+    EXPECT_EQ(removeScript.termsShown, 0);
+    EXPECT_TRUE(productValues().isEmpty());
+    EXPECT_FALSE(MenuExtValueContains(u("&Прочитать текст с помощью программы Lintora"), QStringLiteral("LINTORAJS.HTM")));
+    EXPECT_FALSE(QFileInfo::exists(GetStartMenuGroupFolder()));
+    EXPECT_EQ(treeOf(program), programBefore);
+    EXPECT_EQ(treeOf(GetPersonalFolder()), personalBefore);
+}
+
+TEST(InstallProcedure, BaseFolderQuestionsAndRefusals)
+{
+    FakeDistribution dist;
+    QTemporaryDir baseDir;
+    QDir::setCurrent(dist.root);
+    struct Case {
+        const char* what;
+        QString edir;
+        QList<bool> answers;
+        bool remove;
+        QStringList asked;
+        QStringList informed;
+        bool programFolderMade;
+    };
+    const QString missing = baseDir.path() + QStringLiteral("/not/yet");
+    const QString file = put(baseDir.path() + QStringLiteral("/plain file"), "x");
+    const QString question = u("Внимание!|Папка \"") + missing + u("\" не существует! Создать ее?");
+    const std::vector<Case> cases = {
+        {"No makes nothing", missing, {false}, false, {question}, {}, false},
+        {"Yes makes the folder, terms declined", missing, {true}, false, {question}, {}, true},
+        {"remove mode asks too", missing + QStringLiteral("2"), {true}, true,
+         {u("Внимание!|Папка \"") + missing + u("2\" не существует! Создать ее?")}, {}, true},
+        {"empty", QString(), {}, false, {}, {u("Внимание!|Не указана папка для установки программы.")}, false},
+        {"relative", QStringLiteral("rel/dir"), {}, false, {}, {u("Внимание!|Не указана папка для установки программы.")}, false},
+        {"a file as base", file, {}, false, {}, {u("Внимание!|Не удалось создать папку:\n") + file + QStringLiteral("/Dvz/LintoraNew")}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TForm1 form;
+        Script script;
+        script.attach(form);
+        script.answers = c.answers;
+        script.terms = lintora::services::kModalCancel;
+        setEdit(form, "edir", c.edir);
+        setCheck(form, "ChDel", c.remove);
+        form.BitBtn1Click();
+        EXPECT_EQ(script.asked, c.asked);
+        EXPECT_EQ(script.informed, c.informed);
+        if (!c.edir.isEmpty() && !QDir::isRelativePath(c.edir)) {
+            EXPECT_EQ(QFileInfo(c.edir + QStringLiteral("/Dvz/LintoraNew")).isDir(), c.programFolderMade);
+        }
+        EXPECT_TRUE(productValues().isEmpty()) << "the store never names a folder that was not installed";
+    }
+    EXPECT_FALSE(QFileInfo::exists(dist.root + QStringLiteral("/rel")));
+}
+
+namespace {
+
+const char* const kLintoraTitle = "Lintora - программа-тренажер освоения техники быстрого чтения";
+const char* const kLintorapTitle = "Lintora - скорочтение документов Word и Internet Explorer";
+
+// A fake reader publishing a title; its messages are logged to a file of its own.
+struct FakeReader {
+    QProcess process;
+    QString log;
+    FakeReader(const char* title, const QString& logPath)
+        : log(logPath)
+    {
+        process.start(QString::fromUtf8(FAKE_READER_TOOL), {QString::fromUtf8(title), logPath});
+        EXPECT_TRUE(process.waitForStarted(10000));
+        QElapsedTimer timer;
+        timer.start();
+        while (!lintora::platform::findApplicationWindow(QStringLiteral("TApplication"), QString::fromUtf8(title))
+               && timer.elapsed() < 10000)
+            QThread::msleep(20);
+    }
+    ~FakeReader()
+    {
+        if (process.state() != QProcess::NotRunning) {
+            ::kill(static_cast<pid_t>(process.processId()), SIGCONT);
+            process.kill();
+            process.waitForFinished(10000);
+        }
+    }
+};
+
+const QString kAskCaption = QStringLiteral("Внимание, программа открыта!|");
+
+}
+
+TEST(InstallProcedure, RunningReadersAreAskedAboutAndClosedFirst)
+{
+    QTemporaryDir logs;
+    FakeDistribution dist;
+    QDir::setCurrent(dist.root);
+    FakeReader lintorap(kLintorapTitle, logs.path() + QStringLiteral("/p.txt"));
+    FakeReader lintora(kLintoraTitle, logs.path() + QStringLiteral("/l.txt"));
+    const QString askLintora = kAskCaption + u("Закройте программу Lintora и продолжите установку. Выполнить?");
+    const QString askLintorap = kAskCaption + u("Закройте программу Lintora и продолжите установку. Продолжить установку?");
+    const QString base = put(logs.path() + QStringLiteral("/base/keep.txt"), "x").section(QLatin1Char('/'), 0, -2);
+
+    // No: nothing changes and both keep running.
+    {
+        const QStringList storeBefore = dumpStore();
+        const QStringList treeBefore = treeOf(base);
+        TForm1 form;
+        Script script;
+        script.attach(form);
+        script.answers = {false};
+        setEdit(form, "edir", base);
+        form.BitBtn1Click();
+        EXPECT_EQ(script.asked, QStringList({askLintora}));
+        EXPECT_EQ(script.termsShown, 0);
+        EXPECT_EQ(dumpStore(), storeBefore);
+        EXPECT_EQ(treeOf(base), treeBefore);
+        EXPECT_EQ(lintora.process.state(), QProcess::Running);
+    }
+    // Yes twice: lintora first, then lintorap, each gets one WM_CLOSE (1000, 0) and ends.
+    {
+        TForm1 form;
+        Script script;
+        script.attach(form);
+        script.answers = {true, true};
+        script.terms = lintora::services::kModalCancel;
+        setEdit(form, "edir", base);
+        form.BitBtn1Click();
+        EXPECT_EQ(script.asked, QStringList({askLintora, askLintorap}));
+        EXPECT_EQ(script.termsShown, 1);
+        EXPECT_TRUE(lintora.process.waitForFinished(10000));
+        EXPECT_TRUE(lintorap.process.waitForFinished(10000));
+        EXPECT_EQ(readBytes(lintora.log), QByteArray("message 16 1000 0\n"));
+        EXPECT_EQ(readBytes(lintorap.log), QByteArray("message 16 1000 0\n"));
+    }
+}
+
+TEST(InstallProcedure, AReaderThatDoesNotAnswerIsAskedAboutAgain)
+{
+    QTemporaryDir logs;
+    FakeDistribution dist;
+    QDir::setCurrent(dist.root);
+    FakeReader lintora(kLintoraTitle, logs.path() + QStringLiteral("/l.txt"));
+    ASSERT_EQ(::kill(static_cast<pid_t>(lintora.process.processId()), SIGSTOP), 0);
+    TForm1 form;
+    form.CloseWaitMs = 300;
+    Script script;
+    script.attach(form);
+    script.answers = {true, false};
+    setEdit(form, "edir", logs.path());
+    form.BitBtn1Click();
+    const QString askLintora = kAskCaption + u("Закройте программу Lintora и продолжите установку. Выполнить?");
+    EXPECT_EQ(script.asked, QStringList({askLintora, askLintora}));
+    EXPECT_EQ(script.termsShown, 0);
+}
