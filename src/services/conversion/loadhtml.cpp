@@ -4,6 +4,7 @@
 #include "services/conversion/textfiles.h"
 #include "services/language/translateform.h"
 #include "platform/atomicfile.h"
+#include "platform/browsersandbox.h"
 
 #include <QApplication>
 #include <QFileInfo>
@@ -18,23 +19,10 @@
 #include <QWebEngineScript>
 #include <QWebEngineSettings>
 
-#include <unistd.h>
-
-namespace {
-
-// The browser's sandbox stays on, except for root, which it refuses to run under otherwise.
-void allowBrowserForRoot()
-{
-    if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-}
-
-}
-
 TLoadHTML_::TLoadHTML_(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
 {
-    allowBrowserForRoot();
+    lintora::platform::allowBrowserForRoot();
     setObjectName(QStringLiteral("LoadHTML_"));
     setWindowTitle(QString::fromUtf8("Загрузка HTML страницы"));
     setFixedSize(380, 90);
