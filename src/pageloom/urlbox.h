@@ -13,4 +13,7 @@ public:
 
 signals:
     void enterPressed();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 };

@@ -11,7 +11,9 @@
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QMenu>
+#include <QRandomGenerator>
 #include <QScreen>
+#include <QWebEngineView>
 
 using namespace lintora::test;
 
@@ -339,7 +341,9 @@ TEST_F(NavigatorTest, APageThatNeverFinishesCanBeStoppedReadOrLeft)
         box->setEditText(address);
         QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
         QApplication::sendEvent(box->lineEdit(), &enter);
-        EXPECT_TRUE(waitFor([&] { return control<QWidget>(window, "WebBrowser1")->isVisible(); }));
+        // The start of the page is shown while its end never comes.
+        auto* browser = control<QWebEngineView>(window, "WebBrowser1");
+        EXPECT_TRUE(waitFor([&] { return browser->title() == QLatin1String("Held"); }));
         // The window keeps answering while the page loads: a status text shows at once.
         QEvent enterEvent(QEvent::Enter);
         QApplication::sendEvent(control<QWidget>(window, "ToolButton5"), &enterEvent);
@@ -365,28 +369,30 @@ TEST_F(NavigatorTest, APageThatNeverFinishesCanBeStoppedReadOrLeft)
 
 TEST_F(NavigatorTest, ATwentyMegabytePageReadsWhole)
 {
+    // Long paragraphs: the browser lays out 20 MB of them in seconds rather than minutes.
+    const QByteArray paragraph = QByteArray("Строка текста для чтения. ").repeated(80);
     QByteArray body;
-    const QByteArray line = QByteArray("Строка текста для чтения номер ").append(32, 'x');
-    int lines = 0;
+    int paragraphs = 0;
     while (body.size() < 20 * 1024 * 1024) {
-        body += line + QByteArray::number(lines++) + "<br>";
+        body += "<p>" + paragraph + QByteArray::number(paragraphs++) + "</p>";
     }
     server.addPage(QStringLiteral("/big.html"), "<html><head><title>big</title></head><body>" + body + "</body></html>");
     ASSERT_TRUE(callNavigator([&](QWidget* window) {
-        ASSERT_TRUE(openAddress(window, server.url(QStringLiteral("/big.html"))));
+        ASSERT_TRUE(openAddress(window, server.url(QStringLiteral("/big.html")), {}, 240000));
         click(window, "ToolButton13");
-    }));
+    }, {}, 300000));
     const QByteArray saved = readBytes(savePath(QStringLiteral("big.txt")));
-    EXPECT_EQ(saved.count("\r\n"), lines);
-    EXPECT_TRUE(saved.startsWith(lintora::platform::cp1251("Строка текста для чтения номер ")));
-    EXPECT_TRUE(saved.endsWith(QByteArray::number(lines - 1) + "\r\n"));
+    const QByteArray first = lintora::platform::cp1251("Строка текста для чтения. ");
+    EXPECT_EQ(saved.count(first), paragraphs * 80);
+    EXPECT_TRUE(saved.startsWith(first));
+    EXPECT_TRUE(saved.endsWith(QByteArray::number(paragraphs - 1) + "\r\n"));
 }
 
 TEST_F(NavigatorTest, BinaryAddressListDoesNoHarm)
 {
     QByteArray noise(10 * 1024 * 1024, '\0');
-    for (qsizetype i = 0; i < noise.size(); ++i)
-        noise[i] = static_cast<char>((i * 7919 + i / 13) & 0xFF);
+    QRandomGenerator generator(23);
+    generator.fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
     put(QString::fromUtf8(dataDir) + QStringLiteral("/urlitems.txt"), noise);
     server.addPage(QStringLiteral("/ok.html"), "<title>ok</title>ok");
     ASSERT_TRUE(callNavigator([&](QWidget* window) {

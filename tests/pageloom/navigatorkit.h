@@ -119,18 +119,25 @@ inline QString currentHistoryEntry(QWidget* window)
     return item ? item->text() : QString();
 }
 
-// Types address into the address box and presses Enter; waits until the page completed.
-inline bool openAddress(QWidget* window, const QString& address, const QString& completed = {})
+// Types address into the address box and presses Enter; waits until the page completed (the
+// history's current entry and the box show completed, ignoring case).
+inline ::testing::AssertionResult openAddress(QWidget* window, const QString& address, const QString& completed = {},
+                                              int ms = 30000)
 {
     QComboBox* box = addressBox(window);
     box->setEditText(address);
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QApplication::sendEvent(box->lineEdit(), &enter);
     const QString expected = completed.isEmpty() ? address : completed;
-    return waitFor([&] {
+    const bool done = waitFor([&] {
         return currentHistoryEntry(window).compare(expected, Qt::CaseInsensitive) == 0
             && box->currentText().compare(expected, Qt::CaseInsensitive) == 0;
-    });
+    }, ms);
+    if (done)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "history at \"" << currentHistoryEntry(window).toStdString()
+                                         << "\", box shows \"" << box->currentText().toStdString() << "\", status \""
+                                         << control<QLabel>(window, "Panel5")->text().toStdString() << "\"";
 }
 
 // Private folders as the hosts pass them, a page server, and the call of the modal entry.
@@ -151,10 +158,10 @@ protected:
     }
 
     // Get_Text_from_URL_MOD as the hosts call it: FileName "111.txt", Url as given.
-    bool callNavigator(std::function<void(QWidget*)> act, const QByteArray& startUrl = {})
+    bool callNavigator(std::function<void(QWidget*)> act, const QByteArray& startUrl = {}, int giveUpMs = 90000)
     {
         const auto watch = whenNavigatorShown(std::move(act));
-        const auto watchdog = closeNavigatorAfter(90000);
+        const auto watchdog = closeNavigatorAfter(giveUpMs);
         startUrlBytes = startUrl;
         fileName = initialFileName;
         url = startUrlBytes.constData();
