@@ -2,7 +2,6 @@
 
 #include <QCompleter>
 #include <QKeyEvent>
-#include <QLineEdit>
 
 TUrlBox::TUrlBox(QWidget* parent) : QComboBox(parent)
 {
@@ -15,14 +14,15 @@ TUrlBox::TUrlBox(QWidget* parent) : QComboBox(parent)
     setMinimumContentsLength(30);
     completer()->setCaseSensitivity(Qt::CaseInsensitive);
     completer()->setCompletionMode(QCompleter::InlineCompletion);
-    connect(lineEdit(), &QLineEdit::returnPressed, this, &TUrlBox::enterPressed);
 }
 
 void TUrlBox::keyPressEvent(QKeyEvent* event)
 {
-    // The edit field has raised enterPressed already; the combo box would hand Enter to it again.
+    // Enter reaches the box from its edit field (which passes it on) or straight from the keyboard;
+    // either way it is taken here, once, and the list takes no entry from it.
     if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
         event->accept();
+        emit enterPressed();
         return;
     }
     QComboBox::keyPressEvent(event);

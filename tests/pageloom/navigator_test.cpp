@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QMenu>
+#include <QPointer>
 #include <QRandomGenerator>
 #include <QScreen>
 #include <QWebEngineView>
@@ -67,6 +68,9 @@ TEST_F(NavigatorTest, ReadsATitledPageInTheHostsCallOrderAndForgetsTheHostAfterw
         caption = window->windowTitle();
         parent = window->parentWidget();
         EXPECT_TRUE(waitFor([&] { return window->isMaximized(); }, 5000));
+        EXPECT_TRUE(control<QWidget>(window, "StaticText1")->isVisible());
+        waitFor([] { return false; }, 500);
+        screenshot("navigator_start.png");
         EXPECT_TRUE(openAddress(window, address));
         screenshot("navigator_window.png");
         click(window, "ToolButton13");
@@ -476,4 +480,25 @@ TEST_F(NavigatorTest, ClipEntryCopiesBackAtMostItsCapacity)
         EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(buffer.data() + 1), buffer[0]), longAddress.toUtf8().left(c.expectedLength));
         EXPECT_EQ(buffer[static_cast<std::size_t>(c.capacity) + 1], 0xEE) << "nothing written past the capacity";
     }
+}
+
+TEST_F(NavigatorTest, OlderEntryShowsTheNavigatorWithoutWaitingAndOneAtATime)
+{
+    ASSERT_TRUE(pageloom().getText(saveDir.constData(), "x.txt", nullptr, nullptr, nullptr, 0));
+    QPointer<QWidget> window;
+    ASSERT_TRUE(waitFor([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->objectName() == QLatin1String("TUHTML_1_"))
+                window = w;
+        return !window.isNull();
+    }));
+    EXPECT_FALSE(window->isModal());
+    const char* name = "111.txt";
+    const char* address = "";
+    EXPECT_FALSE(pageloom().getTextMod(dataDir.constData(), saveDir.constData(), libDir.constData(),
+                                       tempDir.constData(), &name, nullptr, nullptr, &address));
+    EXPECT_STREQ(name, "111.txt");
+    window->close();
+    EXPECT_TRUE(waitFor([&] { return window.isNull(); }, 5000)) << "the window frees itself";
+    EXPECT_FALSE(pageloom().getText(nullptr, "x.txt", nullptr, nullptr, nullptr, 0));
 }

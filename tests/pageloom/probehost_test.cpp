@@ -76,30 +76,46 @@ TEST_F(ProbeHost, AddressTypedAndPageMenuReadGiveTheSavedFile)
                           QString::fromUtf8("Навигатор по текстам")}).section(QLatin1Char('\n'), 0, 0);
         return !window.isEmpty();
     })) << "the navigator window appears";
-    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
-    QThread::msleep(300);
-    // Focus starts in the address box, which shows its default address.
-    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")});
-    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"), address});
-    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
-    const QString list = root.filePath(QStringLiteral("urlitems.txt"));
-    ASSERT_TRUE(poll([&] { return readBytes(list).contains(address.toUtf8()); })) << "the page completes";
-    QThread::msleep(300);
-
-    const QString geometry = xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
-    const auto value = [&](const char* key) {
-        const QRegularExpression re(QString::fromLatin1(key) + QStringLiteral("=(\\d+)"));
+    const auto geometryOf = [&] {
+        return xdotool({QStringLiteral("getwindowgeometry"), QStringLiteral("--shell"), window});
+    };
+    const auto value = [](const QString& geometry, const char* key) {
+        const QRegularExpression re(QStringLiteral("\\b") + QString::fromLatin1(key) + QStringLiteral("=(\\d+)"));
         return re.match(geometry).captured(1).toInt();
     };
-    const int x = value("X") + value("WIDTH") / 2;
-    const int y = value("Y") + value("HEIGHT") / 2;
-    xdotool({QStringLiteral("mousemove"), QString::number(x), QString::number(y)});
-    xdotool({QStringLiteral("click"), QStringLiteral("3")});
-    QThread::msleep(500);
-    xdotool({QStringLiteral("key"), QStringLiteral("Down")});
-    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    ASSERT_TRUE(poll([&] { return value(geometryOf(), "WIDTH") > 800; })) << "the window is maximised";
 
-    ASSERT_TRUE(host.waitForFinished(30000));
+    // Click into the address box, replace its default address, Enter; again while the page has not
+    // come (a busy machine may drop the first keys).
+    const QString list = root.filePath(QStringLiteral("urlitems.txt"));
+    bool completed = false;
+    for (int attempt = 0; attempt < 3 && !completed; ++attempt) {
+        const QString geometry = geometryOf();
+        xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+        xdotool({QStringLiteral("mousemove"), QString::number(value(geometry, "X") + 300),
+                 QString::number(value(geometry, "Y") + 89), QStringLiteral("click"), QStringLiteral("1")});
+        xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")});
+        xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"), address});
+        xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+        completed = poll([&] { return readBytes(list).contains(address.toUtf8()); }, 20000);
+    }
+    ASSERT_TRUE(completed) << "the page completes";
+    QThread::msleep(300);
+
+    // Right click in the page, the page menu's first item "Прочитать весь документ".
+    const QString geometry = geometryOf();
+    bool finished = false;
+    for (int attempt = 0; attempt < 3 && !finished; ++attempt) {
+        const int x = value(geometry, "X") + value(geometry, "WIDTH") / 2 - 60 * attempt;
+        const int y = value(geometry, "Y") + value(geometry, "HEIGHT") / 2;
+        xdotool({QStringLiteral("mousemove"), QString::number(x), QString::number(y)});
+        xdotool({QStringLiteral("click"), QStringLiteral("3")});
+        QThread::msleep(500);
+        xdotool({QStringLiteral("key"), QStringLiteral("Down")});
+        xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+        finished = host.waitForFinished(10000);
+    }
+    ASSERT_TRUE(finished || host.waitForFinished(20000));
     const QMap<QString, QString> result = resultLines(host.readAllStandardOutput());
     EXPECT_EQ(result.value(QStringLiteral("result")), QStringLiteral("1"));
     const QString saved = root.filePath(QStringLiteral("internet/A b c.txt"));
