@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLabel>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -31,7 +32,7 @@
 
 namespace {
 
-constexpr int kRounds = 3;
+const int kRounds = qEnvironmentVariableIntValue("PAGELOOM_BENCH_ROUNDS") > 0 ? qEnvironmentVariableIntValue("PAGELOOM_BENCH_ROUNDS") : 3;
 
 template <class F>
 F exported(void* library, const char* name)
@@ -50,7 +51,8 @@ bool runNavigator(const QString& folder, const QString& url, const std::function
     QObject::connect(&watch, &QTimer::timeout, [&] {
         QWidget* window = QApplication::activeModalWidget();
         auto* view = window ? window->findChild<QWebEngineView*>(QStringLiteral("WebBrowser1")) : nullptr;
-        if (view && view->url() == QUrl(url) && !view->title().isEmpty()) {
+        auto* status = window ? window->findChild<QLabel*>(QStringLiteral("Panel5")) : nullptr;
+        if (view && status && view->url() == QUrl(url) && status->text() == QString::fromUtf8("Готово")) {
             watch.stop();
             act(window);
         }
@@ -63,16 +65,14 @@ bool runNavigator(const QString& folder, const QString& url, const std::function
     return mod(data.constData(), save.constData(), data.constData(), temp.constData(), &fileName, "", "RUS", &address);
 }
 
-// Shows url in a bare web view; act runs once it has loaded.
-void runBare(const QString& url, const std::function<void(QWebEngineView&)>& act)
+// Shows url in a bare web view; act runs once it has loaded and calls done when it has finished.
+void runBare(const QString& url, const std::function<void(QWebEngineView&, const std::function<void()>&)>& act)
 {
     QWebEngineView view;
     view.showMaximized();
     QEventLoop loop;
-    QObject::connect(&view, &QWebEngineView::loadFinished, [&] { act(view); });
-    QObject::connect(&view, &QObject::destroyed, &loop, &QEventLoop::quit);
-    QTimer::singleShot(0, [&] { view.load(QUrl(url)); });
-    QObject::connect(qApp, &QCoreApplication::aboutToQuit, &loop, &QEventLoop::quit);
+    QObject::connect(&view, &QWebEngineView::loadFinished, [&] { act(view, [&loop] { loop.quit(); }); });
+    view.load(QUrl(url));
     loop.exec();
 }
 
@@ -148,23 +148,23 @@ int main(int argc, char** argv)
         });
         readNav.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
 
-        runBare(bigUrl, [&](QWebEngineView& view) {
+        runBare(bigUrl, [&](QWebEngineView& view, const std::function<void()>& done) {
             clock.start();
-            view.page()->runJavaScript(QStringLiteral("document.body.innerText"), [&](const QVariant& text) {
+            view.page()->runJavaScript(QStringLiteral("document.body.innerText"), [&, done](const QVariant& text) {
                 QFile out(root.filePath(QStringLiteral("bare.txt")));
                 out.open(QIODevice::WriteOnly);
                 out.write(text.toString().toUtf8());
                 out.close();
                 readBare.push_back(static_cast<double>(clock.nsecsElapsed()) / 1e6);
-                view.close();
-                view.deleteLater();
+                done();
             });
         });
+        std::fprintf(stderr, "round %d done\n", round + 1);
     }
     const auto row = [](const char* what, double ours, double bare) {
         std::printf("%-28s %10.1f ms %10.1f ms %8.2fx\n", what, ours, bare, ours / bare);
     };
-    std::printf("%-28s %13s %13s %9s\n", "median of 3", "navigator", "bare view", "ratio");
+    std::printf("%-28s %13s %13s %9s\n", "median", "navigator", "bare view", "ratio");
     row("start until page shown", median(startNav), median(startBare));
     row("read 20 MB page to a file", median(readNav), median(readBare));
     return 0;
