@@ -53,9 +53,9 @@ QString folderWithSlash(const QString& folder)
 
 void copyTreeInto(const QString& source, const QString& targetFolder, InstallCopyLog& log, bool keepExisting = false)
 {
+    // No folder to copy into (a file in its place): the source is listed, nothing goes to "/".
     if (targetFolder.isEmpty()) {
-        if (QFileInfo(source).isDir())
-            log.Failed << source;
+        log.Failed << source;
         return;
     }
     CopyTree(source, targetFolder, log, keepExisting);

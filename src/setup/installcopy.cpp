@@ -135,6 +135,10 @@ void CopyTree(const QString& Source, const QString& Target, InstallCopyLog& Log,
 {
     bool readable = false;
     const QStringList names = entriesOf(Source, &readable);
+    if (!readable) {
+        Log.Failed << Source;
+        return;
+    }
     for (const QString& name : names) {
         const QString from = Source + name;
         const QString to = Target + name;

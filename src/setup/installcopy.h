@@ -24,8 +24,8 @@ bool CopyProgramFiles(const QString& Source, const QString& Target, InstallCopyL
 
 // Copies Source's whole tree into Target, making every folder on the way: files (replacing, or
 // kept when KeepExisting and the target exists), symbolic links as links; anything else (a FIFO, a
-// socket, a device) is listed as failed. Both end with "/". A Source that cannot be read adds
-// nothing.
+// socket, a device) is listed as failed. Both end with "/". A Source that is missing or cannot be
+// read is listed as failed itself.
 void CopyTree(const QString& Source, const QString& Target, InstallCopyLog& Log, bool KeepExisting = false);
 
 namespace lintora::setup {

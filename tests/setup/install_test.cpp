@@ -1,7 +1,9 @@
+#include "fakehook.h"
 #include "setuptest.h"
 #include "testutil.h"
 
 #include "platform/appwindow.h"
+#include "platform/codepage.h"
 #include "services/storage/readsys.h"
 #include "services/windows/windowutil.h"
 #include "setup/form1.h"
@@ -23,6 +25,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <sys/stat.h>
 
 using lintora::test::dumpStore;
@@ -408,4 +411,133 @@ TEST(InstallProcedure, AReaderThatDoesNotAnswerIsAskedAboutAgain)
     const QString askLintora = kAskCaption + u("Закройте программу Lintora и продолжите установку. Выполнить?");
     EXPECT_EQ(script.asked, QStringList({askLintora, askLintora}));
     EXPECT_EQ(script.termsShown, 0);
+}
+
+TEST(InstallProcedure, TranslatedTitlesStillFindTheRunningReaders)
+{
+    QTemporaryDir logs;
+    FakeDistribution dist;
+    QDir::setCurrent(dist.root);
+    FakeReader lintora(kLintoraTitle, logs.path() + QStringLiteral("/l.txt"));
+    lintora::test::InstalledFakeHook hook;
+    using lintora::platform::cp1251;
+    lintora::test::FakeHook::answers.insert(cp1251(kLintoraTitle), "Lintora - speed reading trainer");
+    lintora::test::FakeHook::answers.insert(cp1251("Закройте программу Lintora и продолжите установку. Выполнить?"),
+                                            "Close Lintora and go on?");
+    TForm1 form;
+    Script script;
+    script.attach(form);
+    setEdit(form, "edir", logs.path());
+    form.BitBtn1Click();
+    EXPECT_EQ(script.asked, QStringList({kAskCaption + QStringLiteral("Close Lintora and go on?")}));
+    EXPECT_EQ(lintora.process.state(), QProcess::Running);
+}
+
+TEST(InstallProcedure, BadDistributionsAndFoldersEndInOneBox)
+{
+    struct Case {
+        const char* what;
+        std::function<void(const QString& root)> spoil;
+        long fileSizeLimit;
+        // The paths of the end box, from the distribution's root and the data folder.
+        std::function<QStringList(const QString& root, const QString& data)> listed;
+    };
+    const QString personalName = u("Личная папка");
+    const std::vector<Case> cases = {
+        {"no program folder", [](const QString& root) { QDir(root + QStringLiteral("/program")).removeRecursively(); }, 0,
+         [](const QString& root, const QString& data) {
+             return QStringList({root + QStringLiteral("/program/"), data + QStringLiteral("/test.txt")});
+         }},
+        {"no texts folder", [](const QString& root) { QDir(root + QStringLiteral("/texts")).removeRecursively(); }, 0,
+         [](const QString& root, const QString&) { return QStringList({root + QStringLiteral("/texts/")}); }},
+        {"a file in the personal folder's place",
+         [&](const QString&) { put(GetDataFolder() + QLatin1Char('/') + personalName, "in the way"); }, 0,
+         [](const QString& root, const QString&) { return QStringList({root + QStringLiteral("/texts/")}); }},
+        {"a dangling link and a FIFO among the texts",
+         [](const QString& root) {
+             ASSERT_EQ(::symlink("/nowhere/at/all", QFile::encodeName(root + QStringLiteral("/texts/dangling")).constData()), 0);
+             ASSERT_EQ(::mkfifo(QFile::encodeName(root + QStringLiteral("/texts/pipe")).constData(), 0644), 0);
+         },
+         0,
+         [&](const QString&, const QString& data) { return QStringList({data + QLatin1Char('/') + personalName + QStringLiteral("/pipe")}); }},
+        {"a full disk", [](const QString& root) { put(root + QStringLiteral("/program/big.exe"), QByteArray(256 * 1024, 'x')); },
+         128 * 1024, [](const QString&, const QString&) { return QStringList({u("big.exe")}); }},
+    };
+    RecordingOpener opener;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QDir(GetDataFolder()).removeRecursively();
+        QTemporaryDir baseDir;
+        FakeDistribution dist;
+        c.spoil(dist.root);
+        QDir::setCurrent(dist.root);
+        TForm1 form;
+        Script script;
+        script.attach(form);
+        setEdit(form, "edir", baseDir.path());
+        {
+            std::optional<lintora::test::FileSizeLimit> limit;
+            if (c.fileSizeLimit > 0)
+                limit.emplace(c.fileSizeLimit);
+            form.BitBtn1Click();
+        }
+        const QString program = baseDir.path() + QStringLiteral("/Dvz/LintoraNew/");
+        QStringList listed = c.listed(dist.root, GetDataFolder());
+        if (c.fileSizeLimit > 0)
+            listed = {program + listed.first()};
+        EXPECT_TRUE(script.asked.isEmpty());
+        EXPECT_EQ(script.informed, QStringList({u("Внимание!|Не удалось скопировать:\n") + listed.join(QLatin1Char('\n'))}));
+        EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/one.txt")) || QFileInfo::exists(QStringLiteral("/deep")))
+            << "nothing goes to the root folder";
+        // The rest is installed.
+        EXPECT_EQ(productValues().value(2), u("FileLqzExe|sz|") + program + u("lintora"));
+        EXPECT_EQ(readBytes(GetUrlFolder() + QStringLiteral("/links.txt")), QByteArray("url"));
+        EXPECT_TRUE(QFileInfo::exists(GetStartMenuGroupFolder() + u("/Открыть Lintora.desktop")));
+        EXPECT_FALSE(QFileInfo::exists(program + QStringLiteral("big.exe"))) << "no part of a failed copy is left";
+        const QStringList leftovers = QDir(program).entryList({QStringLiteral("*.part*")}, QDir::Files | QDir::Hidden);
+        EXPECT_TRUE(leftovers.isEmpty()) << leftovers.join(QLatin1Char(',')).toStdString();
+    }
+}
+
+TEST(InstallProcedure, IntegrationFollowsTheOptionsAndRemovalTakesItAway)
+{
+    FakeDistribution dist;
+    RecordingOpener opener;
+    QTemporaryDir baseDir;
+    QDir::setCurrent(dist.root);
+    const QString buttonKey = QStringLiteral("Extensions\\{8DAE90AD-4583-4977-9DD4-4360F7A45C74}|");
+    const QString menuText = u("&Прочитать текст с помощью программы Lintora");
+    const QString desktopLink = GetDesktopFolder() + u("/Тренажер скорочтения Lintora.desktop");
+    struct Step {
+        const char* what;
+        bool remove;
+        bool word;
+        bool html;
+    };
+    const Step steps[] = {
+        {"install with both", false, true, true},
+        {"install with both off", false, false, false},
+        {"install with both again", false, true, true},
+        {"remove", true, true, true},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        TForm1 form;
+        Script script;
+        script.attach(form);
+        setEdit(form, "edir", baseDir.path());
+        setCheck(form, "ChWord", step.word);
+        setCheck(form, "ChHTML", step.html);
+        setCheck(form, "ChDel", step.remove);
+        form.BitBtn1Click();
+        EXPECT_TRUE(script.informed.isEmpty()) << script.informed.join(QLatin1Char(',')).toStdString();
+        EXPECT_EQ(script.termsShown, step.remove ? 0 : 1);
+        EXPECT_EQ(storeHolds(QStringLiteral("LqzWord.TLqzWord|LoadBehavior|dword|3")), !step.remove && step.word);
+        EXPECT_EQ(storeHolds(buttonKey), !step.remove && step.html);
+        EXPECT_EQ(MenuExtValueContains(menuText, QStringLiteral("LINTORAJS.HTM")), !step.remove && step.html);
+        EXPECT_EQ(productValues().isEmpty(), step.remove);
+        EXPECT_EQ(QFileInfo::exists(desktopLink), !step.remove);
+        EXPECT_EQ(QFileInfo::exists(GetStartMenuGroupFolder()), !step.remove);
+    }
+    EXPECT_TRUE(QFileInfo(baseDir.path() + QStringLiteral("/Dvz/LintoraNew/a.EXE")).isFile()) << "removal keeps the program files";
 }
