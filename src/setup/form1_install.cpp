@@ -116,6 +116,7 @@ void TForm1::BitBtn1Click()
 
     InstallCopyLog log;
     log.Status = [this](const QString& text) { SetStatusText(text); };
+    log.Deferred = true;
     if (install) {
         if (ShowTerms() != lintora::services::kModalOk)
             return;
@@ -136,6 +137,7 @@ void TForm1::BitBtn1Click()
         copyTreeInto(source + QStringLiteral("/help/"), folderWithSlash(GetHelpFolder()), log);
         // The user's own settings ("ssread.dat" and the like) survive a re-install.
         copyTreeInto(source + QStringLiteral("/tunes/"), dataFolder, log, true);
+        FinishCopies(log);
     }
 
     if (install) {

@@ -9,7 +9,8 @@
 #include <cerrno>
 #include <climits>
 #include <cstdio>
-#include <vector>
+#include <memory>
+#include <set>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -32,16 +33,17 @@ bool writeAll(int fd, const char* data, ssize_t size)
 
 bool copyContent(int in, int out)
 {
-    std::vector<char> buffer(1 << 20);
+    constexpr size_t kSize = 256 * 1024;
+    const auto buffer = std::make_unique_for_overwrite<char[]>(kSize);
     for (;;) {
-        const ssize_t n = ::read(in, buffer.data(), buffer.size());
+        const ssize_t n = ::read(in, buffer.get(), kSize);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
             return false;
         if (n == 0)
             return true;
-        if (!writeAll(out, buffer.data(), n))
+        if (!writeAll(out, buffer.get(), n))
             return false;
     }
 }
@@ -64,10 +66,9 @@ QStringList entriesOf(const QString& folder, bool* readable)
 
 namespace lintora::setup {
 
-bool copyFileReplacing(const QString& source, const QString& target)
+bool copyToTemporary(const QString& source, const QString& target, bool durable, QByteArray* temp)
 {
     const QByteArray src = QFile::encodeName(source);
-    const QByteArray dst = QFile::encodeName(target);
     const int in = ::open(src.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (in < 0)
         return false;
@@ -76,8 +77,8 @@ bool copyFileReplacing(const QString& source, const QString& target)
         ::close(in);
         return false;
     }
-    QByteArray temp = dst + ".partXXXXXX";
-    const int out = ::mkstemp(temp.data());
+    *temp = QFile::encodeName(target) + ".partXXXXXX";
+    const int out = ::mkstemp(temp->data());
     if (out < 0) {
         ::close(in);
         return false;
@@ -85,12 +86,22 @@ bool copyFileReplacing(const QString& source, const QString& target)
     bool ok = copyContent(in, out);
     ::close(in);
     ok = ok && ::fchmod(out, (st.st_mode & 07777 & ~(S_ISUID | S_ISGID)) | S_IRUSR | S_IWUSR) == 0;
-    ok = ok && ::fsync(out) == 0;
+    ok = ok && (!durable || ::fsync(out) == 0);
     ok = ::close(out) == 0 && ok;
-    ok = ok && ::rename(temp.constData(), dst.constData()) == 0;
     if (!ok)
-        ::unlink(temp.constData());
+        ::unlink(temp->constData());
     return ok;
+}
+
+bool copyFileReplacing(const QString& source, const QString& target)
+{
+    QByteArray temp;
+    if (!copyToTemporary(source, target, true, &temp))
+        return false;
+    if (::rename(temp.constData(), QFile::encodeName(target).constData()) == 0)
+        return true;
+    ::unlink(temp.constData());
+    return false;
 }
 
 bool makeFolder(const QString& folder)
@@ -105,6 +116,63 @@ bool makeFolder(const QString& folder)
 
 using lintora::setup::copyFileReplacing;
 using lintora::setup::makeFolder;
+
+namespace {
+
+// One file copied as the log asks: replaced at once, or written beside its target and left for
+// FinishCopies.
+void copyOne(const QString& from, const QString& to, InstallCopyLog& Log)
+{
+    if (!Log.Deferred) {
+        if (!copyFileReplacing(from, to))
+            Log.Failed << to;
+        return;
+    }
+    QByteArray temp;
+    if (lintora::setup::copyToTemporary(from, to, false, &temp))
+        Log.Pending.append({QFile::decodeName(temp), to});
+    else
+        Log.Failed << to;
+}
+
+// Flushes every file system that holds one of the paths, each once.
+void syncFileSystemsOf(const QStringList& paths)
+{
+    std::set<dev_t> done;
+    for (const QString& path : paths) {
+        const int fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0)
+            continue;
+        struct stat st {};
+        if (::fstat(fd, &st) == 0 && done.insert(st.st_dev).second)
+            ::syncfs(fd);
+        ::close(fd);
+    }
+}
+
+}
+
+void FinishCopies(InstallCopyLog& Log)
+{
+    QStringList temps;
+    for (const auto& [temp, target] : Log.Pending)
+        temps << temp;
+    // Every copy reaches the disk before any of them takes its place: a crash leaves each target
+    // either as it was or whole.
+    syncFileSystemsOf(temps);
+    QStringList placed;
+    for (const auto& [temp, target] : Log.Pending) {
+        const QByteArray from = QFile::encodeName(temp);
+        if (::rename(from.constData(), QFile::encodeName(target).constData()) == 0) {
+            placed << target;
+        } else {
+            ::unlink(from.constData());
+            Log.Failed << target;
+        }
+    }
+    syncFileSystemsOf(placed);
+    Log.Pending.clear();
+}
 
 bool CopyProgramFiles(const QString& Source, const QString& Target, InstallCopyLog& Log)
 {
@@ -125,8 +193,7 @@ bool CopyProgramFiles(const QString& Source, const QString& Target, InstallCopyL
             continue;
         if (Log.Status)
             Log.Status(statusText(Source + name, Target + name));
-        if (!copyFileReplacing(Source + name, Target + name))
-            Log.Failed << Target + name;
+        copyOne(Source + name, Target + name, Log);
     }
     return true;
 }
@@ -180,8 +247,7 @@ void CopyTree(const QString& Source, const QString& Target, InstallCopyLog& Log,
                 continue;
             if (Log.Status)
                 Log.Status(statusText(from, to));
-            if (!copyFileReplacing(from, to))
-                Log.Failed << to;
+            copyOne(from, to, Log);
         } else {
             Log.Failed << to;
         }

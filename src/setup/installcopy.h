@@ -4,6 +4,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <utility>
 
 // Copying the distribution into the program and data folders. Every file goes to a temporary name
 // beside its target and is renamed into place, so a running program's file is replaced whole and a
@@ -14,6 +15,10 @@
 struct InstallCopyLog {
     std::function<void(const QString&)> Status; // T("Копирую:") + source + " -> " + target
     QStringList Failed;                         // targets not copied or folders not made
+    // Many files at once: when set, each copy is only written beside its target and listed in
+    // Pending (temporary path, target) until FinishCopies, which flushes them together.
+    bool Deferred = false;
+    QList<std::pair<QString, QString>> Pending;
 };
 
 // Copies the regular files of Source whose upper-cased extension is ".EXE", ".DLL", ".HTM",
@@ -28,11 +33,20 @@ bool CopyProgramFiles(const QString& Source, const QString& Target, InstallCopyL
 // read is listed as failed itself.
 void CopyTree(const QString& Source, const QString& Target, InstallCopyLog& Log, bool KeepExisting = false);
 
+// Makes the pending copies of a deferred log durable, all together, then renames each into place;
+// one that cannot take its place is removed and listed as failed. Pending is empty afterwards.
+void FinishCopies(InstallCopyLog& Log);
+
 namespace lintora::setup {
 
 // Copies the file Source to Target through a temporary file beside Target: the copy gets the
 // source's permission bits plus owner read and write. False (and no file left) on any failure.
 bool copyFileReplacing(const QString& source, const QString& target);
+
+// Copies the regular file Source to a new temporary file beside Target (Target + ".partXXXXXX"),
+// with the permission bits of copyFileReplacing, flushed to the disk when durable; its path in
+// *temp. False (and no file left) on any failure.
+bool copyToTemporary(const QString& source, const QString& target, bool durable, QByteArray* temp);
 
 // Makes the folder with every missing level; true when it exists as a folder afterwards.
 bool makeFolder(const QString& folder);

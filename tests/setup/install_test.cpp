@@ -213,6 +213,30 @@ TEST(InstallCopy, FailuresLeaveNoPartFileAndKeptFilesStay)
     EXPECT_TRUE(treeOf(full.path()).isEmpty()) << treeOf(full.path()).join(QLatin1Char(',')).toStdString();
 }
 
+TEST(InstallCopy, DeferredCopiesTakeTheirPlacesTogetherAtTheEnd)
+{
+    FakeDistribution dist;
+    QTemporaryDir target;
+    const QString to = target.path() + QStringLiteral("/");
+    put(to + QStringLiteral("one.txt"), "the old one");
+    InstallCopyLog log;
+    log.Deferred = true;
+    CopyTree(dist.root + QStringLiteral("/texts/"), to, log);
+    EXPECT_EQ(readBytes(to + QStringLiteral("one.txt")), QByteArray("the old one")) << "nothing is replaced before the end";
+    EXPECT_FALSE(QFileInfo::exists(to + QStringLiteral("deep/er/two.txt")));
+    ASSERT_FALSE(log.Pending.isEmpty());
+
+    // A target that turned into a folder meanwhile cannot be replaced: listed, its copy removed.
+    ASSERT_TRUE(QDir().mkpath(to + QStringLiteral("locked/four.txt/inner")));
+    FinishCopies(log);
+    EXPECT_TRUE(log.Pending.isEmpty());
+    EXPECT_EQ(log.Failed, QStringList({to + QStringLiteral("locked/four.txt")}));
+    EXPECT_EQ(treeOf(target.path()), names({".hidden/", ".hidden/three.txt", "deep/", "deep/er/", "deep/er/two.txt", "locked/",
+                                            "locked/four.txt/", "locked/four.txt/inner/", "one.txt"}));
+    EXPECT_EQ(readBytes(to + QStringLiteral("one.txt")), QByteArray("one"));
+    EXPECT_EQ(readBytes(to + QStringLiteral("deep/er/two.txt")), QByteArray("two"));
+}
+
 TEST(InstallProcedure, InstallCopiesRegistersAndLinks)
 {
     FakeDistribution dist;
