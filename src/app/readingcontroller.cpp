@@ -8,11 +8,15 @@
 #include "engine/indicators/svetodiod.h"
 #include "platform/datetime.h"
 #include "platform/pathpart.h"
+#include "services/conversion/conversion.h"
+#include "services/conversion/documentroads.h"
 #include "services/conversion/textfiles.h"
 #include "services/language/lqzml.h"
 #include "services/storage/readsys.h"
 #include "services/storage/settingsfile.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QMessageBox>
 
 #include <algorithm>
@@ -20,6 +24,7 @@
 namespace lintora::app {
 
 using namespace lintora::platform;
+using namespace lintora::services;
 
 namespace {
 
@@ -150,16 +155,69 @@ void ReadingController::StoreOnClose(bool statusLabelsVisible)
     CloseTrainer();
 }
 
+namespace {
+
+constexpr qint64 kMaxDocumentSize = qint64(2) * 1024 * 1024 * 1024;
+
+// Why a document cannot be opened before anything is touched; nullptr when it may be.
+const char* refusalOf(const QString& FileName)
+{
+    const QFileInfo info(FileName);
+    if (FileName.isEmpty() || !info.exists() || !info.isFile() || !info.isReadable())
+        return "Файл не найден или не читается:";
+    QFile probe(FileName);
+    if (!probe.open(QIODevice::ReadOnly))
+        return "Файл не найден или не читается:";
+    if (info.size() >= kMaxDocumentSize)
+        return "Файл слишком велик для чтения:";
+    if (documentKindOf(FileName) == DocumentKind::Unknown)
+        return "Программа не читает файлы этого типа:";
+    return nullptr;
+}
+
+bool sameFile(const QString& a, const QString& b)
+{
+    const QString ca = QFileInfo(a).canonicalFilePath();
+    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
+}
+
+}
+
+void ReadingController::warnAbout(const char* text, const QString& FileName)
+{
+    QMessageBox::warning(m_window.MessageBoxOwner(), T("Внимание!"),
+                         T(QString::fromUtf8(text)) + QLatin1Char(' ') + FileName, QMessageBox::Ok);
+}
+
 bool ReadingController::OpenDocumentWithTag(const QString& FileName, const QString& Tag)
 {
+    BusyGuard busy(*this);
+    const QString buffer = GetReadBufferPath(Tag);
+    // The start document: another program wrote the buffer itself.
+    const bool bufferAsItStands = (Tag.isEmpty() && FileName == QLatin1String(kTempTextDocument))
+        || sameFile(FileName, buffer);
+    if (!bufferAsItStands) {
+        if (const char* refusal = refusalOf(FileName)) {
+            warnAbout(refusal, FileName);
+            return false;
+        }
+    }
     TVideoPanel* video = m_widgets.VideoPanel1;
     if (m_readTextFile.OpenedFile())
         m_propertyTextFile.SaveCurrent();
     video->Stop();
     video->ClearDisplay();
-    m_readTextFile.SetFileName(GetReadBufferPath(Tag));
+    m_readTextFile.SetFileName(buffer);
     m_readTextFile.CloseFile();
-    // A name without an extension needs no conversion: the buffer is read as it stands.
+    if (!bufferAsItStands
+        && convertDocument(FileName, buffer, video->Settings().RightToLeft) != ConversionResult::Converted) {
+        m_readTextFile.SetFileNameDoc(QString());
+        m_zakladkiTextFile.SetFileName(QString());
+        if (TZakladki* bookmarks = m_widgets.Zakladki1)
+            bookmarks->Reload();
+        warnAbout("Не удалось преобразовать документ:", FileName);
+        return false;
+    }
     m_zakladkiTextFile.SetFileName(GetBookmarkFilePath(FileName));
     if (TZakladki* bookmarks = m_widgets.Zakladki1) {
         bookmarks->Reload();
@@ -172,17 +230,49 @@ bool ReadingController::OpenDocumentWithTag(const QString& FileName, const QStri
     return true;
 }
 
-void ReadingController::ReadHandedText()
+bool ReadingController::OpenDocument(const QString& FileName)
 {
+    return OpenDocumentWithTag(FileName, m_bufferTag);
+}
+
+bool ReadingController::ContinueDocument(const QString& FileName, qint64 Position)
+{
+    if (!OpenDocument(FileName))
+        return false;
+    const qint64 count = m_readTextFile.IndexCount();
+    if (count < 0 || Position <= 0)
+        return true;
+    const int index = m_readTextFile.IndexOfPosition(Position, 0);
+    m_readTextFile.GoToIndex(std::clamp<int>(index, 0, static_cast<int>(count)));
+    m_widgets.VideoPanel1->Start();
+    return true;
+}
+
+void ReadingController::readTextThroughBuffer(const QString& Tag, bool (*fill)(const QString&))
+{
+    BusyGuard busy(*this);
     TVideoPanel* video = m_widgets.VideoPanel1;
+    // The document it replaces keeps its place in the list of read texts.
+    if (m_readTextFile.OpenedFile() && m_readTextFile.FileNameDoc() != GetClipboardDocName())
+        m_propertyTextFile.SaveCurrent();
     video->Stop();
     m_readTextFile.CloseFile();
-    const QString buffer = GetReadBufferPath(QString());
+    const QString buffer = GetReadBufferPath(Tag);
     m_readTextFile.SetFileName(buffer);
     m_readTextFile.SetFileNameDoc(GetClipboardDocName());
-    CopyBufferFileText(buffer);
+    fill(buffer);
     m_readTextFile.OpenFile();
     video->Start();
+}
+
+void ReadingController::ReadHandedText()
+{
+    readTextThroughBuffer(QString(), &CopyBufferFileText);
+}
+
+void ReadingController::ReadClipboardText()
+{
+    readTextThroughBuffer(m_bufferTag, &SaveClipboardText);
 }
 
 void ReadingController::OpenStartDocument(const QString& StartDocument)
@@ -195,9 +285,15 @@ void ReadingController::OpenStartDocument(const QString& StartDocument)
 
 LRESULT ReadingController::handleMessage(quint32 msg, WPARAM wParam, LPARAM lParam)
 {
-    Q_UNUSED(msg);
     Q_UNUSED(wParam);
     Q_UNUSED(lParam);
+    if (msg == WM_SELECTTEXTINCLIPBOARD) {
+        ReadHandedText();
+    } else if (msg == WM_FILENAMEINCLIPBOARD) {
+        const QString document = ReadHandedFileName();
+        if (!document.isEmpty())
+            OpenDocument(document);
+    }
     return 0;
 }
 
