@@ -11,12 +11,17 @@
 #include "services/conversion/conversion.h"
 #include "services/conversion/documentroads.h"
 #include "services/conversion/textfiles.h"
+#include "pageloom/pageloom.h"
+#include "services/language/lqzlibml.h"
 #include "services/language/lqzml.h"
 #include "services/storage/readsys.h"
 #include "services/storage/settingsfile.h"
 
 #include <QFile>
+#include <QCoreApplication>
+#include <QDir>
 #include <QFileInfo>
+#include <QLibrary>
 #include <QMessageBox>
 
 #include <algorithm>
@@ -273,6 +278,88 @@ void ReadingController::ReadHandedText()
 void ReadingController::ReadClipboardText()
 {
     readTextThroughBuffer(m_bufferTag, &SaveClipboardText);
+}
+
+namespace {
+
+// The navigator's file name text, handed over afresh before each call.
+constexpr char kNavigatorFileName[] = "111.txt";
+// Handed to the navigator, which never reads it.
+constexpr char kNavigatorReserved[] = "lintora";
+constexpr char kNavigatorLanguage[] = "RUS";
+
+struct NavigatorEntries {
+    decltype(&SyncApp) syncApp = nullptr;
+    decltype(&LoadGetPerevod) loadGetPerevod = nullptr;
+    decltype(&LoadGetKodirovka) loadGetKodirovka = nullptr;
+    decltype(&SetDvzHtmlNR) setDvzHtmlNR = nullptr;
+    decltype(&Get_Text_from_URL_MOD) getText = nullptr;
+
+    bool resolve(QLibrary& library)
+    {
+        syncApp = reinterpret_cast<decltype(syncApp)>(library.resolve("SyncApp"));
+        loadGetPerevod = reinterpret_cast<decltype(loadGetPerevod)>(library.resolve("LoadGetPerevod"));
+        loadGetKodirovka = reinterpret_cast<decltype(loadGetKodirovka)>(library.resolve("LoadGetKodirovka"));
+        setDvzHtmlNR = reinterpret_cast<decltype(setDvzHtmlNR)>(library.resolve("SetDvzHtmlNR"));
+        getText = reinterpret_cast<decltype(getText)>(library.resolve("Get_Text_from_URL_MOD"));
+        return syncApp && loadGetPerevod && loadGetKodirovka && setDvzHtmlNR && getText;
+    }
+};
+
+}
+
+void ReadingController::ReadInternetText()
+{
+    BusyGuard busy(*this);
+    TVideoPanel* video = m_widgets.VideoPanel1;
+    const bool wasRunning = video->TimeTest();
+    video->Stop();
+
+    // Only the program's own folder: a library of that name in the current folder or on the
+    // system's library path is never taken.
+    const QString folder = m_navigatorFolder.isEmpty() ? QCoreApplication::applicationDirPath() : m_navigatorFolder;
+    const QString path = QDir(folder).absoluteFilePath(QStringLiteral("libpageloom.so"));
+    QString savedFile;
+    QString readUrl;
+    bool read = false;
+    if (QDir::isAbsolutePath(folder) && QFileInfo(path).isFile()) {
+        m_navigatorLibrary = std::make_unique<QLibrary>(path);
+        m_navigatorLibrary->setLoadHints(QLibrary::PreventUnloadHint);
+        NavigatorEntries entries;
+        if (m_navigatorLibrary->load() && entries.resolve(*m_navigatorLibrary)) {
+            entries.syncApp(reinterpret_cast<std::intptr_t>(m_window.MessageBoxOwner()));
+            entries.loadGetPerevod(&LibGetPerevod);
+            entries.loadGetKodirovka(&LibGetFontComp);
+            entries.setDvzHtmlNR(GetInfoPageUrl().toUtf8().constData());
+            const QByteArray dataDir = QDir::cleanPath(GetDataFolder()).toUtf8();
+            const QByteArray saveDir = GetInternetFolder().toUtf8();
+            const QByteArray libDir = GetUrlFolder().toUtf8();
+            const QByteArray tempDir = GetTempFolder().toUtf8();
+            const QByteArray lastUrl = m_lastUrl.toUtf8();
+            const char* fileName = kNavigatorFileName;
+            const char* url = lastUrl.constData();
+            // The navigator keeps its answers only until its next call: they are copied at once.
+            if (entries.getText(dataDir.constData(), saveDir.constData(), libDir.constData(), tempDir.constData(),
+                                &fileName, kNavigatorReserved, kNavigatorLanguage, &url)
+                && fileName && url) {
+                savedFile = QString::fromUtf8(fileName);
+                readUrl = QString::fromUtf8(url);
+                read = !savedFile.isEmpty();
+            }
+        }
+    }
+    if (read) {
+        m_lastUrl = readUrl;
+        OpenDocument(savedFile);
+    } else {
+        video->SetTimeTest(wasRunning);
+    }
+}
+
+void ReadingController::FreeNavigatorLibrary()
+{
+    // Marked never to unload: its windows' code may still be on the way out.
+    m_navigatorLibrary.reset();
 }
 
 void ReadingController::OpenStartDocument(const QString& StartDocument)

@@ -12,6 +12,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
+class QLibrary;
+
 class QLabel;
 class TPanelShowSpeed;
 class TSvetoDiod;
@@ -108,6 +112,21 @@ public:
     private:
         ReadingController& m_c;
     };
+    // The Internet command: the navigator library (libpageloom.so, from the navigator folder only)
+    // shows its window over the data folder's "internet", "url" and "temp" folders, starting at
+    // LastUrl; a page saved there opens as a document and its address becomes LastUrl. Without the
+    // library, an export, or a saved page nothing is shown and the display runs or stays paused
+    // as before. A pending FreeNavigatorLibrary is the caller's to stop before and start after.
+    void ReadInternetText();
+    // TimerFreeLibrary: the navigator's entries are let go; the library itself stays mapped.
+    void FreeNavigatorLibrary();
+    bool NavigatorLoaded() const { return m_navigatorLibrary != nullptr; }
+    // The address the navigator returned last (empty until a page was read).
+    QString LastUrl() const { return m_lastUrl; }
+    // The folder the navigator library is loaded from: the program's folder unless a test names
+    // another absolute one.
+    void SetNavigatorFolder(const QString& folder) { m_navigatorFolder = folder; }
+
     // FormShow: opens the start document ("@": the handed-over text; empty: nothing).
     void OpenStartDocument(const QString& StartDocument);
 
@@ -136,6 +155,9 @@ private:
     TZakladkiTextFile m_zakladkiTextFile;
     ReadingWidgets m_widgets;
     int m_busy = 0;
+    std::unique_ptr<QLibrary> m_navigatorLibrary; // NavigatorLibraryHandle
+    QString m_lastUrl;
+    QString m_navigatorFolder;
 };
 
 }

@@ -168,6 +168,9 @@ void TMFLintora::bindControls()
     connect(ui.SpeedButton8, &QToolButton::clicked, this, &TMFLintora::LqButton_1Click);
     ui.LqButton_2->OnClick = [this](QObject*) { m_controller->ReadClipboardText(); };
     connect(m_timerCaption, &PlatformTimer::timeout, this, &TMFLintora::TimerCaptionTimer);
+    ui.LqButton_3->OnClick = [this](QObject*) { LqButton_3Click(); };
+    connect(ui.SpeedButton9, &QToolButton::clicked, this, &TMFLintora::LqButton_3Click);
+    connect(m_timerFreeLibrary, &PlatformTimer::timeout, this, &TMFLintora::TimerFreeLibraryTimer);
 
     for (QSplitter* s : {ui.Splitter1, ui.Splitter3}) {
         s->setStretchFactor(0, 0);
@@ -517,4 +520,23 @@ void TMFLintora::LqButton_1Click()
     const QString document = dialog.selectedFiles().constFirst();
     m_controller->OpenDocument(document);
     m_openDialogFolder = QFileInfo(document).absolutePath();
+}
+
+void TMFLintora::LqButton_3Click()
+{
+    // A free still pending from the last use must not hit the library loaded now.
+    m_timerFreeLibrary->stop();
+    m_controller->ReadInternetText();
+    m_timerFreeLibrary->start();
+}
+
+void TMFLintora::TimerFreeLibraryTimer()
+{
+    m_timerFreeLibrary->stop();
+    m_controller->FreeNavigatorLibrary();
+}
+
+bool TMFLintora::TimerFreeLibraryEnabled() const
+{
+    return m_timerFreeLibrary->isEnabled();
 }

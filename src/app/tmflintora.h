@@ -64,6 +64,11 @@ public:
     void SpeedButton12Click();
     // The open command (LqButton_1, N14, SpeedButton8).
     void LqButton_1Click();
+    // The Internet command (LqButton_3, N18, SpeedButton9); the navigator library is let go 3 s
+    // after it.
+    void LqButton_3Click();
+    void TimerFreeLibraryTimer();
+    bool TimerFreeLibraryEnabled() const;
     void LCaptionMouseMove();
     void TimerCaptionTimer();
 

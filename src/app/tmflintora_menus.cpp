@@ -112,6 +112,7 @@ void TMFLintora::buildPopupMenus()
     connect(findChild<QAction*>(QStringLiteral("N14")), &QAction::triggered, this, &TMFLintora::LqButton_1Click);
     connect(findChild<QAction*>(QStringLiteral("N15")), &QAction::triggered, this,
             [this] { m_controller->ReadClipboardText(); });
+    connect(findChild<QAction*>(QStringLiteral("N18")), &QAction::triggered, this, &TMFLintora::LqButton_3Click);
     const auto under = [](TLqButton* button, QMenu* menu) {
         button->OnClick = [button, menu](QObject*) {
             menu->popup(button->mapToGlobal(QPoint(0, button->height())));
