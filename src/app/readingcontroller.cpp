@@ -164,20 +164,22 @@ namespace {
 
 constexpr qint64 kMaxDocumentSize = qint64(2) * 1024 * 1024 * 1024;
 
-// Why a document cannot be opened before anything is touched; nullptr when it may be.
-const char* refusalOf(const QString& FileName)
+// Why a document cannot be opened before anything is touched; empty when it may be.
+QString refusalOf(const QString& FileName)
 {
     const QFileInfo info(FileName);
-    if (FileName.isEmpty() || !info.exists() || !info.isFile() || !info.isReadable())
-        return "Файл не найден или не читается:";
+    // Names that stand for a buffer, not a document: never read through whatever buffer is there.
+    const bool bufferName = FileName == GetClipboardDocName() || FileName == QLatin1String(kTempTextDocument);
+    if (bufferName || FileName.isEmpty() || !info.exists() || !info.isFile() || !info.isReadable())
+        return T("Файл не найден или не читается:");
     QFile probe(FileName);
     if (!probe.open(QIODevice::ReadOnly))
-        return "Файл не найден или не читается:";
+        return T("Файл не найден или не читается:");
     if (info.size() >= kMaxDocumentSize)
-        return "Файл слишком велик для чтения:";
+        return T("Файл слишком велик для чтения:");
     if (documentKindOf(FileName) == DocumentKind::Unknown)
-        return "Программа не читает файлы этого типа:";
-    return nullptr;
+        return T("Программа не читает файлы этого типа:");
+    return {};
 }
 
 bool sameFile(const QString& a, const QString& b)
@@ -188,10 +190,10 @@ bool sameFile(const QString& a, const QString& b)
 
 }
 
-void ReadingController::warnAbout(const char* text, const QString& FileName)
+void ReadingController::warnAbout(const QString& text, const QString& FileName)
 {
-    QMessageBox::warning(m_window.MessageBoxOwner(), T("Внимание!"),
-                         T(QString::fromUtf8(text)) + QLatin1Char(' ') + FileName, QMessageBox::Ok);
+    QMessageBox::warning(m_window.MessageBoxOwner(), T("Внимание!"), text + QLatin1Char(' ') + FileName,
+                         QMessageBox::Ok);
 }
 
 bool ReadingController::OpenDocumentWithTag(const QString& FileName, const QString& Tag)
@@ -202,7 +204,7 @@ bool ReadingController::OpenDocumentWithTag(const QString& FileName, const QStri
     const bool bufferAsItStands = (Tag.isEmpty() && FileName == QLatin1String(kTempTextDocument))
         || sameFile(FileName, buffer);
     if (!bufferAsItStands) {
-        if (const char* refusal = refusalOf(FileName)) {
+        if (const QString refusal = refusalOf(FileName); !refusal.isEmpty()) {
             warnAbout(refusal, FileName);
             return false;
         }
@@ -217,10 +219,8 @@ bool ReadingController::OpenDocumentWithTag(const QString& FileName, const QStri
     if (!bufferAsItStands
         && convertDocument(FileName, buffer, video->Settings().RightToLeft) != ConversionResult::Converted) {
         m_readTextFile.SetFileNameDoc(QString());
-        m_zakladkiTextFile.SetFileName(QString());
-        if (TZakladki* bookmarks = m_widgets.Zakladki1)
-            bookmarks->Reload();
-        warnAbout("Не удалось преобразовать документ:", FileName);
+        detachBookmarks();
+        warnAbout(T("Не удалось преобразовать документ:"), FileName);
         return false;
     }
     m_zakladkiTextFile.SetFileName(GetBookmarkFilePath(FileName));
@@ -233,6 +233,14 @@ bool ReadingController::OpenDocumentWithTag(const QString& FileName, const QStri
     video->Start();
     m_window.SetDocumentCaption(baseNameOf(FileName));
     return true;
+}
+
+void ReadingController::detachBookmarks()
+{
+    m_zakladkiTextFile.SetFileName(QString());
+    m_zakladkiTextFile.Clear();
+    if (TZakladki* bookmarks = m_widgets.Zakladki1)
+        bookmarks->Reload();
 }
 
 bool ReadingController::OpenDocument(const QString& FileName)
@@ -265,6 +273,8 @@ void ReadingController::readTextThroughBuffer(const QString& Tag, bool (*fill)(c
     const QString buffer = GetReadBufferPath(Tag);
     m_readTextFile.SetFileName(buffer);
     m_readTextFile.SetFileNameDoc(GetClipboardDocName());
+    // The bookmarks of the document read before belong to it, not to this text.
+    detachBookmarks();
     fill(buffer);
     m_readTextFile.OpenFile();
     video->Start();

@@ -96,7 +96,7 @@ public:
     // text; none for Position <= 0) and reading starts.
     bool ContinueDocument(const QString& FileName, qint64 Position);
     // The hand-over file's text into the buffer with the empty tag, read under the clipboard
-    // text's name.
+    // text's name. A document read before keeps its entry; its bookmarks are not shown meanwhile.
     void ReadHandedText();
     // The clipboard's text into the program's buffer, read under the clipboard text's name.
     void ReadClipboardText();
@@ -144,7 +144,9 @@ private:
     void ReadTextFile1TextIndex(QObject* Sender, int index, const QByteArray& text);
     void ReadTextFile1ErrorOpenFile(QObject* Sender, const QString& text);
     void applyIndicatorPanelSettings();
-    void warnAbout(const char* text, const QString& FileName);
+    void warnAbout(const QString& text, const QString& FileName);
+    // No bookmark file: the panel shows none, and nothing added goes anywhere.
+    void detachBookmarks();
     void readTextThroughBuffer(const QString& Tag, bool (*fill)(const QString&));
 
     ReadingWindow& m_window;
