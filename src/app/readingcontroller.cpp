@@ -336,7 +336,9 @@ void ReadingController::ReadInternetText()
         m_navigatorLibrary = std::make_unique<QLibrary>(path);
         m_navigatorLibrary->setLoadHints(QLibrary::PreventUnloadHint);
         NavigatorEntries entries;
-        if (m_navigatorLibrary->load() && entries.resolve(*m_navigatorLibrary)) {
+        if (!m_navigatorLibrary->load() || !entries.resolve(*m_navigatorLibrary)) {
+            m_navigatorLibrary.reset();
+        } else {
             entries.syncApp(reinterpret_cast<std::intptr_t>(m_window.MessageBoxOwner()));
             entries.loadGetPerevod(&LibGetPerevod);
             entries.loadGetKodirovka(&LibGetFontComp);

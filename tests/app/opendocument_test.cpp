@@ -9,13 +9,12 @@
 #include "engine/bookmarks/zakladki.h"
 #include "engine/display/videopanel.h"
 #include "engine/indicators/svetodiod.h"
-#include "platform/registry.h"
 #include "services/conversion/documenthost.h"
-#include "services/storage/lqzreg.h"
 #include "services/storage/readsys.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -112,13 +111,6 @@ TEST(OpenDocument, OpensTextsAndRefusesWhatItCannotReadLeavingTheOpenTextAlone)
     }
 }
 
-void handOverFile(const QString& path)
-{
-    lintora::platform::Registry reg;
-    ASSERT_TRUE(reg.OpenKey(QString::fromLatin1(kLintoraKey), true));
-    ASSERT_TRUE(reg.WriteString(QStringLiteral("FileLqzBufer"), path));
-}
-
 // Events until the display stopped by itself (the end of the text), at most 20 s.
 bool endsReading(TVideoPanel& video)
 {
@@ -139,7 +131,7 @@ TEST(OpenDocument, EveryRoadStoresTheDocumentItReplacesAndKeepsItsBookmarksApart
     QTemporaryDir docs;
     const QString a = put(docs.filePath(QStringLiteral("a.txt")), kThreeSentences);
     const QString b = put(docs.filePath(QStringLiteral("b.txt")), "Other text.\r\n");
-    handOverFile(put(docs.filePath(QStringLiteral("handed.txt")), "Handed words.\r\n"));
+    ASSERT_TRUE(setHandOverFile(put(docs.filePath(QStringLiteral("handed.txt")), "Handed words.\r\n")));
     QApplication::clipboard()->setText(QStringLiteral("Clipboard words."));
 
     struct Road {
@@ -343,7 +335,7 @@ TEST(OpenDocument, TheEndOfATextAndAMissingBufferAreShown)
         EXPECT_TRUE(endsReading(*c.Widgets().VideoPanel1));
         EXPECT_TRUE(c.Widgets().SvetoDiod1->GetEnabledSVD());
         // An empty hand-over file ends at once.
-        handOverFile(put(docs.filePath(QStringLiteral("empty.txt")), {}));
+        ASSERT_TRUE(setHandOverFile(put(docs.filePath(QStringLiteral("empty.txt")), {})));
         c.ReadHandedText();
         EXPECT_TRUE(endsReading(*c.Widgets().VideoPanel1));
         EXPECT_TRUE(catcher.texts().isEmpty());
@@ -360,6 +352,57 @@ TEST(OpenDocument, TheEndOfATextAndAMissingBufferAreShown)
             QApplication::processEvents();
         ASSERT_EQ(catcher.titles().size(), 1);
         EXPECT_EQ(catcher.titles().constFirst(), QStringLiteral("Внимание, ошибка чтения буфера программы!"));
+    }
+}
+
+TEST(OpenDocument, MessagesOfOtherCopiesWaitWhileTheOpenDialogOrAConversionRuns)
+{
+    OwnDataFolder data;
+    QTemporaryDir docs;
+    QTemporaryDir host;
+    // A document host that takes its time and then fails.
+    put(host.filePath(QStringLiteral("soffice")), "#!/bin/sh\n/bin/sleep 1\nexit 1\n");
+    QFile::setPermissions(host.filePath(QStringLiteral("soffice")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString doc = put(docs.filePath(QStringLiteral("slow.doc")), "not a document");
+    TMFLintora w(true);
+    w.show();
+    QElapsedTimer waited;
+    waited.start();
+    while (!w.IsReady() && waited.elapsed() < 10000)
+        QApplication::processEvents();
+    ASSERT_TRUE(w.IsReady());
+
+    struct Case {
+        const char* name;
+        std::function<void()> run;
+    };
+    const Case cases[] = {
+        {"open dialog", [&] { w.LqButton_1Click(); }},
+        {"conversion", [&] { w.Controller().OpenDocument(doc); }},
+    };
+    const QByteArray path = qgetenv("PATH");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList readyWhileRunning;
+        QTimer probe;
+        probe.setInterval(20);
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            readyWhileRunning << (w.IsReady() ? QStringLiteral("ready") : QStringLiteral("busy"));
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* box = qobject_cast<QMessageBox*>(modal))
+                box->accept();
+            else if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->reject();
+        });
+        probe.start();
+        qputenv("PATH", QFile::encodeName(host.path()));
+        c.run();
+        qputenv("PATH", path);
+        probe.stop();
+        EXPECT_TRUE(readyWhileRunning.contains(QStringLiteral("busy")));
+        EXPECT_FALSE(readyWhileRunning.contains(QStringLiteral("ready")));
+        EXPECT_TRUE(w.IsReady());
     }
 }
 
