@@ -14,7 +14,9 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QAbstractItemView>
 #include <QDialog>
+#include <QFileDialog>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
@@ -404,6 +406,48 @@ TEST(OpenDocument, MessagesOfOtherCopiesWaitWhileTheOpenDialogOrAConversionRuns)
         EXPECT_FALSE(readyWhileRunning.contains(QStringLiteral("ready")));
         EXPECT_TRUE(w.IsReady());
     }
+}
+
+TEST(OpenDocument, TheOpenDialogListsDocumentsInAnyLetterCaseAndKeepsTheCurrentFolder)
+{
+    OwnDataFolder data;
+    QTemporaryDir docs;
+    for (const char* name : {"A.TXT", "b.Rtf", "c.html", "d.pdf", "e"})
+        put(docs.filePath(QString::fromLatin1(name)), "Some words.\r\n");
+    const QString current = QDir::currentPath();
+    TMFLintora w(true);
+    QStringList listed;
+    int ticks = 0;
+    QTimer probe;
+    probe.setInterval(20);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        auto* dialog = w.findChild<QFileDialog*>(QStringLiteral("OpenDialog1"));
+        if (!dialog || !dialog->isVisible())
+            return;
+        // The dialog may change the process's folder; the command puts it back.
+        QDir::setCurrent(docs.path());
+        if (ticks++ == 0) {
+            dialog->setDirectory(docs.path());
+            return;
+        }
+        auto* view = dialog->findChild<QAbstractItemView*>(QStringLiteral("listView"));
+        QStringList names;
+        if (view) {
+            const QModelIndex root = view->rootIndex();
+            for (int row = 0; row < view->model()->rowCount(root); ++row)
+                names << view->model()->index(row, 0, root).data().toString();
+        }
+        if (names.size() < 3 && ticks < 500)
+            return;
+        names.sort();
+        listed = names;
+        dialog->reject();
+    });
+    probe.start();
+    w.LqButton_1Click();
+    probe.stop();
+    EXPECT_EQ(listed, QStringList({QStringLiteral("A.TXT"), QStringLiteral("b.Rtf"), QStringLiteral("c.html")}));
+    EXPECT_EQ(QDir::currentPath(), current);
 }
 
 }
