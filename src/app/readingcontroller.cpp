@@ -8,11 +8,20 @@
 #include "engine/indicators/svetodiod.h"
 #include "platform/datetime.h"
 #include "platform/pathpart.h"
+#include "services/conversion/conversion.h"
+#include "services/conversion/documentroads.h"
 #include "services/conversion/textfiles.h"
+#include "pageloom/pageloom.h"
+#include "services/language/lqzlibml.h"
 #include "services/language/lqzml.h"
 #include "services/storage/readsys.h"
 #include "services/storage/settingsfile.h"
 
+#include <QFile>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QLibrary>
 #include <QMessageBox>
 
 #include <algorithm>
@@ -20,6 +29,7 @@
 namespace lintora::app {
 
 using namespace lintora::platform;
+using namespace lintora::services;
 
 namespace {
 
@@ -150,16 +160,69 @@ void ReadingController::StoreOnClose(bool statusLabelsVisible)
     CloseTrainer();
 }
 
+namespace {
+
+constexpr qint64 kMaxDocumentSize = qint64(2) * 1024 * 1024 * 1024;
+
+// Why a document cannot be opened before anything is touched; empty when it may be.
+QString refusalOf(const QString& FileName)
+{
+    const QFileInfo info(FileName);
+    // Names that stand for a buffer, not a document: never read through whatever buffer is there.
+    const bool bufferName = FileName == GetClipboardDocName() || FileName == QLatin1String(kTempTextDocument);
+    if (bufferName || FileName.isEmpty() || !info.exists() || !info.isFile() || !info.isReadable())
+        return T("Файл не найден или не читается:");
+    QFile probe(FileName);
+    if (!probe.open(QIODevice::ReadOnly))
+        return T("Файл не найден или не читается:");
+    if (info.size() >= kMaxDocumentSize)
+        return T("Файл слишком велик для чтения:");
+    if (documentKindOf(FileName) == DocumentKind::Unknown)
+        return T("Программа не читает файлы этого типа:");
+    return {};
+}
+
+bool sameFile(const QString& a, const QString& b)
+{
+    const QString ca = QFileInfo(a).canonicalFilePath();
+    return !ca.isEmpty() && ca == QFileInfo(b).canonicalFilePath();
+}
+
+}
+
+void ReadingController::warnAbout(const QString& text, const QString& FileName)
+{
+    QMessageBox::warning(m_window.MessageBoxOwner(), T("Внимание!"), text + QLatin1Char(' ') + FileName,
+                         QMessageBox::Ok);
+}
+
 bool ReadingController::OpenDocumentWithTag(const QString& FileName, const QString& Tag)
 {
+    BusyGuard busy(*this);
+    const QString buffer = GetReadBufferPath(Tag);
+    // The start document: another program wrote the buffer itself.
+    const bool bufferAsItStands = (Tag.isEmpty() && FileName == QLatin1String(kTempTextDocument))
+        || sameFile(FileName, buffer);
+    if (!bufferAsItStands) {
+        if (const QString refusal = refusalOf(FileName); !refusal.isEmpty()) {
+            warnAbout(refusal, FileName);
+            return false;
+        }
+    }
     TVideoPanel* video = m_widgets.VideoPanel1;
     if (m_readTextFile.OpenedFile())
         m_propertyTextFile.SaveCurrent();
     video->Stop();
     video->ClearDisplay();
-    m_readTextFile.SetFileName(GetReadBufferPath(Tag));
+    m_readTextFile.SetFileName(buffer);
     m_readTextFile.CloseFile();
-    // A name without an extension needs no conversion: the buffer is read as it stands.
+    if (!bufferAsItStands
+        && convertDocument(FileName, buffer, video->Settings().RightToLeft) != ConversionResult::Converted) {
+        m_readTextFile.SetFileNameDoc(QString());
+        detachBookmarks();
+        warnAbout(T("Не удалось преобразовать документ:"), FileName);
+        return false;
+    }
     m_zakladkiTextFile.SetFileName(GetBookmarkFilePath(FileName));
     if (TZakladki* bookmarks = m_widgets.Zakladki1) {
         bookmarks->Reload();
@@ -172,17 +235,143 @@ bool ReadingController::OpenDocumentWithTag(const QString& FileName, const QStri
     return true;
 }
 
-void ReadingController::ReadHandedText()
+void ReadingController::detachBookmarks()
 {
+    m_zakladkiTextFile.SetFileName(QString());
+    m_zakladkiTextFile.Clear();
+    if (TZakladki* bookmarks = m_widgets.Zakladki1)
+        bookmarks->Reload();
+}
+
+bool ReadingController::OpenDocument(const QString& FileName)
+{
+    return OpenDocumentWithTag(FileName, m_bufferTag);
+}
+
+bool ReadingController::ContinueDocument(const QString& FileName, qint64 Position)
+{
+    if (!OpenDocument(FileName))
+        return false;
+    const qint64 count = m_readTextFile.IndexCount();
+    if (count < 0 || Position <= 0)
+        return true;
+    const int index = m_readTextFile.IndexOfPosition(Position, 0);
+    m_readTextFile.GoToIndex(std::clamp<int>(index, 0, static_cast<int>(count)));
+    m_widgets.VideoPanel1->Start();
+    return true;
+}
+
+void ReadingController::readTextThroughBuffer(const QString& Tag, bool (*fill)(const QString&))
+{
+    BusyGuard busy(*this);
     TVideoPanel* video = m_widgets.VideoPanel1;
+    // The document it replaces keeps its place in the list of read texts.
+    if (m_readTextFile.OpenedFile() && m_readTextFile.FileNameDoc() != GetClipboardDocName())
+        m_propertyTextFile.SaveCurrent();
     video->Stop();
     m_readTextFile.CloseFile();
-    const QString buffer = GetReadBufferPath(QString());
+    const QString buffer = GetReadBufferPath(Tag);
     m_readTextFile.SetFileName(buffer);
     m_readTextFile.SetFileNameDoc(GetClipboardDocName());
-    CopyBufferFileText(buffer);
+    // The bookmarks of the document read before belong to it, not to this text.
+    detachBookmarks();
+    fill(buffer);
     m_readTextFile.OpenFile();
     video->Start();
+}
+
+void ReadingController::ReadHandedText()
+{
+    readTextThroughBuffer(QString(), &CopyBufferFileText);
+}
+
+void ReadingController::ReadClipboardText()
+{
+    readTextThroughBuffer(m_bufferTag, &SaveClipboardText);
+}
+
+namespace {
+
+// The navigator's file name text, handed over afresh before each call.
+constexpr char kNavigatorFileName[] = "111.txt";
+// Handed to the navigator, which never reads it.
+constexpr char kNavigatorReserved[] = "lintora";
+constexpr char kNavigatorLanguage[] = "RUS";
+
+struct NavigatorEntries {
+    decltype(&SyncApp) syncApp = nullptr;
+    decltype(&LoadGetPerevod) loadGetPerevod = nullptr;
+    decltype(&LoadGetKodirovka) loadGetKodirovka = nullptr;
+    decltype(&SetDvzHtmlNR) setDvzHtmlNR = nullptr;
+    decltype(&Get_Text_from_URL_MOD) getText = nullptr;
+
+    bool resolve(QLibrary& library)
+    {
+        syncApp = reinterpret_cast<decltype(syncApp)>(library.resolve("SyncApp"));
+        loadGetPerevod = reinterpret_cast<decltype(loadGetPerevod)>(library.resolve("LoadGetPerevod"));
+        loadGetKodirovka = reinterpret_cast<decltype(loadGetKodirovka)>(library.resolve("LoadGetKodirovka"));
+        setDvzHtmlNR = reinterpret_cast<decltype(setDvzHtmlNR)>(library.resolve("SetDvzHtmlNR"));
+        getText = reinterpret_cast<decltype(getText)>(library.resolve("Get_Text_from_URL_MOD"));
+        return syncApp && loadGetPerevod && loadGetKodirovka && setDvzHtmlNR && getText;
+    }
+};
+
+}
+
+void ReadingController::ReadInternetText()
+{
+    BusyGuard busy(*this);
+    TVideoPanel* video = m_widgets.VideoPanel1;
+    const bool wasRunning = video->TimeTest();
+    video->Stop();
+
+    // Only the program's own folder: a library of that name in the current folder or on the
+    // system's library path is never taken.
+    const QString folder = m_navigatorFolder.isEmpty() ? QCoreApplication::applicationDirPath() : m_navigatorFolder;
+    const QString path = QDir(folder).absoluteFilePath(QStringLiteral("libpageloom.so"));
+    QString savedFile;
+    QString readUrl;
+    bool read = false;
+    if (QDir::isAbsolutePath(folder) && QFileInfo(path).isFile()) {
+        m_navigatorLibrary = std::make_unique<QLibrary>(path);
+        m_navigatorLibrary->setLoadHints(QLibrary::PreventUnloadHint);
+        NavigatorEntries entries;
+        if (!m_navigatorLibrary->load() || !entries.resolve(*m_navigatorLibrary)) {
+            m_navigatorLibrary.reset();
+        } else {
+            entries.syncApp(reinterpret_cast<std::intptr_t>(m_window.MessageBoxOwner()));
+            entries.loadGetPerevod(&LibGetPerevod);
+            entries.loadGetKodirovka(&LibGetFontComp);
+            entries.setDvzHtmlNR(GetInfoPageUrl().toUtf8().constData());
+            const QByteArray dataDir = QDir::cleanPath(GetDataFolder()).toUtf8();
+            const QByteArray saveDir = GetInternetFolder().toUtf8();
+            const QByteArray libDir = GetUrlFolder().toUtf8();
+            const QByteArray tempDir = GetTempFolder().toUtf8();
+            const QByteArray lastUrl = m_lastUrl.toUtf8();
+            const char* fileName = kNavigatorFileName;
+            const char* url = lastUrl.constData();
+            // The navigator keeps its answers only until its next call: they are copied at once.
+            if (entries.getText(dataDir.constData(), saveDir.constData(), libDir.constData(), tempDir.constData(),
+                                &fileName, kNavigatorReserved, kNavigatorLanguage, &url)
+                && fileName && url) {
+                savedFile = QString::fromUtf8(fileName);
+                readUrl = QString::fromUtf8(url);
+                read = !savedFile.isEmpty();
+            }
+        }
+    }
+    if (read) {
+        m_lastUrl = readUrl;
+        OpenDocument(savedFile);
+    } else {
+        video->SetTimeTest(wasRunning);
+    }
+}
+
+void ReadingController::FreeNavigatorLibrary()
+{
+    // Marked never to unload: its windows' code may still be on the way out.
+    m_navigatorLibrary.reset();
 }
 
 void ReadingController::OpenStartDocument(const QString& StartDocument)
@@ -195,9 +384,15 @@ void ReadingController::OpenStartDocument(const QString& StartDocument)
 
 LRESULT ReadingController::handleMessage(quint32 msg, WPARAM wParam, LPARAM lParam)
 {
-    Q_UNUSED(msg);
     Q_UNUSED(wParam);
     Q_UNUSED(lParam);
+    if (msg == WM_SELECTTEXTINCLIPBOARD) {
+        ReadHandedText();
+    } else if (msg == WM_FILENAMEINCLIPBOARD) {
+        const QString document = ReadHandedFileName();
+        if (!document.isEmpty())
+            OpenDocument(document);
+    }
     return 0;
 }
 

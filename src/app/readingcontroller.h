@@ -12,6 +12,10 @@
 #include <QString>
 #include <QStringList>
 
+#include <memory>
+
+class QLibrary;
+
 class QLabel;
 class TPanelShowSpeed;
 class TSvetoDiod;
@@ -81,10 +85,48 @@ public:
     // the display is stopped and cleared, the bookmarks follow the document, the buffer is opened
     // and reading starts; the title label shows the document's name. A document without a known
     // extension (the start document "#TempTextInFile") is read from the buffer as it stands.
+    // False, with a message, when the document is missing, no ordinary readable file, 2 GiB or
+    // more, of an unknown kind (the text read so far stays open), or when its conversion failed
+    // (nothing stays open then). Only the start document "#TempTextInFile" with the empty tag reads
+    // the buffer as it stands.
     bool OpenDocumentWithTag(const QString& FileName, const QString& Tag);
+    // OpenDocumentWithTag with the program's own buffer.
+    bool OpenDocument(const QString& FileName);
+    // OpenDocument, then a jump to the portion holding the byte position Position (kept within the
+    // text; none for Position <= 0) and reading starts.
+    bool ContinueDocument(const QString& FileName, qint64 Position);
     // The hand-over file's text into the buffer with the empty tag, read under the clipboard
-    // text's name.
+    // text's name. A document read before keeps its entry; its bookmarks are not shown meanwhile.
     void ReadHandedText();
+    // The clipboard's text into the program's buffer, read under the clipboard text's name.
+    void ReadClipboardText();
+    // True while a road or a modal command runs: messages of other copies wait for it.
+    bool IsBusy() const { return m_busy > 0; }
+    // Raises the busy counter for the life of the guard.
+    class BusyGuard {
+    public:
+        explicit BusyGuard(ReadingController& c) : m_c(c) { ++m_c.m_busy; }
+        ~BusyGuard() { --m_c.m_busy; }
+        BusyGuard(const BusyGuard&) = delete;
+        BusyGuard& operator=(const BusyGuard&) = delete;
+    private:
+        ReadingController& m_c;
+    };
+    // The Internet command: the navigator library (libpageloom.so, from the navigator folder only)
+    // shows its window over the data folder's "internet", "url" and "temp" folders, starting at
+    // LastUrl; a page saved there opens as a document and its address becomes LastUrl. Without the
+    // library, an export, or a saved page nothing is shown and the display runs or stays paused
+    // as before. A pending FreeNavigatorLibrary is the caller's to stop before and start after.
+    void ReadInternetText();
+    // TimerFreeLibrary: the navigator's entries are let go; the library itself stays mapped.
+    void FreeNavigatorLibrary();
+    bool NavigatorLoaded() const { return m_navigatorLibrary != nullptr; }
+    // The address the navigator returned last (empty until a page was read).
+    QString LastUrl() const { return m_lastUrl; }
+    // The folder the navigator library is loaded from: the program's folder unless a test names
+    // another absolute one.
+    void SetNavigatorFolder(const QString& folder) { m_navigatorFolder = folder; }
+
     // FormShow: opens the start document ("@": the handed-over text; empty: nothing).
     void OpenStartDocument(const QString& StartDocument);
 
@@ -102,6 +144,10 @@ private:
     void ReadTextFile1TextIndex(QObject* Sender, int index, const QByteArray& text);
     void ReadTextFile1ErrorOpenFile(QObject* Sender, const QString& text);
     void applyIndicatorPanelSettings();
+    void warnAbout(const QString& text, const QString& FileName);
+    // No bookmark file: the panel shows none, and nothing added goes anywhere.
+    void detachBookmarks();
+    void readTextThroughBuffer(const QString& Tag, bool (*fill)(const QString&));
 
     ReadingWindow& m_window;
     QString m_bufferTag;
@@ -110,6 +156,10 @@ private:
     TPropertyTextFile m_propertyTextFile;
     TZakladkiTextFile m_zakladkiTextFile;
     ReadingWidgets m_widgets;
+    int m_busy = 0;
+    std::unique_ptr<QLibrary> m_navigatorLibrary; // NavigatorLibraryHandle
+    QString m_lastUrl;
+    QString m_navigatorFolder;
 };
 
 }

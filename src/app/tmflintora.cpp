@@ -17,6 +17,8 @@
 #include "services/windows/upause.h"
 
 #include <QCloseEvent>
+#include <QDir>
+#include <QFileDialog>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QScreen>
@@ -162,7 +164,13 @@ void TMFLintora::bindControls()
     connect(ui.SpeedButton12, &QToolButton::clicked, this, &TMFLintora::SpeedButton12Click);
     connect(ui.SpeedButton1, &QToolButton::clicked, this, &QWidget::close);
     ui.LqButton_5->OnClick = [this](QObject*) { close(); };
+    ui.LqButton_1->OnClick = [this](QObject*) { LqButton_1Click(); };
+    connect(ui.SpeedButton8, &QToolButton::clicked, this, &TMFLintora::LqButton_1Click);
+    ui.LqButton_2->OnClick = [this](QObject*) { m_controller->ReadClipboardText(); };
     connect(m_timerCaption, &PlatformTimer::timeout, this, &TMFLintora::TimerCaptionTimer);
+    ui.LqButton_3->OnClick = [this](QObject*) { LqButton_3Click(); };
+    connect(ui.SpeedButton9, &QToolButton::clicked, this, &TMFLintora::LqButton_3Click);
+    connect(m_timerFreeLibrary, &PlatformTimer::timeout, this, &TMFLintora::TimerFreeLibraryTimer);
 
     for (QSplitter* s : {ui.Splitter1, ui.Splitter3}) {
         s->setStretchFactor(0, 0);
@@ -494,4 +502,41 @@ bool TMFLintora::eventFilter(QObject* watched, QEvent* e)
         break;
     }
     return QWidget::eventFilter(watched, e);
+}
+
+void TMFLintora::LqButton_1Click()
+{
+    ReadingController::BusyGuard busy(*m_controller);
+    const QString current = QDir::currentPath();
+    QFileDialog dialog(this, m_openDialog->Title, m_openDialogFolder);
+    dialog.setObjectName(QStringLiteral("OpenDialog1"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilter(lintora::services::toQtNameFilters(m_openDialog->Filter));
+    const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+    QDir::setCurrent(current);
+    if (!chosen)
+        return;
+    const QString document = dialog.selectedFiles().constFirst();
+    m_controller->OpenDocument(document);
+    m_openDialogFolder = QFileInfo(document).absolutePath();
+}
+
+void TMFLintora::LqButton_3Click()
+{
+    // A free still pending from the last use must not hit the library loaded now.
+    m_timerFreeLibrary->stop();
+    m_controller->ReadInternetText();
+    m_timerFreeLibrary->start();
+}
+
+void TMFLintora::TimerFreeLibraryTimer()
+{
+    m_timerFreeLibrary->stop();
+    m_controller->FreeNavigatorLibrary();
+}
+
+bool TMFLintora::TimerFreeLibraryEnabled() const
+{
+    return m_timerFreeLibrary->isEnabled();
 }

@@ -47,7 +47,7 @@ public:
     void SetAuthorLine(const QString& line) override;
     void SetStartDocument(const QString& document) override { m_startDocument = document; }
     QString StartDocument() const override { return m_startDocument; }
-    bool IsReady() const override { return m_ready; }
+    bool IsReady() const override { return m_ready && !m_controller->IsBusy(); }
 
     // WindowMessageReceiver: the controller answers.
     lintora::platform::LRESULT handleMessage(quint32 msg, lintora::platform::WPARAM wParam,
@@ -62,6 +62,13 @@ public:
     void VideoPanel1Resize(QObject* Sender);
     void Panel16Resize();
     void SpeedButton12Click();
+    // The open command (LqButton_1, N14, SpeedButton8).
+    void LqButton_1Click();
+    // The Internet command (LqButton_3, N18, SpeedButton9); the navigator library is let go 3 s
+    // after it.
+    void LqButton_3Click();
+    void TimerFreeLibraryTimer();
+    bool TimerFreeLibraryEnabled() const;
     void LCaptionMouseMove();
     void TimerCaptionTimer();
 

@@ -109,6 +109,10 @@ void TMFLintora::buildPopupMenus()
 
     Ui::TMFLintora& ui = *m_ui;
     connect(findChild<QAction*>(QStringLiteral("N22")), &QAction::triggered, this, &QWidget::close);
+    connect(findChild<QAction*>(QStringLiteral("N14")), &QAction::triggered, this, &TMFLintora::LqButton_1Click);
+    connect(findChild<QAction*>(QStringLiteral("N15")), &QAction::triggered, this,
+            [this] { m_controller->ReadClipboardText(); });
+    connect(findChild<QAction*>(QStringLiteral("N18")), &QAction::triggered, this, &TMFLintora::LqButton_3Click);
     const auto under = [](TLqButton* button, QMenu* menu) {
         button->OnClick = [button, menu](QObject*) {
             menu->popup(button->mapToGlobal(QPoint(0, button->height())));

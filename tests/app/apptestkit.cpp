@@ -1,6 +1,8 @@
 #include "apptestkit.h"
 
 #include "app/readingprogram.h"
+#include "platform/registry.h"
+#include "services/storage/lqzreg.h"
 #include "testutil.h"
 
 #include <QDir>
@@ -130,6 +132,12 @@ void dragSplitterHandle(QSplitter* splitter, int index, int distance)
 QByteArray sampleText()
 {
     return readBytes(QStringLiteral(LINTORA_SOURCE_DIR "/data/texts/sample.txt"));
+}
+
+bool setHandOverFile(const QString& path)
+{
+    lintora::platform::Registry reg;
+    return reg.OpenKey(QString::fromLatin1(kLintoraKey), true) && reg.WriteString(QStringLiteral("FileLqzBufer"), path);
 }
 
 }

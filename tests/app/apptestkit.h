@@ -60,6 +60,9 @@ std::optional<lintora::platform::AppWindowRef> waitForRunningCopy(qint64 pid = 0
 // Drags the splitter's handle index by distance pixels with the mouse (press, move, release).
 void dragSplitterHandle(QSplitter* splitter, int index, int distance);
 
+// Names path as the hand-over file in the registry, as the hand-over programs do.
+bool setHandOverFile(const QString& path);
+
 // The sample text of the distribution (Russian, Windows-1251, CR LF).
 QByteArray sampleText();
 

@@ -6,11 +6,10 @@
 
 #include "app/startword.h"
 #include "platform/appwindow.h"
-#include "platform/registry.h"
-#include "services/storage/lqzreg.h"
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -126,11 +125,7 @@ TEST(SecondCopy, GoesOnAsTheFirstWhenTheRunningCopyEndsBeforeAnswering)
     OwnDataFolder data;
     const QString handOver = QDir(data.root()).filePath(QStringLiteral("lqzbufer.txt"));
     put(handOver, QByteArray("\xCF\xF0\xE8\xE2\xE5\xF2 \xEC\xE8\xF0.\r\n"));
-    {
-        lintora::platform::Registry reg;
-        ASSERT_TRUE(reg.OpenKey(QString::fromLatin1(kLintoraKey), true));
-        ASSERT_TRUE(reg.WriteString(QStringLiteral("FileLqzBufer"), handOver));
-    }
+    ASSERT_TRUE(setHandOverFile(handOver));
     ToolProcess receiver(kReceiver, {QStringLiteral("--quit-on-message")});
     ASSERT_FALSE(receiver.waitForLine(QStringLiteral("ready")).isEmpty());
     auto copy = startLintora({QStringLiteral("SelectTextInClipboard")});
@@ -268,4 +263,61 @@ TEST(SecondCopy, AMessageSentBeforeTheMainWindowIsReadyWaitsForIt)
     EXPECT_EQ(runLintora({QStringLiteral("SelectTextInClipboard")}, noWindows, 30000), 0);
     EXPECT_TRUE(closeThroughChannel(*running));
     EXPECT_TRUE(first->waitForFinished(20000));
+}
+
+namespace {
+
+// Polls (up to 20 s) until the file holds exactly these bytes.
+bool waitForBytes(const QString& path, const QByteArray& bytes)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (readBytes(path) != bytes && waited.elapsed() < 20000)
+        QThread::msleep(50);
+    return readBytes(path) == bytes;
+}
+
+QByteArray int32s(std::initializer_list<qint32> values)
+{
+    QByteArray bytes;
+    for (const qint32 v : values)
+        for (int i = 0; i < 4; ++i)
+            bytes.append(char((quint32(v) >> (8 * i)) & 0xFF));
+    return bytes;
+}
+
+}
+
+TEST(HandOver, TextsAndFileNamesReachTheReadingBuffer)
+{
+    {
+        SCOPED_TRACE("a handed text to the running copy");
+        OwnDataFolder data;
+        put(data.file(QStringLiteral("rbufer.txt")), sampleText());
+        const QByteArray privetMir("\xCF\xF0\xE8\xE2\xE5\xF2 \xEC\xE8\xF0.\r\n");
+        ASSERT_TRUE(setHandOverFile(put(QDir(data.root()).filePath(QStringLiteral("lqzbufer.txt")), privetMir)));
+        auto first = startLintora({QStringLiteral("TempTextInFile")});
+        const auto running = waitForRunningCopy(first->processId());
+        ASSERT_TRUE(running.has_value());
+        QProcessEnvironment noWindows = QProcessEnvironment::systemEnvironment();
+        noWindows.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("no-such-platform"));
+        EXPECT_EQ(runLintora({QStringLiteral("SelectTextInClipboard")}, noWindows, 30000), 0);
+        EXPECT_TRUE(waitForBytes(data.file(QStringLiteral("rbufer.txt")), privetMir + "\r\n"));
+        EXPECT_TRUE(waitForBytes(data.file(QStringLiteral("index.dat")), int32s({0, 11, 15})));
+        EXPECT_TRUE(closeThroughChannel(*running));
+        EXPECT_TRUE(first->waitForFinished(20000));
+    }
+    {
+        SCOPED_TRACE("a handed file name at the start");
+        OwnDataFolder data;
+        const QString doc = put(QDir(data.root()).filePath(QStringLiteral("doc.txt")), "a  b\r\n\r\nc.\r\n");
+        ASSERT_TRUE(setHandOverFile(put(QDir(data.root()).filePath(QStringLiteral("lqzbufer.txt")), QFile::encodeName(doc))));
+        auto first = startLintora({QStringLiteral("FileNameInClipboard")});
+        const auto running = waitForRunningCopy(first->processId());
+        ASSERT_TRUE(running.has_value());
+        EXPECT_TRUE(waitForBytes(data.file(QStringLiteral("rbufer.txt")), "a b\r\nc.\r\n"));
+        EXPECT_TRUE(QFileInfo(data.file(QStringLiteral("zakladki/doc.txt_0_12"))).isDir());
+        EXPECT_TRUE(closeThroughChannel(*running));
+        EXPECT_TRUE(first->waitForFinished(20000));
+    }
 }
