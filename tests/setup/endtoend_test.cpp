@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -288,8 +289,15 @@ TEST(SetupEndToEnd, InstallStartFromTheMenuAndTheDesktopThenRemove)
     EXPECT_FALSE(QFileInfo::exists(program + QStringLiteral("test.txt")));
     EXPECT_EQ(readBytes(GetDataFolder() + QStringLiteral("/test.txt")), readBytes(kDist + QStringLiteral("/program/test.txt")));
     EXPECT_EQ(readBytes(GetPersonalFolder() + QStringLiteral("/sample.txt")), readBytes(kDist + QStringLiteral("/texts/sample.txt")));
-    const QImage icon(program + QStringLiteral("1.ico"));
-    EXPECT_EQ(icon.size(), QSize(32, 32)) << "the button icon reads as an icon";
+    // The button icons read as icons; drawn large side by side for a look.
+    QImage icons(2 * 128, 128, QImage::Format_ARGB32);
+    icons.fill(Qt::white);
+    for (int i = 0; i < 2; ++i) {
+        const QImage icon(program + QLatin1String(i == 0 ? "1.ico" : "1h.ico"));
+        EXPECT_EQ(icon.size(), QSize(32, 32)) << i;
+        QPainter(&icons).drawImage(QRect(i * 128, 0, 128, 128), icon);
+    }
+    EXPECT_TRUE(icons.save(QStringLiteral(LINTORA_SCREENSHOT_DIR "/setup_button_icons.png")));
     const QString help = GetHelpFolder() + QStringLiteral("/lintora.html");
     EXPECT_EQ(readBytes(help), readBytes(kDist + QStringLiteral("/help/lintora.html")));
     EXPECT_EQ(lintora::test::waitForFile(openerLog), QUrl::fromLocalFile(help).toString(QUrl::FullyEncoded).toUtf8() + "\n");
