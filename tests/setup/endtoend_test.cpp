@@ -82,18 +82,19 @@ QSize windowSize(const QString& window)
     return size;
 }
 
-void click(const QString& window, int x, int y)
-{
-    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(x), QString::number(y),
-             QStringLiteral("click"), QStringLiteral("1")});
-    QThread::msleep(200);
-}
-
 // Brings the window to the top and gives it the keyboard, as a person's click on it would (there is
 // no window manager to do it).
 void raise(const QString& window)
 {
     xdotool({QStringLiteral("windowraise"), window, QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    QThread::msleep(200);
+}
+
+void click(const QString& window, int x, int y)
+{
+    raise(window);
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(x), QString::number(y),
+             QStringLiteral("click"), QStringLiteral("1")});
     QThread::msleep(200);
 }
 
@@ -226,7 +227,6 @@ bool runSetup(const QString& display, bool remove, const char* shot)
         }
         QThread::msleep(300);
         if (windowSize(window) == QSize(476, 286)) {
-            raise(window);
             click(window, 60, 249);  // "я принимаю условия"
             click(window, 427, 261); // "Установить"
         } else {
