@@ -19,6 +19,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -81,18 +82,19 @@ QSize windowSize(const QString& window)
     return size;
 }
 
-void click(const QString& window, int x, int y)
-{
-    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(x), QString::number(y),
-             QStringLiteral("click"), QStringLiteral("1")});
-    QThread::msleep(200);
-}
-
 // Brings the window to the top and gives it the keyboard, as a person's click on it would (there is
 // no window manager to do it).
 void raise(const QString& window)
 {
     xdotool({QStringLiteral("windowraise"), window, QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    QThread::msleep(200);
+}
+
+void click(const QString& window, int x, int y)
+{
+    raise(window);
+    xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(x), QString::number(y),
+             QStringLiteral("click"), QStringLiteral("1")});
     QThread::msleep(200);
 }
 
@@ -225,7 +227,6 @@ bool runSetup(const QString& display, bool remove, const char* shot)
         }
         QThread::msleep(300);
         if (windowSize(window) == QSize(476, 286)) {
-            raise(window);
             click(window, 60, 249);  // "я принимаю условия"
             click(window, 427, 261); // "Установить"
         } else {
@@ -288,8 +289,15 @@ TEST(SetupEndToEnd, InstallStartFromTheMenuAndTheDesktopThenRemove)
     EXPECT_FALSE(QFileInfo::exists(program + QStringLiteral("test.txt")));
     EXPECT_EQ(readBytes(GetDataFolder() + QStringLiteral("/test.txt")), readBytes(kDist + QStringLiteral("/program/test.txt")));
     EXPECT_EQ(readBytes(GetPersonalFolder() + QStringLiteral("/sample.txt")), readBytes(kDist + QStringLiteral("/texts/sample.txt")));
-    const QImage icon(program + QStringLiteral("1.ico"));
-    EXPECT_EQ(icon.size(), QSize(32, 32)) << "the button icon reads as an icon";
+    // The button icons read as icons; drawn large side by side for a look.
+    QImage icons(2 * 128, 128, QImage::Format_ARGB32);
+    icons.fill(Qt::white);
+    for (int i = 0; i < 2; ++i) {
+        const QImage icon(program + QLatin1String(i == 0 ? "1.ico" : "1h.ico"));
+        EXPECT_EQ(icon.size(), QSize(32, 32)) << i;
+        QPainter(&icons).drawImage(QRect(i * 128, 0, 128, 128), icon);
+    }
+    EXPECT_TRUE(icons.save(QStringLiteral(LINTORA_SCREENSHOT_DIR "/setup_button_icons.png")));
     const QString help = GetHelpFolder() + QStringLiteral("/lintora.html");
     EXPECT_EQ(readBytes(help), readBytes(kDist + QStringLiteral("/help/lintora.html")));
     EXPECT_EQ(lintora::test::waitForFile(openerLog), QUrl::fromLocalFile(help).toString(QUrl::FullyEncoded).toUtf8() + "\n");
