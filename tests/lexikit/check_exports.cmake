@@ -1,6 +1,6 @@
-# Checks that the library's dynamic symbol table defines exactly the expected exports.
-# Usage: cmake -DLIBRARY=<path> -DNM=<nm> -P check_exports.cmake
-set(expected CountLqznew GetCount GetCountFontComp GetFontComp GetPerevod GetStroka HomeLqznew MyAutor MyLeng SetRusToTextFile)
+# Checks that a library's dynamic symbol table defines exactly the expected exports, unmangled.
+# Usage: cmake -DLIBRARY=<path> -DNM=<nm> "-DEXPECTED=<name>;<name>..." -P check_exports.cmake
+set(expected ${EXPECTED})
 execute_process(COMMAND ${NM} -D --defined-only ${LIBRARY}
   OUTPUT_VARIABLE out RESULT_VARIABLE rc ERROR_VARIABLE err)
 if(NOT rc EQUAL 0)

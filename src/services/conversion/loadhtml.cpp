@@ -4,6 +4,7 @@
 #include "services/conversion/textfiles.h"
 #include "services/language/translateform.h"
 #include "platform/atomicfile.h"
+#include "platform/browsersandbox.h"
 
 #include <QApplication>
 #include <QFile>
@@ -19,8 +20,6 @@
 #include <QWebEngineScript>
 #include <QWebEngineSettings>
 
-#include <unistd.h>
-
 namespace {
 
 // Extensions the browser itself loads from a file as HTML.
@@ -31,19 +30,12 @@ bool isBrowserHtmlName(const QString& path)
         || suffix == QLatin1String("shtm");
 }
 
-// The browser's sandbox stays on, except for root, which it refuses to run under otherwise.
-void allowBrowserForRoot()
-{
-    if (::geteuid() == 0 && !qEnvironmentVariableIsSet("QTWEBENGINE_DISABLE_SANDBOX"))
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-}
-
 }
 
 TLoadHTML_::TLoadHTML_(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
 {
-    allowBrowserForRoot();
+    lintora::platform::allowBrowserForRoot();
     setObjectName(QStringLiteral("LoadHTML_"));
     setWindowTitle(QString::fromUtf8("Загрузка HTML страницы"));
     setFixedSize(380, 90);

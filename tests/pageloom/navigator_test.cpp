@@ -1,0 +1,504 @@
+// The navigator library loaded by path into a real application on a private X server, with
+// pages from a loopback server: the call order of the hosts, reading, the address list and the
+// failures a user can meet.
+
+#include "navigatorkit.h"
+
+#include "services/language/lqzml.h"
+#include "platform/codepage.h"
+
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QMainWindow>
+#include <QMenu>
+#include <QPointer>
+#include <QRandomGenerator>
+#include <QScreen>
+#include <QWebEngineView>
+
+using namespace lintora::test;
+
+namespace {
+
+const QByteArray kAbcPage = "<html><head><title>A:b?c</title></head><body>Привет, мир!<br>Вторая строка</body></html>";
+
+// The host's own translation: every text becomes "[host]" ...
+bool hostHook(std::uint16_t, const char** text, std::uint16_t* len)
+{
+    static const QByteArray answer = "[host]";
+    *text = answer.constData();
+    *len = static_cast<std::uint16_t>(answer.size());
+    return true;
+}
+
+// ... and the one it hands the library gives "[tr] " + the text.
+bool handedHook(std::uint16_t, const char** text, std::uint16_t* len)
+{
+    static QByteArray answer;
+    answer = "[tr] " + QByteArray(*text);
+    *text = answer.constData();
+    *len = static_cast<std::uint16_t>(answer.size());
+    return true;
+}
+
+void screenshot(const char* name)
+{
+    const QString folder = QStringLiteral(LINTORA_SCREENSHOT_DIR);
+    QDir().mkpath(folder);
+    const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0);
+    EXPECT_TRUE(shot.save(folder + QLatin1Char('/') + QString::fromLatin1(name))) << name;
+}
+
+}
+
+TEST_F(NavigatorTest, ReadsATitledPageInTheHostsCallOrderAndForgetsTheHostAfterwards)
+{
+    server.addPage(QStringLiteral("/abc.html"), kAbcPage);
+    const QString address = server.url(QStringLiteral("/abc.html"));
+    QMainWindow host;
+    host.show();
+    TranslationHook = &hostHook;
+    pageloom().syncApp(reinterpret_cast<std::intptr_t>(&host));
+    pageloom().loadGetPerevod(&handedHook);
+    pageloom().loadGetKodirovka(nullptr);
+
+    QString caption;
+    QWidget* parent = nullptr;
+    const bool read = callNavigator([&](QWidget* window) {
+        caption = window->windowTitle();
+        parent = window->parentWidget();
+        EXPECT_TRUE(waitFor([&] { return window->isMaximized(); }, 5000));
+        EXPECT_TRUE(control<QWidget>(window, "StaticText1")->isVisible());
+        waitFor([] { return false; }, 500);
+        screenshot("navigator_start.png");
+        EXPECT_TRUE(openAddress(window, address));
+        screenshot("navigator_window.png");
+        click(window, "ToolButton13");
+    });
+    ASSERT_TRUE(read);
+    EXPECT_EQ(caption, QString::fromUtf8("[tr] Навигатор по текстам для чтения в Internet"));
+    EXPECT_EQ(parent, &host);
+    EXPECT_EQ(QString::fromUtf8(fileName), savePath(QStringLiteral("A b c.txt")));
+    EXPECT_EQ(readBytes(QString::fromUtf8(fileName)), readBytes(fixture(LINTORA_FIXTURES_DIR, QStringLiteral("A b c.txt"))));
+    EXPECT_FALSE(QFile::exists(QString::fromUtf8(tempDir) + QStringLiteral("/~html_temp.txt")));
+    EXPECT_EQ(QString::fromUtf8(url), address);
+
+    // Without SyncApp and LoadGetPerevod the next window is Russian and has no owner, while the
+    // host's own translation goes on.
+    const bool again = callNavigator([&](QWidget* window) {
+        caption = window->windowTitle();
+        parent = window->parentWidget();
+        window->close();
+    });
+    EXPECT_FALSE(again);
+    EXPECT_EQ(caption, QString::fromUtf8("Навигатор по текстам для чтения в Internet"));
+    EXPECT_EQ(parent, nullptr);
+    EXPECT_EQ(T("Готово"), QStringLiteral("[host]"));
+    TranslationHook = nullptr;
+}
+
+TEST_F(NavigatorTest, ClosingLeavesTheCallersPointersAlone)
+{
+    for (const char* how : {"close box", "Закрыть"}) {
+        SCOPED_TRACE(how);
+        const QByteArray start = server.url(QStringLiteral("/none.html")).toUtf8();
+        const bool read = callNavigator([how](QWidget* window) {
+            if (QByteArray(how) == "close box")
+                window->close();
+            else
+                trigger(window, "N3");
+        }, start);
+        EXPECT_FALSE(read);
+        EXPECT_STREQ(fileName, "111.txt");
+        EXPECT_EQ(url, startUrlBytes.constData());
+    }
+}
+
+TEST_F(NavigatorTest, RefusedCallsShowNothingAndTouchNothing)
+{
+    struct Case {
+        const char* name;
+        const char* data;
+        const char* save;
+    };
+    const QByteArray relative = "internet";
+    const Case cases[] = {
+        {"null folder", nullptr, saveDir.constData()},
+        {"empty folder", "", saveDir.constData()},
+        {"relative folder", dataDir.constData(), relative.constData()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool shown = false;
+        const auto watch = whenNavigatorShown([&](QWidget* window) {
+            shown = true;
+            window->close();
+        });
+        const char* name = "111.txt";
+        const char* address = "http://kept/";
+        EXPECT_FALSE(pageloom().getTextMod(c.data, c.save, libDir.constData(), tempDir.constData(), &name, nullptr,
+                                           nullptr, &address));
+        EXPECT_STREQ(name, "111.txt");
+        EXPECT_STREQ(address, "http://kept/");
+        QApplication::processEvents();
+        EXPECT_FALSE(shown);
+    }
+    // Null pointers read as empty: the window opens on its start panel.
+    const auto watch = whenNavigatorShown([](QWidget* window) {
+        EXPECT_TRUE(control<QWidget>(window, "Panel11")->isVisible());
+        window->close();
+    });
+    EXPECT_FALSE(pageloom().getTextMod(dataDir.constData(), saveDir.constData(), libDir.constData(),
+                                       tempDir.constData(), nullptr, nullptr, nullptr, nullptr));
+}
+
+TEST_F(NavigatorTest, AddressListFileFollowsCompletedPages)
+{
+    server.addPage(QStringLiteral("/u1.html"), "<title>1</title>one");
+    server.addPage(QStringLiteral("/u2.html"), "<title>2</title>two");
+    const QString u1 = server.url(QStringLiteral("/u1.html"));
+    const QString u2 = server.url(QStringLiteral("/u2.html"));
+    const QString list = QString::fromUtf8(dataDir) + QStringLiteral("/urlitems.txt");
+    const bool read = callNavigator([&](QWidget* window) {
+        ASSERT_TRUE(openAddress(window, u1));
+        ASSERT_TRUE(openAddress(window, u2));
+        EXPECT_EQ(readBytes(list), (u1 + QStringLiteral("\r\n") + u2 + QStringLiteral("\r\n")).toUtf8());
+        ASSERT_TRUE(openAddress(window, server.url(QStringLiteral("/U1.HTML")), u1));
+        EXPECT_EQ(addressBox(window)->count(), 2);
+        EXPECT_EQ(readBytes(list), (u1 + QStringLiteral("\r\n") + u2 + QStringLiteral("\r\n")).toUtf8());
+        trigger(window, "N12");
+        EXPECT_TRUE(QFileInfo::exists(list));
+        EXPECT_EQ(QFileInfo(list).size(), 0);
+        ASSERT_TRUE(openAddress(window, u2));
+        EXPECT_EQ(readBytes(list), (u2 + QStringLiteral("\r\n")).toUtf8());
+        window->close();
+    });
+    EXPECT_FALSE(read);
+    // The next window starts with the list.
+    callNavigator([&](QWidget* window) {
+        EXPECT_EQ(addressBox(window)->count(), 1);
+        EXPECT_EQ(addressBox(window)->itemText(0), u2);
+        window->close();
+    });
+}
+
+TEST_F(NavigatorTest, BackAndForwardWalkTheHistory)
+{
+    for (const char* page : {"/a", "/b", "/c", "/d"})
+        server.addPage(QString::fromLatin1(page), QByteArray("<title>") + page + "</title>" + page);
+    const auto u = [&](const char* p) { return server.url(QString::fromLatin1(p)); };
+    callNavigator([&](QWidget* window) {
+        auto* history = control<QListWidget>(window, "ListBox1");
+        ASSERT_TRUE(openAddress(window, u("/a")));
+        click(window, "ToolButton1"); // back at the first: nothing
+        click(window, "ToolButton2"); // forward at the last: nothing
+        QApplication::processEvents();
+        EXPECT_EQ(history->count(), 1);
+        ASSERT_TRUE(openAddress(window, u("/b")));
+        ASSERT_TRUE(openAddress(window, u("/c")));
+        click(window, "ToolButton1");
+        EXPECT_TRUE(waitFor([&] { return addressBox(window)->currentText() == u("/b"); }));
+        click(window, "ToolButton1");
+        EXPECT_TRUE(waitFor([&] { return addressBox(window)->currentText() == u("/a"); }));
+        click(window, "ToolButton1");
+        ASSERT_TRUE(openAddress(window, u("/d")));
+        QStringList entries;
+        for (int i = 0; i < history->count(); ++i)
+            entries << history->item(i)->text();
+        EXPECT_EQ(entries, (QStringList {u("/a"), u("/d")}));
+        EXPECT_EQ(history->currentRow(), 1);
+        window->close();
+    });
+}
+
+struct ReadCase {
+    const char* name;
+    QByteArray html;
+    const char* command; // "ToolButton13", "N1" or "N2"
+    QString expectedFile;
+    QByteArray expectedText; // cp1251, CR LF
+};
+
+TEST_F(NavigatorTest, ReadCommandsSaveWhatThePageShows)
+{
+    const ReadCase cases[] = {
+        {"no title", "<html><body>no title</body></html>", "N1", QStringLiteral("noname.txt"), "no title\r\n"},
+        {"body written by the page's script",
+         "<html><head><title>script</title></head><body><script>document.body.innerText = 'written';</script></body></html>",
+         "ToolButton13", QStringLiteral("script.txt"), "written\r\n"},
+        {"fragment with nothing selected: the focused element",
+         "<title>focus</title><body><p>other</p><div id=d tabindex=0>focused text</div>"
+         "<script>document.getElementById('d').focus();</script></body>",
+         "N2", QStringLiteral("focus.txt"), "focused text\r\n"},
+        {"fragment in a text area: its selected part",
+         "<title>area</title><body><textarea id=t>hello world</textarea>"
+         "<script>var t = document.getElementById('t'); t.focus(); t.setSelectionRange(6, 11);</script></body>",
+         "N2", QStringLiteral("area.txt"), "world\r\n"},
+        {"fragment of a selection",
+         "<title>sel</title><body><p id=p>alpha beta gamma</p>"
+         "<script>var r = document.createRange(); var n = document.getElementById('p').firstChild;"
+         "r.setStart(n, 6); r.setEnd(n, 10); getSelection().addRange(r);</script></body>",
+         "N2", QStringLiteral("sel.txt"), "beta\r\n"},
+        {"path climbing title", "<title>../../etc/passwd</title>x", "N1", QStringLiteral(".. .. etc passwd.txt"), "x\r\n"},
+        {"separators in the title", "<title>a/b\\c</title>x", "N1", QStringLiteral("a b c.txt"), "x\r\n"},
+        {"blank title", "<title>   </title>x", "N1", QStringLiteral("noname.txt"), "x\r\n"},
+    };
+    int number = 0;
+    for (const ReadCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QDir save(QString::fromUtf8(saveDir));
+        for (const QString& f : savedFiles())
+            QFile::remove(save.filePath(f));
+        const QString path = QStringLiteral("/page%1.html").arg(++number);
+        server.addPage(path, c.html);
+        const QString address = server.url(path);
+        const bool read = callNavigator([&](QWidget* window) {
+            ASSERT_TRUE(openAddress(window, address));
+            if (QByteArray(c.command).startsWith('N'))
+                trigger(window, c.command);
+            else
+                click(window, c.command);
+        });
+        ASSERT_TRUE(read);
+        EXPECT_EQ(savedFiles(), QStringList {c.expectedFile});
+        EXPECT_EQ(QString::fromUtf8(fileName), savePath(c.expectedFile));
+        EXPECT_EQ(readBytes(savePath(c.expectedFile)), c.expectedText);
+    }
+}
+
+TEST_F(NavigatorTest, ATitleReadTwiceReplacesTheFile)
+{
+    for (const char* body : {"first", "second"}) {
+        server.addPage(QStringLiteral("/same.html"), QByteArray("<title>Same</title>") + body);
+        const QString address = server.url(QStringLiteral("/same.html"));
+        ASSERT_TRUE(callNavigator([&](QWidget* window) {
+            ASSERT_TRUE(openAddress(window, address));
+            click(window, "ToolButton13");
+        }));
+    }
+    EXPECT_EQ(savedFiles(), QStringList {QStringLiteral("Same.txt")});
+    EXPECT_EQ(readBytes(savePath(QStringLiteral("Same.txt"))), QByteArray("second\r\n"));
+}
+
+TEST_F(NavigatorTest, OnlyTheMainFramesAddressCounts)
+{
+    server.addPage(QStringLiteral("/frame.html"), "<title>inner</title>inner");
+    server.addPage(QStringLiteral("/outer.html"),
+                   "<title>outer</title><body>outer<iframe src=\"/frame.html\"></iframe></body>");
+    const QString outer = server.url(QStringLiteral("/outer.html"));
+    ASSERT_TRUE(callNavigator([&](QWidget* window) {
+        ASSERT_TRUE(openAddress(window, outer));
+        QApplication::processEvents();
+        EXPECT_EQ(addressBox(window)->count(), 1);
+        EXPECT_EQ(control<QListWidget>(window, "ListBox1")->count(), 1);
+        click(window, "ToolButton13");
+    }));
+    EXPECT_EQ(QString::fromUtf8(url), outer);
+    EXPECT_EQ(readBytes(QString::fromUtf8(dataDir) + QStringLiteral("/urlitems.txt")), (outer + QStringLiteral("\r\n")).toUtf8());
+    EXPECT_EQ(savedFiles(), QStringList {QStringLiteral("outer.txt")});
+}
+
+TEST_F(NavigatorTest, FailedSavesKeepTheWindowOpenAndSaveNothing)
+{
+    server.addPage(QStringLiteral("/abc.html"), kAbcPage);
+    const QString address = server.url(QStringLiteral("/abc.html"));
+    struct Case {
+        const char* name;
+        std::function<void()> spoil;
+        std::function<void()> mend;
+    };
+    const QString temp = QString::fromUtf8(tempDir);
+    const Case cases[] = {
+        {"a folder in the file's place", [&] { QDir().mkpath(savePath(QStringLiteral("A b c.txt"))); },
+         [&] { QDir().rmdir(savePath(QStringLiteral("A b c.txt"))); }},
+        {"missing temporary folder", [&] { QDir(temp).removeRecursively(); }, [&] { QDir().mkpath(temp); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.spoil();
+        MessageBoxCloser boxes;
+        bool stayedOpen = false;
+        const bool read = callNavigator([&](QWidget* window) {
+            ASSERT_TRUE(openAddress(window, address));
+            click(window, "ToolButton13");
+            EXPECT_TRUE(waitFor([&] { return !boxes.texts.isEmpty(); }));
+            QApplication::processEvents();
+            stayedOpen = window->isVisible();
+            window->close();
+        });
+        EXPECT_FALSE(read);
+        EXPECT_TRUE(stayedOpen);
+        EXPECT_EQ(boxes.texts, QStringList {QString::fromUtf8("Ошибка записи файла!")});
+        EXPECT_FALSE(QFileInfo(savePath(QStringLiteral("A b c.txt"))).isFile());
+        EXPECT_FALSE(QFile::exists(temp + QStringLiteral("/~html_temp.txt")));
+        EXPECT_STREQ(fileName, "111.txt");
+        c.mend();
+    }
+}
+
+TEST_F(NavigatorTest, APageThatNeverFinishesCanBeStoppedReadOrLeft)
+{
+    server.addHeldPage(QStringLiteral("/held.html"), "<html><head><title>Held</title></head><body><p>shown part</p>");
+    const QString address = server.url(QStringLiteral("/held.html"));
+    const auto startLoading = [&](QWidget* window) {
+        QComboBox* box = addressBox(window);
+        box->setEditText(address);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(box->lineEdit(), &enter);
+        // The start of the page is shown while its end never comes.
+        auto* browser = control<QWebEngineView>(window, "WebBrowser1");
+        EXPECT_TRUE(waitFor([&] { return browser->title() == QLatin1String("Held"); }));
+        // The window keeps answering while the page loads: a status text shows at once.
+        QEvent enterEvent(QEvent::Enter);
+        QApplication::sendEvent(control<QWidget>(window, "ToolButton5"), &enterEvent);
+        EXPECT_EQ(control<QLabel>(window, "Panel5")->text(), QString::fromUtf8("Остановить загрузку страницы"));
+    };
+    ASSERT_TRUE(callNavigator([&](QWidget* window) {
+        startLoading(window);
+        click(window, "ToolButton5");
+        EXPECT_TRUE(waitFor([&] { return control<QLabel>(window, "Panel5")->text() == QString::fromUtf8("Готово"); }));
+        click(window, "ToolButton13");
+    }));
+    EXPECT_EQ(readBytes(savePath(QStringLiteral("Held.txt"))), QByteArray("shown part\r\n"));
+    EXPECT_EQ(QString::fromUtf8(url), address);
+
+    QElapsedTimer closing;
+    EXPECT_FALSE(callNavigator([&](QWidget* window) {
+        startLoading(window);
+        closing.start();
+        window->close();
+    }));
+    EXPECT_LT(closing.elapsed(), 5000);
+}
+
+TEST_F(NavigatorTest, ATwentyMegabytePageReadsWhole)
+{
+    // Long paragraphs: the browser lays out 20 MB of them in seconds rather than minutes.
+    const QByteArray paragraph = QByteArray("Строка текста для чтения. ").repeated(80);
+    QByteArray body;
+    int paragraphs = 0;
+    while (body.size() < 20 * 1024 * 1024) {
+        body += "<p>" + paragraph + QByteArray::number(paragraphs++) + "</p>";
+    }
+    server.addPage(QStringLiteral("/big.html"), "<html><head><title>big</title></head><body>" + body + "</body></html>");
+    ASSERT_TRUE(callNavigator([&](QWidget* window) {
+        ASSERT_TRUE(openAddress(window, server.url(QStringLiteral("/big.html")), {}, 240000));
+        click(window, "ToolButton13");
+    }, {}, 300000));
+    const QByteArray saved = readBytes(savePath(QStringLiteral("big.txt")));
+    const QByteArray first = lintora::platform::cp1251("Строка текста для чтения. ");
+    EXPECT_EQ(saved.count(first), paragraphs * 80);
+    EXPECT_TRUE(saved.startsWith(first));
+    EXPECT_TRUE(saved.endsWith(QByteArray::number(paragraphs - 1) + "\r\n"));
+}
+
+TEST_F(NavigatorTest, BinaryAddressListDoesNoHarm)
+{
+    QByteArray noise(10 * 1024 * 1024, '\0');
+    QRandomGenerator generator(23);
+    generator.fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
+    put(QString::fromUtf8(dataDir) + QStringLiteral("/urlitems.txt"), noise);
+    server.addPage(QStringLiteral("/ok.html"), "<title>ok</title>ok");
+    ASSERT_TRUE(callNavigator([&](QWidget* window) {
+        EXPECT_GT(addressBox(window)->count(), 1000);
+        ASSERT_TRUE(openAddress(window, server.url(QStringLiteral("/ok.html"))));
+        click(window, "ToolButton13");
+    }));
+    EXPECT_EQ(readBytes(savePath(QStringLiteral("ok.txt"))), QByteArray("ok\r\n"));
+    EXPECT_TRUE(readBytes(QString::fromUtf8(dataDir) + QStringLiteral("/urlitems.txt"))
+                    .endsWith((server.url(QStringLiteral("/ok.html")) + QStringLiteral("\r\n")).toUtf8()));
+}
+
+TEST_F(NavigatorTest, OpenButtonLoadsALocalFile)
+{
+    const QString local = fixture(LINTORA_FIXTURES_DIR, QStringLiteral("local.htm"));
+    ASSERT_TRUE(callNavigator([&](QWidget* window) {
+        QTimer::singleShot(0, [local] {
+            EXPECT_TRUE(waitFor([] { return QApplication::activeModalWidget()
+                                         && QApplication::activeModalWidget()->objectName() == QLatin1String("OpenHTMLDialog"); }, 10000));
+            if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
+                dialog->selectFile(local);
+                QMetaObject::invokeMethod(dialog, "accept");
+            }
+        });
+        click(window, "SpeedButton4");
+        EXPECT_TRUE(waitFor([&] { return currentHistoryEntry(window) == QUrl::fromLocalFile(local).toString(); }));
+        click(window, "ToolButton13");
+    }));
+    EXPECT_EQ(QString::fromUtf8(url), QUrl::fromLocalFile(local).toString());
+    EXPECT_EQ(readBytes(savePath(QStringLiteral("Local.txt"))), lintora::platform::cp1251("Локальная страница\r\n"));
+}
+
+TEST_F(NavigatorTest, PageMenuReplacesTheBrowsersMenu)
+{
+    server.addPage(QStringLiteral("/abc.html"), kAbcPage);
+    ASSERT_TRUE(callNavigator([&](QWidget* window) {
+        ASSERT_TRUE(openAddress(window, server.url(QStringLiteral("/abc.html"))));
+        QWidget* browser = control<QWidget>(window, "WebBrowser1");
+        const QPoint point(browser->width() / 3, browser->height() / 3);
+        QMetaObject::invokeMethod(browser, "customContextMenuRequested", Q_ARG(QPoint, point));
+        auto* menu = control<QMenu>(window, "PopupWB1");
+        ASSERT_TRUE(waitFor([&] { return menu->isVisible(); }, 5000));
+        QStringList items;
+        for (QAction* a : menu->actions())
+            items << (a->isSeparator() ? QStringLiteral("-") : a->text());
+        EXPECT_EQ(items, (QStringList {QString::fromUtf8("Прочитать весь документ"),
+                                       QString::fromUtf8("Прочитать активный (выделенный) фрагмент"),
+                                       QStringLiteral("-"), QString::fromUtf8("Закрыть")}));
+        waitFor([] { return false; }, 300);
+        screenshot("navigator_page_menu.png");
+        menu->actions().constFirst()->trigger();
+        menu->close();
+    }));
+    EXPECT_EQ(savedFiles(), QStringList {QStringLiteral("A b c.txt")});
+}
+
+TEST_F(NavigatorTest, ClipEntryCopiesBackAtMostItsCapacity)
+{
+    const QString longAddress = server.url(QStringLiteral("/")) + QString(300, QLatin1Char('p'));
+    struct Case {
+        int capacity;
+        int expectedLength;
+    };
+    for (const Case c : {Case {10, 10}, Case {255, 255}, Case {300, 255}, Case {0, 0}}) {
+        SCOPED_TRACE(c.capacity);
+        std::vector<unsigned char> buffer(static_cast<std::size_t>(std::max(c.capacity, 0) + 1 + 16), 0xEE);
+        const QByteArray start = "http://start/";
+        buffer[0] = static_cast<unsigned char>(std::min<int>(start.size(), c.capacity));
+        std::memcpy(buffer.data() + 1, start.constData(), buffer[0]);
+        QString shownStart;
+        const auto watch = whenNavigatorShown([&](QWidget* window) {
+            shownStart = addressBox(window)->currentText();
+            addressBox(window)->setEditText(longAddress);
+            window->close();
+        });
+        EXPECT_FALSE(pageloom().getTextClipMod(nullptr, nullptr, buffer.data(), c.capacity));
+        if (c.capacity >= start.size()) {
+            EXPECT_EQ(shownStart, QString::fromLatin1(start));
+        }
+        EXPECT_EQ(buffer[0], c.expectedLength);
+        EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(buffer.data() + 1), buffer[0]), longAddress.toUtf8().left(c.expectedLength));
+        EXPECT_EQ(buffer[static_cast<std::size_t>(c.capacity) + 1], 0xEE) << "nothing written past the capacity";
+    }
+}
+
+TEST_F(NavigatorTest, OlderEntryShowsTheNavigatorWithoutWaitingAndOneAtATime)
+{
+    ASSERT_TRUE(pageloom().getText(saveDir.constData(), "x.txt", nullptr, nullptr, nullptr, 0));
+    QPointer<QWidget> window;
+    ASSERT_TRUE(waitFor([&] {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (w->isVisible() && w->objectName() == QLatin1String("TUHTML_1_"))
+                window = w;
+        return !window.isNull();
+    }));
+    EXPECT_FALSE(window->isModal());
+    const char* name = "111.txt";
+    const char* address = "";
+    EXPECT_FALSE(pageloom().getTextMod(dataDir.constData(), saveDir.constData(), libDir.constData(),
+                                       tempDir.constData(), &name, nullptr, nullptr, &address));
+    EXPECT_STREQ(name, "111.txt");
+    window->close();
+    EXPECT_TRUE(waitFor([&] { return window.isNull(); }, 5000)) << "the window frees itself";
+    EXPECT_FALSE(pageloom().getText(nullptr, "x.txt", nullptr, nullptr, nullptr, 0));
+}
