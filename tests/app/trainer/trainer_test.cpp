@@ -21,6 +21,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -252,6 +253,22 @@ TEST_F(TrainerLink, EachCallbackActsOnTheReadingWindow)
     EXPECT_EQ(lines->GetLCaptionCopy(), QStringList({QString::fromUtf8("Первая строка"), QString::fromUtf8("вторая")}));
     ui.Panel12->resize(ui.Panel12->width(), ui.Panel12->height() + 40);
     EXPECT_EQ(ui.MyTrener->pos(), QPoint(0, ui.Panel12->height() - 73));
+    // Dragged with the mouse, it stays inside the indicator area.
+    const auto drag = [lines](QPoint by) {
+        const QPoint from(10, 10);
+        const auto send = [lines](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+            QMouseEvent e(type, at, lines->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+            QApplication::sendEvent(lines, &e);
+        };
+        send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+        send(QEvent::MouseMove, from + by, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, from + by, Qt::NoButton);
+    };
+    const QPoint bottomLeft = ui.MyTrener->pos();
+    drag({0, -30});
+    EXPECT_EQ(ui.MyTrener->pos(), bottomLeft - QPoint(0, 30));
+    drag({-500, 5000});
+    EXPECT_EQ(ui.MyTrener->pos(), bottomLeft);
     t.TrainerShowText(0, hint.constData());
     EXPECT_TRUE(ui.MyTrener->isHidden());
 
