@@ -1,15 +1,18 @@
 #include "apptestkit.h"
 
 #include "app/readingprogram.h"
+#include "platform/application.h"
 #include "testutil.h"
 
 #include <QDir>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QSplitter>
 #include <QSplitterHandle>
 #include <QThread>
+#include <QTimer>
 
 #include <cstring>
 
@@ -130,6 +133,26 @@ void dragSplitterHandle(QSplitter* splitter, int index, int distance)
 QByteArray sampleText()
 {
     return readBytes(QStringLiteral(LINTORA_SOURCE_DIR "/data/texts/sample.txt"));
+}
+
+MessageBoxCatcher::MessageBoxCatcher()
+    : m_timer(new QTimer)
+{
+    m_timer->setInterval(20);
+    QObject::connect(m_timer, &QTimer::timeout, [this] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            m_boxes << box->windowTitle() + QLatin1Char('|') + box->text();
+            box->accept();
+        }
+    });
+    m_timer->start();
+    lintora::platform::LintoraApplication::setErrorPresenter([this](const QString& m) { m_errors << m; });
+}
+
+MessageBoxCatcher::~MessageBoxCatcher()
+{
+    lintora::platform::LintoraApplication::setErrorPresenter({});
+    delete m_timer;
 }
 
 }

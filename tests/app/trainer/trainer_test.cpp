@@ -10,7 +10,6 @@
 #include "app/utrener.h"
 #include "engine/controls/mystatictext.h"
 #include "engine/display/videopanel.h"
-#include "platform/application.h"
 #include "platform/codepage.h"
 #include "services/language/lqzlibml.h"
 #include "services/storage/readsys.h"
@@ -20,7 +19,6 @@
 #include <QDirIterator>
 #include <QElapsedTimer>
 #include <QFile>
-#include <QMessageBox>
 #include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -36,37 +34,11 @@
 
 using namespace lintora::test;
 using lintora::platform::cp1251;
-using lintora::platform::LintoraApplication;
 
 namespace {
 
 const QByteArray kTitle = cp1251("Lintora - программа-тренажер освоения техники быстрого чтения");
 const QString kBoxText = QString::fromUtf8("Ошибка вызова процедуры библиотеки DRILLMATE.DLL!");
-
-// Answers every message box with OK and keeps its caption and text.
-class MessageCatcher {
-public:
-    MessageCatcher()
-    {
-        m_timer.setInterval(20);
-        QObject::connect(&m_timer, &QTimer::timeout, [this] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-                m_boxes << box->windowTitle() + QLatin1Char('|') + box->text();
-                box->accept();
-            }
-        });
-        m_timer.start();
-        LintoraApplication::setErrorPresenter([this](const QString& m) { m_errors << m; });
-    }
-    ~MessageCatcher() { LintoraApplication::setErrorPresenter({}); }
-    const QStringList& boxes() const { return m_boxes; }
-    const QStringList& errors() const { return m_errors; }
-
-private:
-    QTimer m_timer;
-    QStringList m_boxes;
-    QStringList m_errors;
-};
 
 // Every file of a folder with its bytes.
 std::map<QString, QByteArray> folderBytes(const QString& folder)
@@ -184,7 +156,7 @@ TEST_F(TrainerLink, WithoutALoadableLibraryEveryClickShowsTheBoxAndChangesNothin
         QDir(library).removeRecursively();
         c.arrange();
         TMFLintora w(true);
-        MessageCatcher catcher;
+        MessageBoxCatcher catcher;
         ASSERT_TRUE(w.Controller().OpenDocument(m_text));
         w.Controller().PropertyTextFile1().SaveCurrent();
         const QByteArray record = settingsBytes(w.form().VideoPanel1->Settings());
@@ -212,7 +184,7 @@ TEST_F(TrainerLink, EachCallbackActsOnTheReadingWindow)
     show(w);
     Ui::TMFLintora& ui = w.form();
     TVideoPanel* video = ui.VideoPanel1;
-    MessageCatcher catcher;
+    MessageBoxCatcher catcher;
 
     // Each click: the window, then the menu with the program's title; the library loads once.
     w.LqButton_9Click();
@@ -345,7 +317,7 @@ TEST_F(TrainerLink, CallsComeLaterFromANestedLoopOrAnotherThread)
         script(c.script);
         TMFLintora w(true);
         show(w);
-        MessageCatcher catcher;
+        MessageBoxCatcher catcher;
         w.LqButton_9Click();
         pollUntil([this] { return log().contains("later done"); });
         EXPECT_TRUE(log().contains("2 -> 1"));
@@ -363,7 +335,7 @@ TEST_F(TrainerLink, CallsComeLaterFromANestedLoopOrAnotherThread)
            "thread 7 \\xD7\\xE8\\xF2\\xE0\\xF2\\xFC\nthread 8 TPanel empty\n"
            "now 0 null\nnow 0 empty\nnow 3 1 null\nnow 4 null\nnow 5 null\nnow 2\n");
     TMFLintora w(true);
-    MessageCatcher catcher;
+    MessageBoxCatcher catcher;
     LoadLanguageLibrary(QStringLiteral(LINTORA_PROGRAM_DIR));
     const QByteArray record = settingsBytes(w.form().VideoPanel1->Settings());
     w.LqButton_9Click();
@@ -423,7 +395,7 @@ TEST_F(TrainerLink, BrokenLibrariesAndRecordsNeitherCrashNorShowAnything)
         SCOPED_TRACE("an entry point missing");
         installDouble(DRILLMATE_DOUBLE_PARTIAL);
         TMFLintora w(true);
-        MessageCatcher catcher;
+        MessageBoxCatcher catcher;
         w.LqButton_9Click();
         w.LqButton_9Click();
         EXPECT_NE(TrainerLibraryHandle, nullptr);
@@ -439,7 +411,7 @@ TEST_F(TrainerLink, BrokenLibrariesAndRecordsNeitherCrashNorShowAnything)
         SCOPED_TRACE("open_main_menu throws");
         script("throw\nnow 2\n");
         TMFLintora w(true);
-        MessageCatcher catcher;
+        MessageBoxCatcher catcher;
         w.LqButton_9Click();
         EXPECT_TRUE(log().contains("2 -> 0"));
         EXPECT_TRUE(catcher.boxes().isEmpty());
@@ -451,7 +423,7 @@ TEST_F(TrainerLink, BrokenLibrariesAndRecordsNeitherCrashNorShowAnything)
         script(QByteArray());
         TMFLintora w(true);
         show(w);
-        MessageCatcher catcher;
+        MessageBoxCatcher catcher;
         QByteArray words;
         for (int i = 0; i < 2000; ++i)
             words += "word ";
