@@ -1,6 +1,7 @@
 #include "app/readingcontroller.h"
 
 #include "app/startword.h"
+#include "app/utrener.h"
 #include "engine/bookmarks/zakladki.h"
 #include "engine/controls/valuespeed.h"
 #include "engine/display/videopanel.h"
@@ -398,6 +399,7 @@ LRESULT ReadingController::handleMessage(quint32 msg, WPARAM wParam, LPARAM lPar
 
 void ReadingController::CloseTrainer()
 {
+    ::CloseTrainer();
 }
 
 void ReadingController::ReadTextFile1OpenFile(QObject*, const QString&)

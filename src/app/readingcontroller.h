@@ -137,6 +137,8 @@ public:
 
     // Lets the trainer library go (nothing while none is loaded).
     void CloseTrainer();
+    // The program's settings profile, which the trainer link keeps in the record.
+    int WindowStyle() const { return m_windowStyle; }
 
 private:
     void ReadTextFile1OpenFile(QObject* Sender, const QString& filename);

@@ -2,6 +2,7 @@
 #include "ui_tmflintora.h"
 
 #include "app/skinpictures.h"
+#include "app/utrener.h"
 #include "engine/controls/imagelist.h"
 #include "engine/controls/lqbutton.h"
 #include "engine/controls/mystatictext.h"
@@ -70,10 +71,14 @@ TMFLintora::TMFLintora(bool startedByHelper, QWidget* parent)
     buildEngineWidgets();
     buildPopupMenus();
     bindControls();
+    bindTrainer();
     FormCreate(startedByHelper);
 }
 
-TMFLintora::~TMFLintora() = default;
+TMFLintora::~TMFLintora()
+{
+    clearTrainerTarget(m_controller.get());
+}
 
 void TMFLintora::buildImageLists()
 {

@@ -72,6 +72,11 @@ public:
     void LCaptionMouseMove();
     void TimerCaptionTimer();
 
+    // The trainer link (tmflintora_trainer.cpp): "Тренер чтения", and the trainer panel kept at
+    // the bottom left of the indicator area.
+    void LqButton_9Click();
+    void Panel12Resize();
+
     // Parts, for tests.
     Ui::TMFLintora& form() { return *m_ui; }
     QMenu* popup(const char* name) const;
@@ -102,6 +107,8 @@ private:
     void keepDraggedMargins();
     void applyWindowStyle();
     void fillLastTextSummary();
+    // Sets the trainer callbacks' target to this window, binds the command and the panel.
+    void bindTrainer();
 
     std::unique_ptr<Ui::TMFLintora> m_ui;
     std::unique_ptr<lintora::app::ReadingController> m_controller;

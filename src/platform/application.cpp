@@ -25,6 +25,16 @@ bool LintoraApplication::notify(QObject* receiver, QEvent* event)
 {
     try {
         return QApplication::notify(receiver, event);
+    } catch (...) {
+        presentCurrentException();
+    }
+    return false;
+}
+
+void LintoraApplication::presentCurrentException()
+{
+    try {
+        throw;
     } catch (const EInOutError& e) {
         presentError(e.Message.isEmpty() ? QStringLiteral("I/O error %1").arg(e.ErrorCode) : e.Message);
     } catch (const std::exception& e) {
@@ -32,7 +42,6 @@ bool LintoraApplication::notify(QObject* receiver, QEvent* event)
     } catch (...) {
         presentError(QStringLiteral("Unknown error"));
     }
-    return false;
 }
 
 void LintoraApplication::setErrorPresenter(ErrorPresenter p)

@@ -21,6 +21,8 @@ public:
     static void setErrorPresenter(ErrorPresenter presenter);
     // Shows the text the way an unhandled error is shown.
     static void presentError(const QString& message);
+    // Inside a catch block: shows the exception being handled, as an unhandled one is shown.
+    static void presentCurrentException();
 };
 
 }

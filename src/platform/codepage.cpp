@@ -92,4 +92,13 @@ CodePage codePageForCharset(int lfCharSet)
     return CodePage::Cp1251;
 }
 
+QString fromUtf8OrCp1251(QByteArrayView bytes)
+{
+    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    QString text = utf8.decode(bytes);
+    if (utf8.hasError())
+        return fromCp1251(bytes);
+    return text;
+}
+
 }

@@ -26,4 +26,7 @@ inline QByteArray toCp1251(QStringView text) { return encode(CodePage::Cp1251, t
 // Russian literals in our sources are UTF-8; this gives their 1251 bytes.
 inline QByteArray cp1251(const char* utf8) { return toCp1251(QString::fromUtf8(utf8)); }
 
+// Names from outside: bytes that are valid UTF-8 read as UTF-8, any others as Windows-1251.
+QString fromUtf8OrCp1251(QByteArrayView bytes);
+
 }

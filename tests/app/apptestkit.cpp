@@ -3,15 +3,18 @@
 #include "app/readingprogram.h"
 #include "platform/registry.h"
 #include "services/storage/lqzreg.h"
+#include "platform/application.h"
 #include "testutil.h"
 
 #include <QDir>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QMessageBox>
 #include <QMouseEvent>
 #include <QSplitter>
 #include <QSplitterHandle>
 #include <QThread>
+#include <QTimer>
 
 #include <cstring>
 
@@ -138,6 +141,26 @@ bool setHandOverFile(const QString& path)
 {
     lintora::platform::Registry reg;
     return reg.OpenKey(QString::fromLatin1(kLintoraKey), true) && reg.WriteString(QStringLiteral("FileLqzBufer"), path);
+}
+
+MessageBoxCatcher::MessageBoxCatcher()
+    : m_timer(new QTimer)
+{
+    m_timer->setInterval(20);
+    QObject::connect(m_timer, &QTimer::timeout, [this] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            m_boxes << box->windowTitle() + QLatin1Char('|') + box->text();
+            box->accept();
+        }
+    });
+    m_timer->start();
+    lintora::platform::LintoraApplication::setErrorPresenter([this](const QString& m) { m_errors << m; });
+}
+
+MessageBoxCatcher::~MessageBoxCatcher()
+{
+    lintora::platform::LintoraApplication::setErrorPresenter({});
+    delete m_timer;
 }
 
 }

@@ -7,11 +7,13 @@
 #include <QByteArray>
 #include <QProcess>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 #include <optional>
 
 class QSplitter;
+class QTimer;
 
 namespace lintora::test {
 
@@ -65,5 +67,23 @@ bool setHandOverFile(const QString& path);
 
 // The sample text of the distribution (Russian, Windows-1251, CR LF).
 QByteArray sampleText();
+
+// While alive: answers every message box with OK, keeping "caption|text" of each, and keeps the
+// texts given to LintoraApplication::presentError instead of showing them.
+class MessageBoxCatcher {
+public:
+    MessageBoxCatcher();
+    ~MessageBoxCatcher();
+    MessageBoxCatcher(const MessageBoxCatcher&) = delete;
+    MessageBoxCatcher& operator=(const MessageBoxCatcher&) = delete;
+
+    const QStringList& boxes() const { return m_boxes; }
+    const QStringList& errors() const { return m_errors; }
+
+private:
+    QTimer* m_timer;
+    QStringList m_boxes;
+    QStringList m_errors;
+};
 
 }

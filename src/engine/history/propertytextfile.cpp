@@ -6,7 +6,6 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QStringDecoder>
 
 #include <cstring>
 
@@ -34,12 +33,7 @@ namespace lintora::engine {
 QString entryDocName(const TTextHistoryEntry& entry)
 {
     const auto* bytes = reinterpret_cast<const char*>(entry.DocName + 1);
-    const QByteArrayView name(bytes, entry.DocName[0]);
-    QStringDecoder utf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    QString text = utf8.decode(name);
-    if (utf8.hasError())
-        return platform::fromCp1251(name);
-    return text;
+    return platform::fromUtf8OrCp1251(QByteArrayView(bytes, entry.DocName[0]));
 }
 
 void setEntryDocName(TTextHistoryEntry& entry, const QString& name)

@@ -68,6 +68,8 @@ public:
     int32_t GetTextLength() const { return m_current.TextLength; }
     TDateTime GetReadDateTime() const { return m_current.ReadDateTime; }
     TTime GetReadDuration() const { return m_current.ReadDuration; }
+    // The current entry itself, read and replaced as a whole by the trainer link.
+    TTextHistoryEntry& CurrentEntry() { return m_current; }
 
     // When the text source has a document name: takes the current entry from it (name, length,
     // position, now, and the reading time when an indicator panel is linked), puts it at the
