@@ -70,6 +70,7 @@ TMFLintora::TMFLintora(bool startedByHelper, QWidget* parent)
     buildEngineWidgets();
     buildPopupMenus();
     bindControls();
+    bindCommands();
     FormCreate(startedByHelper);
 }
 
@@ -150,7 +151,7 @@ void TMFLintora::buildEngineWidgets()
     m_timerFreeLibrary->setObjectName(QStringLiteral("TimerFreeLibrary"));
     m_timerFreeLibrary->setInterval(3000);
 
-    m_controller->Bind({video, ui.Zakladki1, indicators, scale, lamp, ui.LSpeed, ui.LObem, ui.LTime});
+    m_controller->Bind({video, ui.Zakladki1, indicators, scale, lamp, ui.LSpeed, ui.LObem, ui.LTime, ui.LoPanel, ui.Panel6});
 }
 
 void TMFLintora::bindControls()

@@ -67,6 +67,14 @@ public:
     void LCaptionMouseMove();
     void TimerCaptionTimer();
 
+    // --- Reading control and commands ---
+    // The popup menus' enabling as they open.
+    void PopupVideoPanelPopup();
+    void PopupTextPopup();
+    void PopupLeftPanelPopup();
+    // Parts, for tests.
+    QAction* menuItem(const char* name) const;
+
     // Parts, for tests.
     Ui::TMFLintora& form() { return *m_ui; }
     QMenu* popup(const char* name) const;
@@ -76,6 +84,8 @@ protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
 private:
     // ReadingWindow
@@ -85,6 +95,7 @@ private:
     void MinimizeWindow() override;
     QWidget* MessageBoxOwner() override { return this; }
 
+    void bindCommands();
     void buildEngineWidgets();
     void buildImageLists();
     void buildPopupMenus();
