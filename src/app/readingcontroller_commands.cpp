@@ -9,7 +9,6 @@
 #include "platform/datetime.h"
 #include "platform/ioerror.h"
 #include "services/fileops/copyfolder.h"
-#include "services/language/lqzlibml.h"
 #include "services/language/lqzml.h"
 #include "services/storage/readsys.h"
 #include "services/windows/weblink.h"
@@ -246,7 +245,8 @@ void ReadingController::N30Click()
 
 void ReadingController::N26Click()
 {
-    const QUrl url = webAddressUrl(GetHomePageUrl());
+    // Only a web address reaches the opener, whatever the language library says.
+    const QUrl url = webAddressUrl(m_launchers.homePageAddress());
     if (!url.isEmpty())
         m_launchers.openUrl(url);
 }

@@ -7,12 +7,13 @@
 #include "engine/textsource/readtextfile.h"
 #include "services/fileops/copyfolder.h"
 #include "services/fileops/shellfileops.h"
+#include "services/language/lqzlibml.h"
 #include "services/language/lqzml.h"
 #include "services/windows/lqinpstr.h"
 #include "services/windows/lqinputm.h"
 #include "services/windows/upause.h"
+#include "services/windows/weblink.h"
 
-#include <QDesktopServices>
 
 namespace lintora::app {
 
@@ -47,7 +48,8 @@ ReadingLaunchers ReadingLaunchers::standard()
     l.copyFiles = [](QWidget* owner, const TAOS& files, const QString& folder) {
         return ShellCopyFiles(owner, files, folder, false, true);
     };
-    l.openUrl = [](const QUrl& url) { QDesktopServices::openUrl(url); };
+    l.homePageAddress = &GetHomePageUrl;
+    l.openUrl = [](const QUrl& url) { lintora::services::openWithDesktopOpener(url); };
     return l;
 }
 

@@ -38,6 +38,8 @@ struct ReadingLaunchers {
     std::function<bool(QWidget* owner, const QString& caption, const QString& root, QString& folder)> folderDialog;
     // ShellCopyFiles into folder with rename on collision: 0 on success.
     std::function<int(QWidget* owner, const TAOS& files, const QString& folder)> copyFiles;
+    // The program's home-page address.
+    std::function<QString()> homePageAddress;
     // Hands a file or web address to the desktop's opener; failures are not reported.
     std::function<void(const QUrl& url)> openUrl;
     std::function<void()> trainer;

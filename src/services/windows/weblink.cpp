@@ -1,6 +1,8 @@
 #include "services/windows/weblink.h"
 
 #include <QDesktopServices>
+#include <QProcess>
+#include <QStandardPaths>
 
 namespace lintora::services {
 
@@ -11,6 +13,14 @@ QUrl webAddressUrl(const QString& address)
     if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) || url.host().isEmpty())
         return {};
     return url;
+}
+
+bool openWithDesktopOpener(const QUrl& url)
+{
+    const QString opener = QStandardPaths::findExecutable(QStringLiteral("xdg-open"));
+    if (opener.isEmpty() || url.isEmpty())
+        return false;
+    return QProcess::startDetached(opener, {url.toString(QUrl::FullyEncoded)});
 }
 
 bool openWebAddress(const QString& address)
