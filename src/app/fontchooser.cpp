@@ -6,6 +6,7 @@
 #include <QColorDialog>
 #include <QComboBox>
 #include <QDialogButtonBox>
+#include <QFontDatabase>
 #include <QFontDialog>
 #include <QFontInfo>
 #include <QHBoxLayout>
@@ -85,6 +86,18 @@ void FontChooser::SetFontSpec(const TFontSpec& font)
     QFont shown = font.font;
     if (shown.family().isEmpty())
         shown = QFont();
+    // Without a style name the widget takes the face's first style, which may be condensed or
+    // italic: name the plainest style of the face that matches the stored weight and slant.
+    QString style;
+    for (const QString& candidate : QFontDatabase::styles(shown.family())) {
+        if (QFontDatabase::bold(shown.family(), candidate) != shown.bold()
+            || QFontDatabase::italic(shown.family(), candidate) != shown.italic())
+            continue;
+        if (style.isEmpty() || candidate.size() < style.size())
+            style = candidate;
+    }
+    if (!style.isEmpty())
+        shown.setStyleName(style);
     m_fonts->setCurrentFont(shown);
     SetColor(font.color);
     const bool hasFace = !font.font.family().isEmpty();
