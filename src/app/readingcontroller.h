@@ -232,6 +232,7 @@ private:
     void jumpToPortion(qint64 target);
     void changeDelayByKey(int step);
     void setDelayFromScale();
+    void setScaleFromDelay();
     void pullIndicatorPanelInside();
     void reportBookmarkSave(bool saved);
 

@@ -2,7 +2,6 @@
 #include "app/readingcontroller.h"
 
 #include "engine/bookmarks/zakladki.h"
-#include "engine/controls/valuespeed.h"
 #include "engine/display/videopanel.h"
 #include "platform/application.h"
 #include "platform/codepage.h"
@@ -273,8 +272,7 @@ void ReadingController::LqButton_4Click()
     TVideoPanel* video = m_widgets.VideoPanel1;
     m_launchers.openingWizard(m_window.MessageBoxOwner(), &m_readTextFile, video,
                               [this](const QString& FileName) { return OpenDocument(FileName); });
-    if (m_widgets.ValueSpeed1)
-        m_widgets.ValueSpeed1->SetValue(SpeedScaleValue(video->Settings().Delay));
+    setScaleFromDelay();
 }
 
 void ReadingController::LqButton_10Click()

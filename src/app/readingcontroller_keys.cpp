@@ -69,8 +69,7 @@ void ReadingController::changeDelayByKey(int step)
     if (step > 0 && s.Delay >= MaxKeyDelay)
         return;
     s.Delay += step;
-    if (m_widgets.ValueSpeed1)
-        m_widgets.ValueSpeed1->SetValue(SpeedScaleValue(s.Delay));
+    setScaleFromDelay();
 }
 
 void ReadingController::FormKeyDown(quint16 Key)
@@ -103,6 +102,12 @@ void ReadingController::setDelayFromScale()
     m_widgets.VideoPanel1->Settings().Delay = SpeedScaleMax - m_widgets.ValueSpeed1->GetValue();
 }
 
+void ReadingController::setScaleFromDelay()
+{
+    if (m_widgets.ValueSpeed1)
+        m_widgets.ValueSpeed1->SetValue(SpeedScaleValue(m_widgets.VideoPanel1->Settings().Delay));
+}
+
 void ReadingController::ValueSpeed1ClickValueSpeed(QObject*, int Value, int, int)
 {
     m_widgets.VideoPanel1->Settings().Delay = SpeedScaleMax - std::clamp(Value, 0, SpeedScaleMax);
@@ -111,6 +116,8 @@ void ReadingController::ValueSpeed1ClickValueSpeed(QObject*, int Value, int, int
 void ReadingController::SpeedButton4Click()
 {
     TValueSpeed* scale = m_widgets.ValueSpeed1;
+    if (!scale)
+        return;
     if (scale->GetValue() > 0)
         scale->SetValue(scale->GetValue() - 1);
     setDelayFromScale();
@@ -119,6 +126,8 @@ void ReadingController::SpeedButton4Click()
 void ReadingController::SpeedButton6Click()
 {
     TValueSpeed* scale = m_widgets.ValueSpeed1;
+    if (!scale)
+        return;
     if (scale->GetValue() < scale->GetMax())
         scale->SetValue(scale->GetValue() + 1);
     setDelayFromScale();
@@ -224,8 +233,7 @@ void ReadingController::LqButton_8Click()
     TVideoPanel* video = m_widgets.VideoPanel1;
     if (!m_launchers.settingsDialog(m_window.MessageBoxOwner(), m_widgets.ReadingPanel, video))
         return;
-    if (m_widgets.ValueSpeed1)
-        m_widgets.ValueSpeed1->SetValue(SpeedScaleValue(video->Settings().Delay));
+    setScaleFromDelay();
     const TWindowProfile* profile = activeProfile(video->Settings());
     m_window.SetButtonHints(profile && profile->ShowHints != 0);
 }

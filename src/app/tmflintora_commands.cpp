@@ -78,8 +78,9 @@ protected:
             }
             break;
         case QEvent::MouseButtonRelease:
+            // Taken here, so that it does not reach the indicator area as a click that pauses.
             m_dragging = false;
-            break;
+            return true;
         default:
             break;
         }
@@ -111,7 +112,6 @@ void TMFLintora::bindCommands()
         b->OnClick = [c, command](QObject*) { (c->*command)(); };
     };
     const auto tool = [this, c](QToolButton* b, void (ReadingController::*command)()) {
-        b->setFocusPolicy(Qt::NoFocus);
         connect(b, &QToolButton::clicked, this, [c, command] { (c->*command)(); });
     };
 

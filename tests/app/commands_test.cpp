@@ -17,6 +17,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QCursor>
+#include <QMouseEvent>
 #include <QDir>
 #include <QFile>
 #include <QMenu>
@@ -344,6 +346,12 @@ TEST_F(CommandsTest, ContinuingRestoresPositionAndReadingTimeAndAnEmptyHistoryDo
             EXPECT_EQ(source.FileNameDoc(), doc);
             EXPECT_EQ(source.GetTextIndex(), position == 30 ? 1 : 4);
             EXPECT_NEAR(source.PeriodTime(), duration, 2.0 / 86400.0);
+            // The pointer is hidden until the mouse moves.
+            ASSERT_NE(QApplication::overrideCursor(), nullptr);
+            EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::BlankCursor);
+            QMouseEvent move(QEvent::MouseMove, QPointF(3, 3), QPointF(3, 3), Qt::NoButton, Qt::NoButton, Qt::NoModifier);
+            QApplication::sendEvent(&w, &move);
+            EXPECT_EQ(QApplication::overrideCursor(), nullptr);
         }
     }
     {
@@ -575,6 +583,17 @@ TEST_F(CommandsTest, EveryControlAndMenuItemRunsItsCommand)
     const auto reading = [](bool on) -> Check {
         return [on](TMFLintora& w, const QStringList&) { return w.form().VideoPanel1->TimeTest() == on; };
     };
+    QStringList modals;
+    const auto modal = [&modals](Act act) -> Act {
+        return [&modals, act](TMFLintora& w) {
+            MessageCatcher closer;
+            act(w);
+            modals = closer.otherWindows();
+        };
+    };
+    const auto modalSeen = [&modals](const char* name) -> Check {
+        return [&modals, name](TMFLintora&, const QStringList&) { return modals.contains(QString::fromLatin1(name)); };
+    };
     const Check closed = [](TMFLintora& w, const QStringList&) { return !w.isVisible(); };
     const Check opensLastText = [doc](TMFLintora& w, const QStringList&) {
         return w.Controller().ReadTextFile1().FileNameDoc() == doc;
@@ -620,6 +639,9 @@ TEST_F(CommandsTest, EveryControlAndMenuItemRunsItsCommand)
              w.Controller().Widgets().PanelShowSpeed1->findChild<QToolButton*>(QStringLiteral("SpeedButton5"))->click();
          },
          [](TMFLintora& w, const QStringList&) { return w.Controller().Widgets().PanelShowSpeed1->isHidden(); }},
+        {"LqButton_1", modal(lq(&Ui::TMFLintora::LqButton_1)), modalSeen("OpenDialog1")},
+        {"SpeedButton8", modal(tool(&Ui::TMFLintora::SpeedButton8)), modalSeen("OpenDialog1")},
+        {"N14", modal(item("N14")), modalSeen("OpenDialog1")},
         {"LqButton_2",
          [](TMFLintora& w) {
              QGuiApplication::clipboard()->setText(QStringLiteral("Clip. Board."));

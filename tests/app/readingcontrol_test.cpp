@@ -244,14 +244,17 @@ TEST_F(ReadingControlTest, SettingsMessagesAndMenuItemsShowTheIndicatorsAndPullT
     Ui::TMFLintora& ui = w.form();
     auto* panel = w.findChild<TPanelShowSpeed*>(QStringLiteral("PanelShowSpeed1"));
     TDisplaySettings& s = ui.VideoPanel1->Settings();
+    ASSERT_TRUE(openPortions(w, docs, QStringLiteral("five.txt"), 5));
 
     // Dragged partly off the left edge: the drag leaves it there, 0x402 pulls it back.
     panel->show();
     const QPoint grab(panel->width() / 2, panel->height() - 3);
     QWidget* under = panel->childAt(grab) ? panel->childAt(grab) : panel;
     const QPoint at = under->mapFrom(panel, grab);
+    const bool reading = ui.VideoPanel1->TimeTest();
     clickAt(under, at, QPoint(-panel->x() - 30, 0));
     EXPECT_EQ(panel->x(), -30);
+    EXPECT_EQ(ui.VideoPanel1->TimeTest(), reading);
     s.ShowSpeedPanel = 1;
     lintora::platform::postWindowMessage(&w, 0x402, 0, 0);
     ASSERT_TRUE(waitUntil([&] { return panel->x() == 0; }));

@@ -36,7 +36,13 @@ MessageCatcher::MessageCatcher(int answer)
 {
     m_timer.setInterval(20);
     QObject::connect(&m_timer, &QTimer::timeout, [this] {
-        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        QWidget* modal = QApplication::activeModalWidget();
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (modal && !box) {
+            m_others << modal->objectName();
+            modal->close();
+            return;
+        }
         if (!box)
             return;
         m_texts << box->text();

@@ -24,15 +24,17 @@ QByteArray portionsText(int count);
 bool openPortions(TMFLintora& w, const QTemporaryDir& folder, const QString& name, int count);
 
 // Answers the modal message boxes that open while it lives (with OK, or with answer when a box
-// has that button) and keeps their texts.
+// has that button) and keeps their texts; closes any other modal window and keeps its name.
 class MessageCatcher {
 public:
     explicit MessageCatcher(int answer = 0);
     const QStringList& texts() const { return m_texts; }
+    const QStringList& otherWindows() const { return m_others; }
 
 private:
     QTimer m_timer;
     QStringList m_texts;
+    QStringList m_others;
     int m_answer;
 };
 
