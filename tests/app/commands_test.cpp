@@ -561,7 +561,10 @@ TEST_F(CommandsTest, WithoutAnOpenerOrAHelpFolderHelpAndHomePageStaySilent)
     qputenv("PATH", path);
 }
 
-TEST_F(CommandsTest, EveryControlAndMenuItemRunsItsCommand)
+// Controls (false) and menu items (true) apart, so the two halves run side by side.
+class ControlTableTest : public CommandsTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(ControlTableTest, EveryControlAndMenuItemRunsItsCommand)
 {
     const QString doc = document("book.txt", 5);
     const QByteArray history = historyBytes(historyEntry(doc, 110, 30, 45000.0, 0.001));
@@ -711,6 +714,9 @@ TEST_F(CommandsTest, EveryControlAndMenuItemRunsItsCommand)
                                     "del=0\tposition=2\tcaption=b-1\ttext=t\tcomment=\tdatetime=\r\n";
     const QString other = document("other.txt", 5);
     for (const Row& row : rows) {
+        const QByteArray name(row.control);
+        if ((name.startsWith('N') || name.startsWith("CH")) != GetParam())
+            continue;
         SCOPED_TRACE(row.control);
         put(GetBookmarkFilePath(other), twoBookmarks);
         put(GetPropertyTextPath(), history);
@@ -734,6 +740,8 @@ TEST_F(CommandsTest, EveryControlAndMenuItemRunsItsCommand)
             menu->hide();
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(ControlsThenMenuItems, ControlTableTest, ::testing::Values(false, true));
 
 TEST_F(CommandsTest, PopupsAtButtonsOpenUnderTheButton)
 {
