@@ -107,15 +107,15 @@ void FontChooser::SetFontSpec(const TFontSpec& font)
 
 TFontSpec FontChooser::FontSpec() const
 {
-    TFontSpec spec;
-    spec.font = m_fonts->currentFont();
+    TFontSpec chosen;
+    chosen.font = m_fonts->currentFont();
     // The record keeps a character height in pixels, stored negative.
-    const int pixels = std::max(1, QFontInfo(spec.font).pixelSize());
-    spec.font.setPixelSize(pixels);
-    spec.height = -pixels;
-    spec.color = m_color;
-    spec.charSet = static_cast<uint8_t>(m_script->currentData().toInt());
-    return spec;
+    const int pixels = std::max(1, QFontInfo(chosen.font).pixelSize());
+    chosen.font.setPixelSize(pixels);
+    chosen.height = -pixels;
+    chosen.color = m_color;
+    chosen.charSet = static_cast<uint8_t>(m_script->currentData().toInt());
+    return chosen;
 }
 
 bool chooseFont(QWidget* owner, TFontSpec& font)
