@@ -95,6 +95,7 @@ void ReadingController::Bind(const ReadingWidgets& widgets)
     m_readTextFile.OnReadTextFile = std::bind(&ReadingController::ReadTextFile1ReadTextFile, this, _1, _2, _3, _4);
     m_readTextFile.OnTextIndex = std::bind(&ReadingController::ReadTextFile1TextIndex, this, _1, _2, _3);
     m_readTextFile.OnErrorOpenFile = std::bind(&ReadingController::ReadTextFile1ErrorOpenFile, this, _1, _2);
+    bindReadingControls();
 }
 
 void ReadingController::LoadHistory()
@@ -389,6 +390,10 @@ LRESULT ReadingController::handleMessage(quint32 msg, WPARAM wParam, LPARAM lPar
     Q_UNUSED(lParam);
     if (msg == WM_SELECTTEXTINCLIPBOARD) {
         ReadHandedText();
+    } else if (msg == WM_APPLYSPEEDINDICATOR) {
+        WMUser402();
+    } else if (msg == WM_APPLYSTATUSBAR) {
+        WMUser403();
     } else if (msg == WM_FILENAMEINCLIPBOARD) {
         const QString document = ReadHandedFileName();
         if (!document.isEmpty())

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/readinglaunchers.h"
 #include "app/readingwindow.h"
 #include "engine/bookmarks/zakladkitextfile.h"
 #include "engine/history/propertytextfile.h"
@@ -25,6 +26,10 @@ class TZakladki;
 
 namespace lintora::app {
 
+// Posted by the settings dialog: apply the indicator panel's and the status labels' visibility.
+inline constexpr quint32 WM_APPLYSPEEDINDICATOR = lintora::platform::WM_USER + 2; // 0x402
+inline constexpr quint32 WM_APPLYSTATUSBAR = lintora::platform::WM_USER + 3;      // 0x403
+
 // The engine widgets a main window creates and hands to its controller (not owned).
 struct ReadingWidgets {
     TVideoPanel* VideoPanel1 = nullptr;
@@ -35,6 +40,8 @@ struct ReadingWidgets {
     QLabel* LSpeed = nullptr;
     QLabel* LObem = nullptr;
     QLabel* LTime = nullptr;
+    QWidget* LoPanel = nullptr;      // the status labels' bar
+    QWidget* ReadingPanel = nullptr; // the reading area with its margin panels
 };
 
 // The part of a reading main window that has no window of its own: it owns the text source, the
@@ -139,6 +146,120 @@ public:
     void CloseTrainer();
     // The program's settings profile, which the trainer link keeps in the record.
     int WindowStyle() const { return m_windowStyle; }
+
+    // --- Reading control, indicators, bookmarks, history and file commands ---
+
+    // Virtual-key codes of the keys FormKeyDown acts on.
+    enum VirtualKey : quint16 {
+        VK_ESCAPE = 0x1B,
+        VK_SPACE = 0x20,
+        VK_PRIOR = 0x21,
+        VK_NEXT = 0x22,
+        VK_HOME = 0x24,
+        VK_LEFT = 0x25,
+        VK_RIGHT = 0x27,
+        VK_DELETE = 0x2E,
+        VK_ADD = 0x6B,
+        VK_SUBTRACT = 0x6D,
+        VK_OEM_PLUS = 0xBB,
+        VK_OEM_COMMA = 0xBC,
+        VK_OEM_MINUS = 0xBD,
+        VK_OEM_PERIOD = 0xBE,
+    };
+    // The most the keys slow the display down to; the scale goes on to SpeedScaleMax.
+    static constexpr int MaxKeyDelay = 121;
+
+    // The launchers of the commands' windows and outside programs (replaceable in tests).
+    ReadingLaunchers& Launchers() { return m_launchers; }
+
+    // A key of the window: jumps between portions, speed, stop and minimise, pause and resume.
+    // A jump aims at the portion last jumped to +/- 1 kept within the text; none without portions.
+    void FormKeyDown(quint16 Key);
+    // The speed scale was clicked at Value: Delay := 401 - Value.
+    void ValueSpeed1ClickValueSpeed(QObject* Sender, int Value, int PosInd1, int PosInd2);
+    // The scale's "-" (slower) and "+" (faster): one step of the scale, then Delay from it.
+    void SpeedButton4Click();
+    void SpeedButton6Click();
+    // Start, stop, pause or resume, stop and minimise.
+    void LqButton5Click();
+    void LqButton6Click();
+    void ToggleReading();
+    void SpeedButton2Click();
+    // 0x402: the indicator panel shown exactly when ShowSpeedPanel = 1, pulled back inside its
+    // area when off its left or top edge. 0x403: the status labels shown exactly when
+    // StatusIndicators is set.
+    void WMUser402();
+    void WMUser403();
+    // The indicator panel's menu item: shown or hidden, kept in ShowSpeedPanel, pulled back inside.
+    void CHShowSpeedClick(bool shown);
+    // The status labels' menu item and their "X".
+    void CHLoPanelClick(bool shown);
+    void Panel14Click();
+    // The indicator panel's "X": hidden; the setting follows at close.
+    void SpeedButton5Click();
+    // The window became active or inactive.
+    void SetWindowsFocuse(bool active);
+    // One tick of the window's one-second timer: one more second for the statistics.
+    void Timer_dinamikaTimer();
+    // The font command: the chooser preset from the record; on OK the record's font and text
+    // colour, a redraw and the display's script.
+    void LqButton_7Click();
+    // The settings command; on OK the speed scale and the bars' hints follow the record.
+    void LqButton_8Click();
+    // The alignment items: which 1 horizontal, 0 vertical; value 0, 1, 2.
+    void SetTextAlignment(int which, int value);
+
+    // True while a text is open.
+    bool TextOpened() const { return m_readTextFile.OpenedFile(); }
+    // True while the text read is a handed-over or clipboard text: the bookmarks shown belong to
+    // the document read before and are not added to, commented or chosen.
+    bool ReadsClipboardText() const;
+    // Whether "Добавить закладку" may run: a text with portions, and not a clipboard text.
+    bool CanAddBookmark() const;
+    // The bookmark commands.
+    void NAddZakladkuClick();
+    void NDelZakladkuClick();
+    void NClearlZakladkiClick();
+    void NKommZakladkuClick();
+    // The bookmark panel shown or hidden.
+    void SetBookmarkPanelVisible(bool shown);
+    bool BookmarkPanelVisible() const;
+    // The bookmark panel's events: the text of a bookmark was clicked; one second later.
+    void Zakladki1ViborZakl(QObject* Sender, const QByteArray& caption, const QByteArray& text,
+                            const QByteArray& comment, TDateTime datetime, int position);
+    void Zakladki1StartTime(QObject* Sender);
+
+    // The list of read texts: continue the last text, open it again, choose from the list.
+    // Nothing happens without a document name.
+    void N24Click();
+    void N25Click();
+    void N29Click();
+    // Copies the document read into a folder under the personal folder.
+    void NPopupTextIzbrClick();
+    // Help, home page, about box.
+    void N30Click();
+    void N26Click();
+    void N28Click();
+    // Navigation window, wizard, statistics, trainer.
+    void LqButton_6Click();
+    void LqButton_4Click();
+    void LqButton_10Click();
+    void LqButton_9Click();
+    // Hides the mouse pointer until the mouse moves.
+    static void HidePointerUntilMouseMoves();
+
+private:
+    void bindReadingControls();
+    void jumpToPortion(qint64 target);
+    void changeDelayByKey(int step);
+    void setDelayFromScale();
+    void setScaleFromDelay();
+    void pullIndicatorPanelInside();
+    void reportBookmarkSave(bool saved);
+
+    ReadingLaunchers m_launchers = ReadingLaunchers::standard();
+
+public:
 
 private:
     void ReadTextFile1OpenFile(QObject* Sender, const QString& filename);

@@ -72,6 +72,7 @@ TMFLintora::TMFLintora(bool startedByHelper, QWidget* parent)
     buildPopupMenus();
     bindControls();
     bindTrainer();
+    bindCommands();
     FormCreate(startedByHelper);
 }
 
@@ -155,7 +156,7 @@ void TMFLintora::buildEngineWidgets()
     m_timerFreeLibrary->setObjectName(QStringLiteral("TimerFreeLibrary"));
     m_timerFreeLibrary->setInterval(3000);
 
-    m_controller->Bind({video, ui.Zakladki1, indicators, scale, lamp, ui.LSpeed, ui.LObem, ui.LTime});
+    m_controller->Bind({video, ui.Zakladki1, indicators, scale, lamp, ui.LSpeed, ui.LObem, ui.LTime, ui.LoPanel, ui.Panel6});
 }
 
 void TMFLintora::bindControls()

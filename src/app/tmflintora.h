@@ -76,6 +76,13 @@ public:
     // the bottom left of the indicator area.
     void LqButton_9Click();
     void Panel12Resize();
+    // --- Reading control and commands ---
+    // The popup menus' enabling as they open.
+    void PopupVideoPanelPopup();
+    void PopupTextPopup();
+    void PopupLeftPanelPopup();
+    // Parts, for tests.
+    QAction* menuItem(const char* name) const;
 
     // Parts, for tests.
     Ui::TMFLintora& form() { return *m_ui; }
@@ -86,6 +93,8 @@ protected:
     void showEvent(QShowEvent* e) override;
     void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void changeEvent(QEvent* e) override;
 
 private:
     // ReadingWindow
@@ -95,6 +104,7 @@ private:
     void MinimizeWindow() override;
     QWidget* MessageBoxOwner() override { return this; }
 
+    void bindCommands();
     void buildEngineWidgets();
     void buildImageLists();
     void buildPopupMenus();

@@ -1,0 +1,95 @@
+#include "readingtestkit.h"
+
+#include "testutil.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QMessageBox>
+#include <QThread>
+
+namespace lintora::test {
+
+QByteArray portionsText(int count)
+{
+    QByteArray text;
+    for (int i = 0; i < count; ++i)
+        text += "Portion " + QByteArray::number(i) + (i + 1 < count ? " of the text.\r\n" : " ends the text");
+    return text;
+}
+
+bool openPortions(TMFLintora& w, const QTemporaryDir& folder, const QString& name, int count)
+{
+    const QString path = put(folder.filePath(name), portionsText(count));
+    if (!w.Controller().OpenDocument(path))
+        return false;
+    const int got = w.Controller().ReadTextFile1().IndexCount();
+    if (got != count - 1)
+        qWarning("portions: %d", got + 1);
+    return got == count - 1;
+}
+
+MessageCatcher::MessageCatcher(int answer)
+    : m_answer(answer)
+{
+    m_timer.setInterval(20);
+    QObject::connect(&m_timer, &QTimer::timeout, [this] {
+        QWidget* modal = QApplication::activeModalWidget();
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        if (modal && !box) {
+            m_others << modal->objectName();
+            modal->close();
+            return;
+        }
+        if (!box)
+            return;
+        m_texts << box->text();
+        QAbstractButton* wanted = m_answer ? box->button(QMessageBox::StandardButton(m_answer)) : nullptr;
+        if (wanted)
+            wanted->click();
+        else
+            box->accept();
+    });
+    m_timer.start();
+}
+
+void typeKey(QWidget* w, int key, Qt::KeyboardModifiers modifiers)
+{
+    QKeyEvent press(QEvent::KeyPress, key, modifiers);
+    QKeyEvent release(QEvent::KeyRelease, key, modifiers);
+    QApplication::sendEvent(w, &press);
+    QApplication::sendEvent(w, &release);
+}
+
+void clickAt(QWidget* w, QPoint at, QPoint drag)
+{
+    const QPoint end = at + drag;
+    QMouseEvent press(QEvent::MouseButtonPress, QPointF(at), QPointF(w->mapToGlobal(at)), Qt::LeftButton,
+                      Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &press);
+    if (!drag.isNull()) {
+        QMouseEvent move(QEvent::MouseMove, QPointF(end), QPointF(w->mapToGlobal(end)), Qt::NoButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(w, &move);
+    }
+    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(end), QPointF(w->mapToGlobal(end)), Qt::LeftButton,
+                        Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &release);
+}
+
+bool waitUntil(const std::function<bool()>& done, int timeoutMs)
+{
+    QElapsedTimer t;
+    t.start();
+    while (!done()) {
+        if (t.elapsed() > timeoutMs)
+            return false;
+        QApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+}

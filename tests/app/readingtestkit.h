@@ -1,0 +1,50 @@
+#pragma once
+
+#include "apptestkit.h"
+
+#include "app/tmflintora.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+#include <QTemporaryDir>
+#include <QPoint>
+#include <QTimer>
+
+#include <functional>
+
+namespace lintora::test {
+
+// A text of count portions: sentences "Portion 0 of the text." ... and a last one without a full
+// stop (a full stop at the very end would leave the line break after it a portion of its own).
+QByteArray portionsText(int count);
+
+// Opens a document of count portions (written into folder under name) in the window; false when
+// it did not open with that many.
+bool openPortions(TMFLintora& w, const QTemporaryDir& folder, const QString& name, int count);
+
+// Answers the modal message boxes that open while it lives (with OK, or with answer when a box
+// has that button) and keeps their texts; closes any other modal window and keeps its name.
+class MessageCatcher {
+public:
+    explicit MessageCatcher(int answer = 0);
+    const QStringList& texts() const { return m_texts; }
+    const QStringList& otherWindows() const { return m_others; }
+
+private:
+    QTimer m_timer;
+    QStringList m_texts;
+    QStringList m_others;
+    int m_answer;
+};
+
+// Sends a key press and release to the widget.
+void typeKey(QWidget* w, int key, Qt::KeyboardModifiers modifiers = {});
+// Presses, optionally moves by drag with the button held, and releases the left button at local
+// point at of the widget.
+void clickAt(QWidget* w, QPoint at, QPoint drag = {});
+
+// Runs the event loop until done() holds or timeoutMs passed; answers done().
+bool waitUntil(const std::function<bool()>& done, int timeoutMs = 10000);
+
+}
