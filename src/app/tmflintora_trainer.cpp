@@ -79,7 +79,8 @@ void TMFLintora::bindTrainer()
 {
     Ui::TMFLintora& ui = *m_ui;
     setTrainerTarget({m_controller.get(), ui.Panel6, ui.MyTrener, m_myStaticText1});
-    ui.LqButton_9->OnClick = [this](QObject*) { LqButton_9Click(); };
+    // The button reaches the trainer through the controller's launcher, which tests replace.
+    m_controller->Launchers().trainer = [this] { LqButton_9Click(); };
     new TrainerPanelMover(ui.MyTrener, [this] { Panel12Resize(); });
 }
 
