@@ -55,20 +55,18 @@ void setStayOnTop(QWidget* window, bool on)
 {
     if (!window)
         return;
-    // Through the native window, so a shown window keeps showing while its stacking changes.
-    if (QWindow* handle = window->windowHandle())
+    Qt::WindowFlags flags = window->windowFlags();
+    flags.setFlag(Qt::WindowStaysOnTopHint, on);
+    // A window that exists changes its stacking through its native window, so it keeps showing.
+    if (QWindow* handle = window->windowHandle()) {
+        window->overrideWindowFlags(flags);
         handle->setFlag(Qt::WindowStaysOnTopHint, on);
-    else
-        window->setWindowFlag(Qt::WindowStaysOnTopHint, on);
+    } else {
+        window->setWindowFlags(flags);
+    }
 }
 
-bool staysOnTop(const QWidget* window)
-{
-    if (const QWindow* handle = window->windowHandle())
-        return handle->flags().testFlag(Qt::WindowStaysOnTopHint);
-    return window->windowFlags().testFlag(Qt::WindowStaysOnTopHint);
-}
-
+bool staysOnTop(const QWidget* window) { return window->windowFlags().testFlag(Qt::WindowStaysOnTopHint); }
 }
 
 TLqTunDLG_::TLqTunDLG_(QWidget* parent)
@@ -279,7 +277,9 @@ void TLqTunDLG_::Button4Click()
     redraw();
     postToMain(WM_APPLYSPEEDINDICATOR);
     postToMain(WM_APPLYSTATUSBAR);
-    if (TWindowProfile* p = profile())
+    // The stay-on-top choice survives; a stored value the box shows as it is stays as stored.
+    TWindowProfile* p = profile();
+    if (p && m_ui->CheckBox8->isChecked() != (p->StayOnTop == 1))
         p->StayOnTop = m_ui->CheckBox8->isChecked() ? 1 : 0;
     ApplyStayOnTop();
     done(kModalCancel);

@@ -72,8 +72,8 @@ private:
     void postToMain(quint32 msg);
     // A colour from the shared colour dialog preset to current; false when the user cancelled.
     bool chooseColor(TColor current, TColor& chosen);
-    // Restart question of CheckBox8 and CheckBox10: true when the check box's state differs from
-    // the stored flag (which the caller then stores).
+    // The restart question; on OK the restarter is started and the main window closed, or, when it
+    // cannot start, a box says so and everything stays.
     void askRestart();
     void restartProgram();
     void marginScroll(int which);

@@ -68,6 +68,7 @@ TMFLintora::TMFLintora(bool startedByHelper, QWidget* parent)
     buildEngineWidgets();
     buildPopupMenus();
     bindControls();
+    bindSettingsCommands();
     FormCreate(startedByHelper);
 }
 
