@@ -2,6 +2,7 @@
 #include "ui_lqmaster.h"
 
 #include "app/displayfontdialog.h"
+#include "app/storedvalues.h"
 #include "engine/display/videopanel.h"
 #include "engine/formfont.h"
 #include "engine/textsource/readtextfile.h"
@@ -23,6 +24,8 @@
 
 #include <algorithm>
 
+using lintora::app::controlValue;
+using lintora::app::selectStoredItem;
 using lintora::platform::fromQColor;
 using lintora::platform::RGBColor;
 using lintora::platform::toQColor;
@@ -34,14 +37,6 @@ namespace {
 constexpr TColor kSilver = RGBColor(192, 192, 192);
 constexpr TColor kWhite = RGBColor(255, 255, 255);
 constexpr int kResetPoints = 24;
-
-void selectItem(QComboBox* list, qint64 index)
-{
-    list->setCurrentIndex(index >= 0 && index < list->count() ? static_cast<int>(index) : -1);
-}
-
-int toControlRange(qint64 value) { return static_cast<int>(std::clamp<qint64>(value, INT_MIN, INT_MAX)); }
-
 }
 
 TLqMaster_::TLqMaster_(QWidget* parent)
@@ -168,15 +163,15 @@ void TLqMaster_::FormShow()
     showSample();
     ui.TextName->setText(m_source ? lintora::platform::fileNamePart(m_source->FileNameDoc()) : QString());
     ui.ChVisibleLine->setChecked(m_videoPanel->VisibleLine());
-    selectItem(ui.Cvidmove, s.DisplayMode);
-    selectItem(ui.kod_sl, s.GroupingRule);
-    ui.kolstr->setValue(toControlRange(s.LineCount));
-    selectItem(ui.CVer, GetAlignByte(s.Alignment, 0));
-    selectItem(ui.CHor, GetAlignByte(s.Alignment, 1));
-    ui.kols_bs->setValue(toControlRange(s.CharsPerStep));
-    ui.ScrollBarHhag->setValue(toControlRange(s.Hhag));
-    ui.ScrollBarVhag->setValue(toControlRange(s.Vhag));
-    ui.TrackBar1->setValue(toControlRange(kSpeedMax - qint64{s.Delay}));
+    selectStoredItem(ui.Cvidmove, s.DisplayMode);
+    selectStoredItem(ui.kod_sl, s.GroupingRule);
+    ui.kolstr->setValue(controlValue(s.LineCount));
+    selectStoredItem(ui.CVer, GetAlignByte(s.Alignment, 0));
+    selectStoredItem(ui.CHor, GetAlignByte(s.Alignment, 1));
+    ui.kols_bs->setValue(controlValue(s.CharsPerStep));
+    ui.ScrollBarHhag->setValue(controlValue(s.Hhag));
+    ui.ScrollBarVhag->setValue(controlValue(s.Vhag));
+    ui.TrackBar1->setValue(controlValue(kSpeedMax - qint64{s.Delay}));
     CvidmoveChange();
 }
 

@@ -2,6 +2,7 @@
 #include "ui_lqtundlg.h"
 
 #include "app/readingcontroller.h"
+#include "app/storedvalues.h"
 #include "app/restarter.h"
 #include "engine/display/videopanel.h"
 #include "engine/formfont.h"
@@ -22,6 +23,8 @@
 #include <algorithm>
 #include <cstring>
 
+using lintora::app::controlValue;
+using lintora::app::selectStoredItem;
 using lintora::services::kModalCancel;
 using lintora::services::kModalOk;
 
@@ -30,19 +33,6 @@ namespace {
 // At least this much text area stays between two opposite margins.
 constexpr qint64 kMinTextArea = 50;
 constexpr int kPauseItems = 50;
-
-// A list's selection for a stored index: none when the value names no item.
-void selectItem(QComboBox* list, qint64 index)
-{
-    list->setCurrentIndex(index >= 0 && index < list->count() ? static_cast<int>(index) : -1);
-}
-
-// Bars and spin edits take a stored value clamped to their range (they clamp it anyway; this
-// keeps the 64-bit arithmetic of outside values out of int).
-int toControlRange(qint64 value)
-{
-    return static_cast<int>(std::clamp<qint64>(value, INT_MIN, INT_MAX));
-}
 
 void paintSwatch(QWidget* swatch, TColor color)
 {
@@ -163,9 +153,9 @@ void TLqTunDLG_::loadControls()
         const QSignalBlocker blocker(ui.ScrollBar1);
         ui.ScrollBar1->setValue(static_cast<int>(std::min<qint64>(std::abs(qint64{s.Font.lfHeight}), 200)));
     }
-    ui.ScrollBar2->setValue(toControlRange(s.Font.lfWidth));
+    ui.ScrollBar2->setValue(controlValue(s.Font.lfWidth));
     ui.CheckBox1->setChecked(s.Font.lfWidth == 0);
-    ui.ScrollBar3->setValue(toControlRange(lintora::app::ReadingController::SpeedScaleMax - qint64{s.Delay}));
+    ui.ScrollBar3->setValue(controlValue(lintora::app::ReadingController::SpeedScaleMax - qint64{s.Delay}));
     ui.cpovtor->setChecked(s.ConsiderRepeats != 0);
     if (const TWindowProfile* p = profile())
         ui.CheckBox8->setChecked(p->StayOnTop == 1);
@@ -177,33 +167,33 @@ void TLqTunDLG_::loadControls()
     }
     ui.CheckBox12->setChecked(s.StatusBarVisible == 0);
     ui.CheckBox5->setChecked(s.StatusIndicators != 0);
-    selectItem(ui.kod_sl, s.GroupingRule);
+    selectStoredItem(ui.kod_sl, s.GroupingRule);
     ui.CheckBox3->setChecked(s.ConsiderLength != 0);
     ui.koefficient->setVisible(ui.CheckBox3->isChecked());
-    ui.koefficient->setValue(toControlRange(s.LengthFactor));
-    ui.left_pos->setValue(toControlRange(s.LeftPosition));
-    ui.right_pos->setValue(toControlRange(s.RightPosition));
-    ui.top_pos->setValue(toControlRange(s.TopPosition));
-    ui.bottom_pos->setValue(toControlRange(s.BottomPosition));
+    ui.koefficient->setValue(controlValue(s.LengthFactor));
+    ui.left_pos->setValue(controlValue(s.LeftPosition));
+    ui.right_pos->setValue(controlValue(s.RightPosition));
+    ui.top_pos->setValue(controlValue(s.TopPosition));
+    ui.bottom_pos->setValue(controlValue(s.BottomPosition));
     ui.CheckBox6->setChecked(s.VisibleLine != 0);
     ui.CheckBox2->setChecked(s.ShowSpeedPanel == 1);
     ui.CheckBox4->setChecked(s.ShowReadIndicator == 1);
-    selectItem(ui.CVer, GetAlignByte(s.Alignment, 0));
-    selectItem(ui.CHor, GetAlignByte(s.Alignment, 1));
-    ui.ScrollBarHhag->setValue(toControlRange(s.Hhag));
-    ui.ScrollBarVhag->setValue(toControlRange(s.Vhag));
-    selectItem(ui.czag, s.PauseCapital);
-    selectItem(ui.czap, s.PauseComma);
-    selectItem(ui.ctot, s.PauseSentenceEnd);
-    selectItem(ui.ctotp, s.PauseLineEnd);
-    ui.kolstr->setValue(toControlRange(s.LineCount));
+    selectStoredItem(ui.CVer, GetAlignByte(s.Alignment, 0));
+    selectStoredItem(ui.CHor, GetAlignByte(s.Alignment, 1));
+    ui.ScrollBarHhag->setValue(controlValue(s.Hhag));
+    ui.ScrollBarVhag->setValue(controlValue(s.Vhag));
+    selectStoredItem(ui.czag, s.PauseCapital);
+    selectStoredItem(ui.czap, s.PauseComma);
+    selectStoredItem(ui.ctot, s.PauseSentenceEnd);
+    selectStoredItem(ui.ctotp, s.PauseLineEnd);
+    ui.kolstr->setValue(controlValue(s.LineCount));
     ui.bpause->setChecked(s.BlankPause != 0);
-    ui.npause->setValue(toControlRange(s.BlankLength));
+    ui.npause->setValue(controlValue(s.BlankLength));
     paintSwatches();
-    selectItem(ui.Cvidmove, s.DisplayMode);
-    ui.kols_bs->setValue(toControlRange(s.CharsPerStep));
-    selectItem(ui.ComboBoxW, GetWordProgramBuild());
-    selectItem(ui.ComboBoxIE, GetIEProgramBuild());
+    selectStoredItem(ui.Cvidmove, s.DisplayMode);
+    ui.kols_bs->setValue(controlValue(s.CharsPerStep));
+    selectStoredItem(ui.ComboBoxW, GetWordProgramBuild());
+    selectStoredItem(ui.ComboBoxIE, GetIEProgramBuild());
     ui.ivritarabika->setChecked(s.RightToLeft != 0);
 }
 
@@ -271,8 +261,8 @@ void TLqTunDLG_::Button4Click()
     m_videoPanel->ApplySettings();
     m_videoPanel->SetColorLine(s.ColorLine);
     m_videoPanel->SetVisibleLine(s.VisibleLine != 0);
-    m_videoPanel->SetHhag(toControlRange(s.Hhag));
-    m_videoPanel->SetVhag(toControlRange(s.Vhag));
+    m_videoPanel->SetHhag(controlValue(s.Hhag));
+    m_videoPanel->SetVhag(controlValue(s.Vhag));
     std::memcpy(&s, &m_backup, sizeof s);
     redraw();
     postToMain(WM_APPLYSPEEDINDICATOR);
