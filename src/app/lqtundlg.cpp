@@ -277,7 +277,7 @@ void TLqTunDLG_::Button4Click()
 
 void TLqTunDLG_::reject()
 {
-    if (m_shown)
+    if (m_shown && m_videoPanel)
         Button4Click();
     else
         done(kModalCancel);
