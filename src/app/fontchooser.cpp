@@ -9,12 +9,15 @@
 #include <QFontDatabase>
 #include <QFontDialog>
 #include <QFontInfo>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <cmath>
 
 namespace lintora::app {
 
@@ -116,6 +119,15 @@ TFontSpec FontChooser::FontSpec() const
     chosen.color = m_color;
     chosen.charSet = static_cast<uint8_t>(m_script->currentData().toInt());
     return chosen;
+}
+
+int32_t characterHeight(const QFont& font)
+{
+    if (font.pixelSize() > 0)
+        return -font.pixelSize();
+    const QScreen* screen = QGuiApplication::primaryScreen();
+    const double dpi = screen ? screen->logicalDotsPerInchY() : 96.0;
+    return -static_cast<int32_t>(std::lround(font.pointSizeF() * dpi / 72.0));
 }
 
 bool chooseFont(QWidget* owner, TFontSpec& font)

@@ -4,6 +4,8 @@
 
 #include <QDialog>
 
+#include <cstdint>
+
 class QComboBox;
 class QFontDialog;
 class QPushButton;
@@ -39,5 +41,9 @@ private:
 // Runs the chooser modally over owner, preset from font; on OK font takes the choice and the
 // answer is true, otherwise font stays.
 bool chooseFont(QWidget* owner, TFontSpec& font);
+
+// The character height, in pixels, of a font given in points at the screen's resolution (its
+// pixel size when it has one); negative, as the settings record stores character heights.
+int32_t characterHeight(const QFont& font);
 
 }

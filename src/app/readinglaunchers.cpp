@@ -1,6 +1,8 @@
 #include "app/readinglaunchers.h"
 
 #include "app/fontchooser.h"
+#include "app/lqmaster.h"
+#include "app/lqtundlg.h"
 #include "app/stats/lqstats.h"
 #include "engine/history/lqspopens.h"
 #include "engine/navigation/findt.h"
