@@ -108,7 +108,6 @@ private:
     void buildEngineWidgets();
     void buildImageLists();
     void buildPopupMenus();
-    // The settings command and the opening wizard (tmflintora_settings.cpp).
     void bindControls();
     void placeSkinPictures(QWidget* bar);
     // Sizes the margin panels to the margins wanted (the splitters keep each at least 1 pixel);
