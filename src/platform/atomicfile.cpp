@@ -70,7 +70,11 @@ void removeStaleTemporaries(const QByteArray& folder, const QByteArray& prefix)
 
 }
 
-bool writeFileAtomically(const QString& path, QByteArrayView data)
+namespace {
+
+// Writes the whole of data to a locked temporary beside path, then renames it over path, or with
+// replace false links it in only when nothing has that name yet.
+bool writeBesideAndPlace(const QString& path, QByteArrayView data, bool replace)
 {
     if (path.isEmpty())
         return false;
@@ -107,13 +111,31 @@ bool writeFileAtomically(const QString& path, QByteArrayView data)
     const mode_t bits = ::stat(QFile::encodeName(path).constData(), &old) == 0 ? (old.st_mode & 07777) : 0644;
     ok = ok && ::fchmod(fd, bits) == 0;
     ok = ok && ::fsync(fd) == 0;
-    ok = ok && ::rename(tmpl.constData(), QFile::encodeName(path).constData()) == 0;
-    if (!ok)
+    if (replace) {
+        ok = ok && ::rename(tmpl.constData(), QFile::encodeName(path).constData()) == 0;
+        if (!ok)
+            ::unlink(tmpl.constData());
+    } else {
+        // link() never replaces: it fails when the name is taken, whatever holds it.
+        ok = ok && ::link(tmpl.constData(), QFile::encodeName(path).constData()) == 0;
         ::unlink(tmpl.constData());
+    }
     // Closed only now, so the lock lasts until the name is gone; fsync has already reported any
     // failure to store the bytes.
     ::close(fd);
     return ok;
+}
+
+}
+
+bool writeFileAtomically(const QString& path, QByteArrayView data)
+{
+    return writeBesideAndPlace(path, data, true);
+}
+
+bool writeNewFileAtomically(const QString& path, QByteArrayView data)
+{
+    return writeBesideAndPlace(path, data, false);
 }
 
 std::optional<QByteArray> readWholeFile(const QString& path)
