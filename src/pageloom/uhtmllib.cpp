@@ -32,6 +32,7 @@ TUhtmllib_::TUhtmllib_(const QString& libraryFolder, const QString& favoritesFol
 {
     ui->setupUi(this);
     setWindowFlags(windowFlags() | Qt::WindowMaximizeButtonHint | Qt::WindowMinimizeButtonHint);
+    ui->Splitter1->setStretchFactor(1, 2);
     TimerVisible = new QTimer(this);
     TimerVisible->setObjectName(QStringLiteral("TimerVisible"));
     TimerVisible->setInterval(100);

@@ -72,6 +72,14 @@ void removeStaleTemporaries(const QByteArray& folder, const QByteArray& prefix)
 
 namespace {
 
+// ".<name>." for the temporaries of a file; a long name is cut so the temporary's name still fits
+// the file system's 255 bytes.
+QByteArray temporaryPrefix(const QByteArray& name)
+{
+    constexpr qsizetype room = 255 - kTemporarySuffix - 2;
+    return "." + name.left(room) + ".";
+}
+
 // Writes the whole of data to a locked temporary beside path, then renames it over path, or with
 // replace false links it in only when nothing has that name yet.
 bool writeBesideAndPlace(const QString& path, QByteArrayView data, bool replace)
@@ -82,7 +90,7 @@ bool writeBesideAndPlace(const QString& path, QByteArrayView data, bool replace)
     if (target.isDir())
         return false;
     const QByteArray folder = QFile::encodeName(target.absolutePath());
-    const QByteArray prefix = "." + QFile::encodeName(target.fileName()) + ".";
+    const QByteArray prefix = temporaryPrefix(QFile::encodeName(target.fileName()));
     // Leftovers of killed saves go first: on a full disk their room may be what this save needs.
     removeStaleTemporaries(folder, prefix);
     // Our own write loop: every byte must reach the temporary file before it replaces the old one

@@ -39,6 +39,23 @@ TEST(AtomicFile, ReplacesWholeOrLeavesOldFile)
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("f.dat")});
 }
 
+TEST(AtomicFile, NamesUpToTheLimitSave)
+{
+    QTemporaryDir dir;
+    // 255 bytes of UTF-8, and the same name saved again replaces it.
+    const QString name = QString(126, QChar(0x0416)) + QStringLiteral("abc");
+    ASSERT_EQ(QFile::encodeName(name).size(), 255);
+    const QString path = dir.filePath(name);
+    for (const char* content : {"first", "second"}) {
+        SCOPED_TRACE(content);
+        EXPECT_TRUE(writeFileAtomically(path, QByteArray(content)));
+        EXPECT_EQ(lintora::test::readBytes(path), QByteArray(content));
+    }
+    EXPECT_FALSE(writeNewFileAtomically(path, QByteArray("third")));
+    EXPECT_TRUE(writeNewFileAtomically(dir.filePath(name.chopped(1)), QByteArray("other")));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
 TEST(AtomicFile, NewFileNeverTakesATakenName)
 {
     QTemporaryDir dir;
