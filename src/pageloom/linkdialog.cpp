@@ -4,6 +4,7 @@
 #include "ui_linkdialog.h"
 #include "services/language/lqzml.h"
 
+#include <QDir>
 #include <QMessageBox>
 #include <QScreen>
 
@@ -43,6 +44,11 @@ QString LinkDialog::typedPath() const
     const QString base = linkFileBaseName(nameText());
     if (base.isEmpty()) {
         warn("Не указано название библиотеки!");
+        return {};
+    }
+    // Without a library folder a name would land wherever the process happens to be.
+    if (!QDir::isAbsolutePath(m_libDir)) {
+        warn("Ошибка записи файла!");
         return {};
     }
     return m_libDir + base + QStringLiteral(".url");

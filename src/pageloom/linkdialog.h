@@ -32,7 +32,7 @@ protected:
     // Writes the file; false (after telling the user) keeps the dialog open.
     virtual bool OKBtnClick() = 0;
     // The file the typed name gives in the library, or "" after telling the user that the name is
-    // empty.
+    // empty (or that there is no library folder to write to).
     QString typedPath() const;
     // A warning with the caption "Внимание!"; both texts translated.
     void warn(const char* text) const;

@@ -106,6 +106,8 @@ void TUHTML_1_::addLink(const QString& title)
 
 void TUHTML_1_::N10Click()
 {
+    if (m_setup.LibDir.isEmpty())
+        return;
     NavigateTo(m_setup.LibDir + QStringLiteral("start/start.htm"));
     ui->WebBrowser1->setFocus();
 }

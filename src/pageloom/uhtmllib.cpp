@@ -192,18 +192,19 @@ void TUhtmllib_::RenameClick()
 
 void TUhtmllib_::LibrarySelectClick()
 {
-    const QString path = selectedPath(ui->ShellListView1, m_libraryModel);
-    if (path.isEmpty())
-        warn("Не выбрана библиотека!");
-    else
-        choose(path);
+    chooseSelected(ui->ShellListView1, m_libraryModel, "Не выбрана библиотека!");
 }
 
 void TUhtmllib_::FavoritesListSelectClick()
 {
-    const QString path = selectedPath(ui->ShellListView2, m_favoritesModel);
+    chooseSelected(ui->ShellListView2, m_favoritesModel, "Не выбрана ссылка!");
+}
+
+void TUhtmllib_::chooseSelected(const QListView* view, const QFileSystemModel* model, const char* noneMessage)
+{
+    const QString path = selectedPath(view, model);
     if (path.isEmpty())
-        warn("Не выбрана ссылка!");
+        warn(noneMessage);
     else
         choose(path);
 }

@@ -57,6 +57,8 @@ private:
     // The entry fileName of the library list (exact name, the last match wins), or an invalid index.
     QModelIndex FindItem(const QString& fileName) const;
     void findPending();
+    // choose() on the selected entry of view, or noneMessage when none is selected.
+    void chooseSelected(const QListView* view, const QFileSystemModel* model, const char* noneMessage);
     // Reads path and closes with Accepted; an unreadable file is told and keeps the window open.
     void choose(const QString& path);
     // The path of the selected entry of view ("" when none is selected).
