@@ -39,7 +39,7 @@ void LinkDialog::setTexts(const QString& name, const QString& address)
 QString LinkDialog::nameText() const { return ui->name->text(); }
 QString LinkDialog::urlText() const { return ui->eurl->text(); }
 
-QString LinkDialog::typedPath() const
+QString LinkDialog::typedPath()
 {
     const QString base = linkFileBaseName(nameText());
     if (base.isEmpty()) {
@@ -54,9 +54,9 @@ QString LinkDialog::typedPath() const
     return m_libDir + base + QStringLiteral(".url");
 }
 
-void LinkDialog::warn(const char* text) const
+void LinkDialog::warn(const char* text)
 {
-    QMessageBox::warning(const_cast<LinkDialog*>(this), T("Внимание!"), T(text));
+    QMessageBox::warning(this, T("Внимание!"), T(text));
 }
 
 }

@@ -33,9 +33,9 @@ protected:
     virtual bool OKBtnClick() = 0;
     // The file the typed name gives in the library, or "" after telling the user that the name is
     // empty (or that there is no library folder to write to).
-    QString typedPath() const;
+    QString typedPath();
     // A warning with the caption "Внимание!"; both texts translated.
-    void warn(const char* text) const;
+    void warn(const char* text);
 
     const QString m_libDir;
 
