@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QMenu>
 #include <QMessageBox>
+#include <QMouseEvent>
 #include <QScreen>
 #include <QTimer>
 #include <QWebEngineDownloadRequest>
@@ -68,6 +69,7 @@ TUHTML_1_::TUHTML_1_(const lintora::pageloom::NavigatorSetup& setup, QWebEngineP
     ui->StaticText1->setFont(font);
     buildMenus();
     connectControls();
+    connectLinks();
     FormCreate();
 }
 
@@ -211,6 +213,12 @@ QString TUHTML_1_::addressText() const { return ui->eurl->currentText(); }
 
 bool TUHTML_1_::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == ui->StaticText1) {
+        const auto* mouse = static_cast<QMouseEvent*>(event);
+        if (event->type() == QEvent::MouseButtonRelease && mouse->button() == Qt::LeftButton)
+            N10Click();
+        return QDialog::eventFilter(watched, event);
+    }
     if (event->type() == QEvent::MouseMove || event->type() == QEvent::Enter) {
         const std::pair<QObject*, const char*> texts[] = {
             {ui->ToolButton1, "Назад"},

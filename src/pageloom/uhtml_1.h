@@ -13,6 +13,7 @@ class QTimer;
 class QWebEnginePage;
 class QWebEngineProfile;
 class QWebEngineDownloadRequest;
+class TMyMenuItem;
 
 namespace Ui {
 class TUHTML_1_;
@@ -87,6 +88,19 @@ private:
     void N11Click();
     void N12Click();
     void downloadRequested(QWebEngineDownloadRequest* download);
+
+    // The link library, the favourites and the start page (uhtml_1_links.cpp).
+    void connectLinks();
+    void ToolButton8Click();
+    void PopupSsilkiPopup();
+    void OpenLinkLibrary();
+    void LinkItemClick(const TMyMenuItem* item);
+    void SpeedButton2Click();
+    void N4Click();
+    void addLink(const QString& title);
+    void N10Click();
+    void navigateToLinkFile(const QString& path);
+    QString favoritesFolder() const;
 
     // Reading (uhtml_1_read.cpp): the whole text, or the fragment.
     void ReadDocument(bool fragment);

@@ -70,7 +70,19 @@ void removeStaleTemporaries(const QByteArray& folder, const QByteArray& prefix)
 
 }
 
-bool writeFileAtomically(const QString& path, QByteArrayView data)
+namespace {
+
+// ".<name>." for the temporaries of a file; a long name is cut so the temporary's name still fits
+// the file system's 255 bytes.
+QByteArray temporaryPrefix(const QByteArray& name)
+{
+    constexpr qsizetype room = 255 - kTemporarySuffix - 2;
+    return "." + name.left(room) + ".";
+}
+
+// Writes the whole of data to a locked temporary beside path, then renames it over path, or with
+// replace false links it in only when nothing has that name yet.
+bool writeBesideAndPlace(const QString& path, QByteArrayView data, bool replace)
 {
     if (path.isEmpty())
         return false;
@@ -78,7 +90,7 @@ bool writeFileAtomically(const QString& path, QByteArrayView data)
     if (target.isDir())
         return false;
     const QByteArray folder = QFile::encodeName(target.absolutePath());
-    const QByteArray prefix = "." + QFile::encodeName(target.fileName()) + ".";
+    const QByteArray prefix = temporaryPrefix(QFile::encodeName(target.fileName()));
     // Leftovers of killed saves go first: on a full disk their room may be what this save needs.
     removeStaleTemporaries(folder, prefix);
     // Our own write loop: every byte must reach the temporary file before it replaces the old one
@@ -107,13 +119,31 @@ bool writeFileAtomically(const QString& path, QByteArrayView data)
     const mode_t bits = ::stat(QFile::encodeName(path).constData(), &old) == 0 ? (old.st_mode & 07777) : 0644;
     ok = ok && ::fchmod(fd, bits) == 0;
     ok = ok && ::fsync(fd) == 0;
-    ok = ok && ::rename(tmpl.constData(), QFile::encodeName(path).constData()) == 0;
-    if (!ok)
+    if (replace) {
+        ok = ok && ::rename(tmpl.constData(), QFile::encodeName(path).constData()) == 0;
+        if (!ok)
+            ::unlink(tmpl.constData());
+    } else {
+        // link() never replaces: it fails when the name is taken, whatever holds it.
+        ok = ok && ::link(tmpl.constData(), QFile::encodeName(path).constData()) == 0;
         ::unlink(tmpl.constData());
+    }
     // Closed only now, so the lock lasts until the name is gone; fsync has already reported any
     // failure to store the bytes.
     ::close(fd);
     return ok;
+}
+
+}
+
+bool writeFileAtomically(const QString& path, QByteArrayView data)
+{
+    return writeBesideAndPlace(path, data, true);
+}
+
+bool writeNewFileAtomically(const QString& path, QByteArrayView data)
+{
+    return writeBesideAndPlace(path, data, false);
 }
 
 std::optional<QByteArray> readWholeFile(const QString& path)

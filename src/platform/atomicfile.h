@@ -13,6 +13,10 @@ namespace lintora::platform {
 // name left by saves that never finished (older than a minute, written by nobody) are removed first.
 bool writeFileAtomically(const QString& path, QByteArrayView data);
 
+// As writeFileAtomically, but the file appears only when nothing has its name yet (a file, a
+// folder, a link, even a dangling one): false then, and nothing is changed.
+bool writeNewFileAtomically(const QString& path, QByteArrayView data);
+
 // The whole content of an ordinary file, or nothing when it cannot be read.
 std::optional<QByteArray> readWholeFile(const QString& path);
 

@@ -7,6 +7,7 @@
 #include "pageserver.h"
 #include "testutil.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -45,22 +46,29 @@ inline bool waitFor(const std::function<bool()>& done, int ms = 30000)
     return done();
 }
 
-// While the answer lives, runs act once on the navigator when it is shown (from inside its modal
-// loop). Dropping the answer drops the watch, so a window that never came cannot take a later one.
-[[nodiscard]] inline std::unique_ptr<QTimer> whenNavigatorShown(std::function<void(QWidget*)> act)
+// While the answer lives, runs act once on the modal window named name when it is shown (from
+// inside its modal loop). Dropping the answer drops the watch, so a window that never came cannot
+// take a later one.
+[[nodiscard]] inline std::unique_ptr<QTimer> whenShown(const char* name, std::function<void(QWidget*)> act)
 {
     auto timer = std::make_unique<QTimer>();
     timer->setInterval(10);
     QTimer* t = timer.get();
-    QObject::connect(t, &QTimer::timeout, [t, act = std::move(act)] {
+    QObject::connect(t, &QTimer::timeout, [t, name = QString::fromLatin1(name), act = std::move(act)] {
         QWidget* modal = QApplication::activeModalWidget();
-        if (modal && modal->isVisible() && modal->objectName() == QLatin1String("TUHTML_1_")) {
+        if (modal && modal->isVisible() && modal->objectName() == name) {
             t->stop();
             act(modal);
         }
     });
     timer->start();
     return timer;
+}
+
+// whenShown for the navigator window.
+[[nodiscard]] inline std::unique_ptr<QTimer> whenNavigatorShown(std::function<void(QWidget*)> act)
+{
+    return whenShown("TUHTML_1_", std::move(act));
 }
 
 // While the answer lives, a navigator still open after ms is closed as a failure, so a step that
@@ -81,20 +89,27 @@ inline bool waitFor(const std::function<bool()>& done, int ms = 30000)
     return timer;
 }
 
-// While alive, closes every message box that appears and keeps its text.
+// While alive, closes every message box that appears with the button answer (when the box has
+// it) and keeps its text and caption.
 class MessageBoxCloser {
 public:
-    MessageBoxCloser()
+    explicit MessageBoxCloser(QMessageBox::StandardButton answer = QMessageBox::NoButton) : answer(answer)
     {
         QObject::connect(&m_timer, &QTimer::timeout, [this] {
             if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
                 texts << box->text();
-                box->accept();
+                captions << box->windowTitle();
+                if (QAbstractButton* button = box->button(this->answer))
+                    button->click();
+                else
+                    box->accept();
             }
         });
         m_timer.start(10);
     }
+    QMessageBox::StandardButton answer;
     QStringList texts;
+    QStringList captions;
 
 private:
     QTimer m_timer;

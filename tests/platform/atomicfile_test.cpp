@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <ctime>
+#include <functional>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -36,6 +37,57 @@ TEST(AtomicFile, ReplacesWholeOrLeavesOldFile)
     }
     EXPECT_EQ(lintora::test::readBytes(path), QByteArray("new"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("f.dat")});
+}
+
+TEST(AtomicFile, NamesUpToTheLimitSave)
+{
+    QTemporaryDir dir;
+    // 255 bytes of UTF-8, and the same name saved again replaces it.
+    const QString name = QString(126, QChar(0x0416)) + QStringLiteral("abc");
+    ASSERT_EQ(QFile::encodeName(name).size(), 255);
+    const QString path = dir.filePath(name);
+    for (const char* content : {"first", "second"}) {
+        SCOPED_TRACE(content);
+        EXPECT_TRUE(writeFileAtomically(path, QByteArray(content)));
+        EXPECT_EQ(lintora::test::readBytes(path), QByteArray(content));
+    }
+    EXPECT_FALSE(writeNewFileAtomically(path, QByteArray("third")));
+    EXPECT_TRUE(writeNewFileAtomically(dir.filePath(name.chopped(1)), QByteArray("other")));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+TEST(AtomicFile, NewFileNeverTakesATakenName)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("n.url"));
+    struct Case {
+        const char* name;
+        std::function<void()> take; // puts something under the name
+    };
+    const Case cases[] = {
+        {"a file", [&] { lintora::test::put(path, "old"); }},
+        {"a folder", [&] { QDir().mkpath(path); }},
+        {"a dangling link", [&] { QFile::link(dir.filePath(QStringLiteral("nowhere")), path); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.take();
+        const QFileInfo before(path);
+        EXPECT_FALSE(writeNewFileAtomically(path, QByteArray("new")));
+        const QFileInfo after(path);
+        EXPECT_EQ(after.isSymLink(), before.isSymLink());
+        EXPECT_EQ(after.isDir(), before.isDir());
+        if (before.isFile()) {
+            EXPECT_EQ(lintora::test::readBytes(path), QByteArray("old"));
+        }
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System),
+                  QStringList {QStringLiteral("n.url")}) << "no temporary left";
+        QDir(path).removeRecursively();
+        QFile::remove(path);
+    }
+    ASSERT_TRUE(writeNewFileAtomically(path, QByteArray("new")));
+    EXPECT_EQ(lintora::test::readBytes(path), QByteArray("new"));
+    EXPECT_EQ(QFileInfo(path).permissions() & QFile::ReadOwner, QFile::ReadOwner);
 }
 
 TEST(AtomicFile, SaveRemovesOnlyStaleTemporariesOfItsOwnFile)
