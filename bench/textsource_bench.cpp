@@ -4,7 +4,8 @@
 // subtracted from its run over the text. Rounds interleave the programs; medians and spread are
 // printed with the load average, because figures taken on a busy machine say little on their own.
 //   textsource_bench [--rounds 11] [--sizes 2,20,200] [--dir FOLDER]
-//   textsource_bench --open FILE    one open in this process (for a profiler; prints nanoseconds)
+//   textsource_bench --open FILE    one open in this process, for a profiler; prints its nanoseconds
+//                                   by the clock and by the CPU time
 //   textsource_bench --write FILE MEGABYTES    writes the generated text that the rounds use
 #include "engine/textsource/readtextfile.h"
 
@@ -269,17 +270,28 @@ void repeatedInProcess(const Text& text)
                 best, mb / best);
 }
 
+double cpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// Prints the nanoseconds of the open by the clock, then by the CPU time it took.
 int openOnce(const char* file)
 {
     TReadTextFile source;
     source.SetFileName(QString::fromLocal8Bit(file));
+    const double cpu = cpuSeconds();
     QElapsedTimer t;
     t.start();
     source.OpenFile();
     const qint64 ns = t.nsecsElapsed();
+    const double cpuNs = (cpuSeconds() - cpu) * 1e9;
     if (!source.OpenedFile())
         return 1;
-    std::printf("%lld\n", static_cast<long long>(ns));
+    std::printf("%lld %.0f\n", static_cast<long long>(ns), cpuNs);
     return 0;
 }
 
