@@ -20,7 +20,9 @@ namespace lintora::engine {
 
 namespace {
 
-constexpr qint64 kBufferBytes = qint64(1) << 20;
+// Small enough that the bytes and their masks stay in the processor's cache between the read and
+// the scan, large enough that the reads cost little.
+constexpr qint64 kBufferBytes = qint64(64) << 10;
 // Zero bytes kept after the data: whole 64-byte groups can be classified, and past the end of the
 // data they read as the zero bytes a sentence end may be followed by.
 constexpr qsizetype kPadding = 128;
@@ -75,14 +77,14 @@ inline uint64_t mask16(__m128i m)
 #endif
 
 // Set bits of `words` before bit position i, with `before` holding the counts of whole words.
-inline qsizetype bitsBefore(const std::vector<uint64_t>& words, const std::vector<qsizetype>& before, qsizetype i)
+inline qsizetype bitsBefore(const uint64_t* words, const qsizetype* before, qsizetype i)
 {
     const auto w = size_t(i / 64);
     return before[w] + std::popcount(words[w] & ((uint64_t(1) << (i % 64)) - 1));
 }
 
 // First set bit of `words` in [from, to), or `to`.
-inline qsizetype firstSetBit(const std::vector<uint64_t>& words, qsizetype from, qsizetype to)
+inline qsizetype firstSetBit(const uint64_t* words, qsizetype from, qsizetype to)
 {
     qsizetype w = from / 64;
     uint64_t word = words[size_t(w)] & (~uint64_t(0) << (from % 64));
@@ -101,15 +103,15 @@ SentenceChunkReader::SentenceChunkReader(QIODevice& file, qint64 from, qint64 si
     : m_file(file)
     , m_size(size)
     , m_bufferPos(std::max<qint64>(from, 0))
+    , m_capacity(static_cast<qsizetype>(std::clamp<qint64>(size - m_bufferPos, 0, kBufferBytes)))
+    , m_buffer(new uchar[size_t(m_capacity + kPadding)])
 {
-    const qint64 capacity = std::clamp<qint64>(size - m_bufferPos, 0, kBufferBytes);
-    m_buffer.assign(static_cast<size_t>(capacity + kPadding), 0);
-    const size_t words = static_cast<size_t>((capacity + kPadding) / 64 + 1);
-    m_ends.assign(words, 0);
-    m_low.assign(words, 0);
-    m_high.assign(words, 0);
-    m_lowBefore.assign(words, 0);
-    m_highBefore.assign(words, 0);
+    const size_t words = static_cast<size_t>((m_capacity + kPadding) / 64 + 1);
+    m_ends.reset(new uint64_t[words]);
+    m_low.reset(new uint64_t[words]);
+    m_high.reset(new uint64_t[words]);
+    m_lowBefore.reset(new qsizetype[words]);
+    m_highBefore.reset(new qsizetype[words]);
 }
 
 LINTORA_POPCNT_CLONES void SentenceChunkReader::computeMasks()
@@ -120,13 +122,12 @@ LINTORA_POPCNT_CLONES void SentenceChunkReader::computeMasks()
     qsizetype lowBefore = 0;
     qsizetype highBefore = 0;
     for (qsizetype w = 0; w < words; ++w) {
-        const ByteClasses c = classify64(m_buffer.data() + 64 * w);
-        const auto i = size_t(w);
-        m_low[i] = c.low;
-        m_high[i] = c.high;
-        m_ends[i] = ((c.punct << 1) | (prevPunct >> 63)) & c.low;
-        m_lowBefore[i] = lowBefore;
-        m_highBefore[i] = highBefore;
+        const ByteClasses c = classify64(m_buffer.get() + 64 * w);
+        m_low[w] = c.low;
+        m_high[w] = c.high;
+        m_ends[w] = ((c.punct << 1) | (prevPunct >> 63)) & c.low;
+        m_lowBefore[w] = lowBefore;
+        m_highBefore[w] = highBefore;
         lowBefore += std::popcount(c.low);
         highBefore += std::popcount(c.high);
         prevPunct = c.punct;
@@ -136,22 +137,21 @@ LINTORA_POPCNT_CLONES void SentenceChunkReader::computeMasks()
 bool SentenceChunkReader::refill()
 {
     const qsizetype keep = m_length - m_start;
-    std::memmove(m_buffer.data(), m_buffer.data() + m_start, static_cast<size_t>(keep));
+    std::memmove(m_buffer.get(), m_buffer.get() + m_start, static_cast<size_t>(keep));
     m_bufferPos += m_start;
     m_start = 0;
     m_lowAtStart = 0;
     m_highAtStart = 0;
     m_length = keep;
 
-    const qint64 capacity = static_cast<qint64>(m_buffer.size()) - kPadding;
-    const qint64 want = std::min(capacity - keep, m_size - (m_bufferPos + keep));
+    const qint64 want = std::min<qint64>(m_capacity - keep, m_size - (m_bufferPos + keep));
     if (!m_file.seek(m_bufferPos + keep)) {
         m_failed = true;
         return false;
     }
     qint64 got = 0;
     while (got < want) {
-        const qint64 n = m_file.read(reinterpret_cast<char*>(m_buffer.data()) + keep + got, want - got);
+        const qint64 n = m_file.read(reinterpret_cast<char*>(m_buffer.get()) + keep + got, want - got);
         if (n <= 0)
             break;
         got += n;
@@ -162,7 +162,7 @@ bool SentenceChunkReader::refill()
     }
     m_length = keep + static_cast<qsizetype>(got);
     m_atEnd = m_bufferPos + m_length >= m_size;
-    std::memset(m_buffer.data() + m_length, 0, kPadding);
+    std::memset(m_buffer.get() + m_length, 0, kPadding);
     computeMasks();
     return true;
 }
@@ -179,16 +179,16 @@ LINTORA_POPCNT_CLONES bool SentenceChunkReader::next(SentenceChunk& chunk)
     qsizetype to = s + kSentenceChunkLimit;
     if (m_atEnd)
         to = std::min<qsizetype>(to, m_length + 1);
-    qsizetype e = firstSetBit(m_ends, s + 1, to);
+    qsizetype e = firstSetBit(m_ends.get(), s + 1, to);
     if (m_atEnd)
         e = std::min(e, m_length);
 
     // Counts before the chunk start are carried from the previous chunk.
-    const qsizetype lowAtEnd = bitsBefore(m_low, m_lowBefore, e);
-    const qsizetype highAtEnd = bitsBefore(m_high, m_highBefore, e);
+    const qsizetype lowAtEnd = bitsBefore(m_low.get(), m_lowBefore.get(), e);
+    const qsizetype highAtEnd = bitsBefore(m_high.get(), m_highBefore.get(), e);
     chunk.begin = m_bufferPos + s;
     chunk.end = m_bufferPos + e;
-    chunk.bytes = m_buffer.data() + s;
+    chunk.bytes = m_buffer.get() + s;
     chunk.above20 = (e - s) - (lowAtEnd - m_lowAtStart);
     chunk.atLeastC8 = highAtEnd - m_highAtStart;
     m_start = e;
