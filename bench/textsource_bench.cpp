@@ -7,6 +7,8 @@
 //   textsource_bench --open FILE    one open in this process, for a profiler; prints its nanoseconds
 //                                   by the clock and by the CPU time
 //   textsource_bench --write FILE MEGABYTES    writes the generated text that the rounds use
+//   textsource_bench --read FILE | --map FILE  only gets the bytes, by reads or mapped
+// Beside the programs, the rounds time the two ways of getting the bytes without any scan.
 #include "engine/textsource/readtextfile.h"
 
 #include <QByteArray>
@@ -19,10 +21,14 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
+#include <fcntl.h>
+#include <memory>
 #include <random>
 #include <spawn.h>
 #include <string>
+#include <sys/mman.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 #include <utility>
@@ -82,6 +88,7 @@ double loadAverage()
 // One finished child: wall-clock seconds from spawn to reaped, its peak resident size and output.
 struct ChildRun {
     double seconds = 0;
+    double cpu = 0; // user and system seconds
     long peakKb = 0;
     std::string out;
 };
@@ -138,6 +145,8 @@ ChildRun runChild(const std::vector<std::string>& argv, const char* extraEnv)
     }
     run.seconds = double(clock.nsecsElapsed()) / 1e9;
     run.peakKb = usage.ru_maxrss;
+    run.cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
+        + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
         std::fprintf(stderr, "%s failed\n", args[0]);
         std::exit(1);
@@ -180,6 +189,7 @@ struct Tool {
     std::vector<double> text;      // seconds over the text, start included
     std::vector<double> start;     // seconds over the 1-byte file
     std::vector<double> work;      // text - start, per round
+    std::vector<double> cpuWork;   // the same by CPU time (user and system) of the child
     std::vector<double> textPeakKb;
     std::vector<double> startPeakKb;
     std::vector<double> ownClock;  // the child's own figure, when it prints one (nanoseconds)
@@ -207,6 +217,7 @@ void measureRound(Text& text, int round)
         tool.start.push_back(start.seconds);
         tool.text.push_back(run.seconds);
         tool.work.push_back(run.seconds - start.seconds);
+        tool.cpuWork.push_back(run.cpu - start.cpu);
         tool.startPeakKb.push_back(double(start.peakKb));
         tool.textPeakKb.push_back(double(run.peakKb));
         if (tool.printsOwnClock)
@@ -221,22 +232,43 @@ void report(const Text& text, qint64 portions)
     const auto [loadLow, loadHigh] = std::minmax_element(text.loads.begin(), text.loads.end());
     std::printf("\n%.1f MB text, %lld portions; %zu rounds; load average (1 min) %.2f-%.2f during them\n", mb,
                 static_cast<long long>(portions), text.loads.size(), *loadLow, *loadHigh);
-    std::printf("  fresh process, its start subtracted    median    spread (min-max)       MB/s\n");
-    for (const Tool& tool : text.tools) {
-        const Spread s = spread(tool.work);
-        std::printf("  %-38s %.4f s  %.4f-%.4f s  %7.0f\n", tool.name, s.median, s.low, s.high,
-                    mb / std::max(s.median, 1e-9));
-    }
+    // On a busy machine a child also waits for a processor: its CPU time says more than the clock.
+    const auto table = [&](const char* title, std::vector<double> Tool::*work) {
+        std::printf("  %-42s median    spread (min-max)        MB/s\n", title);
+        for (const Tool& tool : text.tools) {
+            const Spread s = spread(tool.*work);
+            std::printf("    %-40s %.4f s  %.4f-%.4f s  ", tool.name, s.median, s.low, s.high);
+            if (s.median > 0)
+                std::printf("%7.0f\n", mb / s.median);
+            else
+                std::printf("      -\n");
+        }
+        const Tool& ours = text.tools[0];
+        for (size_t k = 1; k < text.tools.size(); ++k) {
+            const Tool& other = text.tools[k];
+            std::vector<double> ratios;
+            bool resolved = true;
+            for (size_t r = 0; r < (ours.*work).size(); ++r) {
+                resolved = resolved && (ours.*work)[r] > 0 && (other.*work)[r] > 0;
+                ratios.push_back((other.*work)[r] / std::max((ours.*work)[r], 1e-9));
+            }
+            std::printf("    text source throughput / %-27s ", other.name);
+            if (median(ours.*work) > 0 && median(other.*work) > 0)
+                std::printf("%.2fx of medians; ", median(other.*work) / median(ours.*work));
+            else
+                std::printf("medians not resolved; ");
+            if (resolved) {
+                const Spread s = spread(ratios);
+                std::printf("per round %.2fx (%.2f-%.2fx)\n", s.median, s.low, s.high);
+            } else {
+                // The start of a program varied by more than its work on this text.
+                std::printf("some rounds not resolved (start jitter above the work)\n");
+            }
+        }
+    };
+    table("fresh process by the clock, start subtracted", &Tool::work);
+    table("fresh process by CPU time, start subtracted", &Tool::cpuWork);
     const Tool& ours = text.tools[0];
-    for (size_t k = 1; k < text.tools.size(); ++k) {
-        const Tool& wc = text.tools[k];
-        std::vector<double> ratios;
-        for (size_t r = 0; r < ours.work.size(); ++r)
-            ratios.push_back(wc.work[r] / std::max(ours.work[r], 1e-9));
-        const Spread s = spread(ratios);
-        std::printf("  text source throughput / %-13s %.2fx of medians; per round %.2fx (%.2f-%.2fx)\n",
-                    wc.name, median(wc.work) / std::max(median(ours.work), 1e-9), s.median, s.low, s.high);
-    }
     std::printf("  start included (medians):");
     for (const Tool& tool : text.tools)
         std::printf("  %s %.4f s", tool.name, median(tool.text));
@@ -245,11 +277,11 @@ void report(const Text& text, qint64 portions)
         std::printf("  %s %.4f s", tool.name, median(tool.start));
     if (!ours.ownClock.empty())
         std::printf("\n  text source, OpenFile by the child's own clock: median %.4f s", median(ours.ownClock) / 1e9);
-    const double table = double((portions + 1) * 4) / 1e6;
+    const double tableMb = double((portions + 1) * 4) / 1e6;
     std::printf("\n  text source peak resident: %.1f MB over a 1-byte file, %.1f MB over this text: growth %.1f MB; "
                 "portion table %.1f MB\n",
                 median(ours.startPeakKb) / 1024, median(ours.textPeakKb) / 1024,
-                (median(ours.textPeakKb) - median(ours.startPeakKb)) / 1024, table);
+                (median(ours.textPeakKb) - median(ours.startPeakKb)) / 1024, tableMb);
 }
 
 // The figure of the older benchmark, named for what it is: every page it touches is mapped.
@@ -295,6 +327,42 @@ int openOnce(const char* file)
     return 0;
 }
 
+// The bytes alone, as the text source could get them: read() in pieces of the reader's size, or
+// the file mapped. Each touches one byte in 64 and prints its nanoseconds.
+int bytesAlone(const char* file, bool mapped)
+{
+    const int fd = ::open(file, O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return 1;
+    struct stat info {};
+    ::fstat(fd, &info);
+    QElapsedTimer t;
+    t.start();
+    unsigned sum = 0;
+    if (mapped) {
+        if (info.st_size > 0) {
+            void* p = ::mmap(nullptr, size_t(info.st_size), PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+            if (p == MAP_FAILED)
+                return 1;
+            const auto* bytes = static_cast<const unsigned char*>(p);
+            for (off_t i = 0; i < info.st_size; i += 64)
+                sum += bytes[i];
+            ::munmap(p, size_t(info.st_size));
+        }
+    } else {
+        constexpr size_t piece = 64 * 1024;
+        std::unique_ptr<unsigned char[]> buffer(new unsigned char[piece]);
+        for (ssize_t n; (n = ::read(fd, buffer.get(), piece)) > 0;) {
+            for (ssize_t i = 0; i < n; i += 64)
+                sum += buffer[size_t(i)];
+        }
+    }
+    const qint64 ns = t.nsecsElapsed();
+    ::close(fd);
+    std::printf("%lld %u\n", static_cast<long long>(ns), sum & 1);
+    return 0;
+}
+
 std::string selfPath()
 {
     char path[4096];
@@ -308,6 +376,8 @@ int main(int argc, char** argv)
 {
     if (argc == 3 && std::string(argv[1]) == "--open")
         return openOnce(argv[2]);
+    if (argc == 3 && (std::string(argv[1]) == "--read" || std::string(argv[1]) == "--map"))
+        return bytesAlone(argv[2], std::string(argv[1]) == "--map");
     if (argc == 4 && std::string(argv[1]) == "--write")
         return writeText(QString::fromLocal8Bit(argv[2]), QByteArray(argv[3]).toLongLong() * 1024 * 1024) ? 0 : 1;
 
@@ -354,6 +424,8 @@ int main(int argc, char** argv)
         text.tools.push_back(Tool{"text source open + index", {self, "--open"}, nullptr, true});
         text.tools.push_back(Tool{"wc -l", {"wc", "-l"}});
         text.tools.push_back(Tool{"LC_ALL=C wc -w", {"wc", "-w"}, "LC_ALL=C"});
+        text.tools.push_back(Tool{"bytes alone, read() 64 KiB", {self, "--read"}});
+        text.tools.push_back(Tool{"bytes alone, mapped", {self, "--map"}});
         texts.push_back(std::move(text));
     }
     std::printf("texts in %s; load average (1 min) %.2f at the start\n", qPrintable(dir.path()), loadAverage());
