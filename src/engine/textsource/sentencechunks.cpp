@@ -7,6 +7,11 @@
 #ifdef __SSE2__
 #include <emmintrin.h>
 #endif
+// Where the processor has AVX2 (chosen once at run time), the bytes are classified 32 at a time.
+#if defined(__x86_64__) && defined(__GNUC__)
+#include <immintrin.h>
+#define LINTORA_AVX2_SCAN 1
+#endif
 
 // The scan counts bits a few times per sentence: where the processor has a POPCNT instruction, a
 // second copy of the hot routines uses it (chosen once at load time).
@@ -76,6 +81,73 @@ inline uint64_t mask16(__m128i m)
 }
 #endif
 
+#ifdef LINTORA_AVX2_SCAN
+[[gnu::target("avx2")]] inline uint64_t mask32(__m256i m)
+{
+    return static_cast<uint32_t>(_mm256_movemask_epi8(m));
+}
+
+[[gnu::target("avx2")]] inline ByteClasses classify64Avx2(const uchar* p)
+{
+    const __m256i blank = _mm256_set1_epi8(0x20);
+    const __m256i c8 = _mm256_set1_epi8(static_cast<char>(0xC8));
+    const __m256i dot = _mm256_set1_epi8('.');
+    const __m256i bang = _mm256_set1_epi8('!');
+    const __m256i query = _mm256_set1_epi8('?');
+    ByteClasses c{0, 0, 0};
+    for (int k = 0; k < 2; ++k) {
+        const __m256i x = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(p + 32 * k));
+        const int shift = 32 * k;
+        c.low |= mask32(_mm256_cmpeq_epi8(_mm256_min_epu8(x, blank), x)) << shift;
+        c.high |= mask32(_mm256_cmpeq_epi8(_mm256_max_epu8(x, c8), x)) << shift;
+        const __m256i pu = _mm256_or_si256(_mm256_or_si256(_mm256_cmpeq_epi8(x, dot), _mm256_cmpeq_epi8(x, bang)),
+                                           _mm256_cmpeq_epi8(x, query));
+        c.punct |= mask32(pu) << shift;
+    }
+    return c;
+}
+#endif
+
+struct Masks {
+    uint64_t* low;
+    uint64_t* high;
+    uint64_t* ends;
+    qsizetype* lowBefore;
+    qsizetype* highBefore;
+};
+
+// The masks of `words` 64-byte groups of `bytes`.
+template <ByteClasses (*Classify)(const uchar*)>
+inline void fillMasks(const uchar* bytes, qsizetype words, const Masks& m)
+{
+    uint64_t prevPunct = 0;
+    qsizetype lowBefore = 0;
+    qsizetype highBefore = 0;
+    for (qsizetype w = 0; w < words; ++w) {
+        const ByteClasses c = Classify(bytes + 64 * w);
+        m.low[w] = c.low;
+        m.high[w] = c.high;
+        m.ends[w] = ((c.punct << 1) | (prevPunct >> 63)) & c.low;
+        m.lowBefore[w] = lowBefore;
+        m.highBefore[w] = highBefore;
+        lowBefore += std::popcount(c.low);
+        highBefore += std::popcount(c.high);
+        prevPunct = c.punct;
+    }
+}
+
+LINTORA_POPCNT_CLONES void fillMasksPlain(const uchar* bytes, qsizetype words, const Masks& m)
+{
+    fillMasks<classify64>(bytes, words, m);
+}
+
+#ifdef LINTORA_AVX2_SCAN
+[[gnu::target("avx2,popcnt"), gnu::flatten]] void fillMasksAvx2(const uchar* bytes, qsizetype words, const Masks& m)
+{
+    fillMasks<classify64Avx2>(bytes, words, m);
+}
+#endif
+
 // Set bits of `words` before bit position i, with `before` holding the counts of whole words.
 inline qsizetype bitsBefore(const uint64_t* words, const qsizetype* before, qsizetype i)
 {
@@ -114,24 +186,19 @@ SentenceChunkReader::SentenceChunkReader(QIODevice& file, qint64 from, qint64 si
     m_highBefore.reset(new qsizetype[words]);
 }
 
-LINTORA_POPCNT_CLONES void SentenceChunkReader::computeMasks()
+void SentenceChunkReader::computeMasks()
 {
     // One word more than the data needs: a sentence end may sit right at the data end.
     const qsizetype words = m_length / 64 + 1;
-    uint64_t prevPunct = 0;
-    qsizetype lowBefore = 0;
-    qsizetype highBefore = 0;
-    for (qsizetype w = 0; w < words; ++w) {
-        const ByteClasses c = classify64(m_buffer.get() + 64 * w);
-        m_low[w] = c.low;
-        m_high[w] = c.high;
-        m_ends[w] = ((c.punct << 1) | (prevPunct >> 63)) & c.low;
-        m_lowBefore[w] = lowBefore;
-        m_highBefore[w] = highBefore;
-        lowBefore += std::popcount(c.low);
-        highBefore += std::popcount(c.high);
-        prevPunct = c.punct;
+    const Masks masks{m_low.get(), m_high.get(), m_ends.get(), m_lowBefore.get(), m_highBefore.get()};
+#ifdef LINTORA_AVX2_SCAN
+    static const bool avx2 = __builtin_cpu_supports("avx2") && __builtin_cpu_supports("popcnt");
+    if (avx2) {
+        fillMasksAvx2(m_buffer.get(), words, masks);
+        return;
     }
+#endif
+    fillMasksPlain(m_buffer.get(), words, masks);
 }
 
 bool SentenceChunkReader::refill()
