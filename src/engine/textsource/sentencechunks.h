@@ -20,9 +20,10 @@ struct SentenceChunk {
     qint64 atLeastC8 = 0;         // bytes of 0xC8 and above
 };
 
-// Splits a file into sentence chunks, reading it sequentially in pieces that stay in the cache. A chunk ends right
-// after the first ".", "!" or "?" that is followed by a byte of 0x20 or below, or by the end of
-// the data; it is at most kSentenceChunkLimit bytes long; the last chunk ends at the data end.
+// Splits a file into sentence chunks, reading it sequentially in pieces that stay in the cache.
+// A chunk ends right after the first ".", "!" or "?" that is followed by a byte of 0x20 or below,
+// or by the end of the data; it is at most kSentenceChunkLimit bytes long; the last chunk ends at
+// the data end.
 class SentenceChunkReader {
 public:
     // Reads `file` (positioned by the reader itself) from offset `from` up to offset `size`.
