@@ -5,7 +5,7 @@
 // printed with the load average, because figures taken on a busy machine say little on their own.
 //   textsource_bench [--rounds 11] [--sizes 2,20,200] [--dir FOLDER]
 //   textsource_bench --open FILE    one open in this process, for a profiler; prints its nanoseconds
-//                                   by the clock and by the CPU time
+//                                   by the clock and by the CPU time, and the peak resident KB
 //   textsource_bench --write FILE MEGABYTES    writes the generated text that the rounds use
 //   textsource_bench --read FILE | --map FILE  only gets the bytes, by reads or mapped
 // Beside the programs, the rounds time the two ways of getting the bytes without any scan.
@@ -89,7 +89,6 @@ double loadAverage()
 struct ChildRun {
     double seconds = 0;
     double cpu = 0; // user and system seconds
-    long peakKb = 0;
     std::string out;
 };
 
@@ -144,7 +143,6 @@ ChildRun runChild(const std::vector<std::string>& argv, const char* extraEnv)
     while (::wait4(pid, &status, 0, &usage) < 0 && errno == EINTR) {
     }
     run.seconds = double(clock.nsecsElapsed()) / 1e9;
-    run.peakKb = usage.ru_maxrss;
     run.cpu = double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec)
         + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
     if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) {
@@ -190,7 +188,7 @@ struct Tool {
     std::vector<double> start;     // seconds over the 1-byte file
     std::vector<double> work;      // text - start, per round
     std::vector<double> cpuWork;   // the same by CPU time (user and system) of the child
-    std::vector<double> textPeakKb;
+    std::vector<double> textPeakKb;  // the child's own peak resident size, when it prints one
     std::vector<double> startPeakKb;
     std::vector<double> ownClock;  // the child's own figure, when it prints one (nanoseconds)
 };
@@ -218,10 +216,16 @@ void measureRound(Text& text, int round)
         tool.text.push_back(run.seconds);
         tool.work.push_back(run.seconds - start.seconds);
         tool.cpuWork.push_back(run.cpu - start.cpu);
-        tool.startPeakKb.push_back(double(start.peakKb));
-        tool.textPeakKb.push_back(double(run.peakKb));
-        if (tool.printsOwnClock)
-            tool.ownClock.push_back(std::atof(run.out.c_str()));
+        if (tool.printsOwnClock) {
+            double ns = 0;
+            double cpuNs = 0;
+            double peakKb = 0;
+            std::sscanf(run.out.c_str(), "%lf %lf %lf", &ns, &cpuNs, &peakKb);
+            tool.ownClock.push_back(ns);
+            tool.textPeakKb.push_back(peakKb);
+            std::sscanf(start.out.c_str(), "%lf %lf %lf", &ns, &cpuNs, &peakKb);
+            tool.startPeakKb.push_back(peakKb);
+        }
     }
     text.loads.push_back(loadAverage());
 }
@@ -310,7 +314,22 @@ double cpuSeconds()
         + double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
-// Prints the nanoseconds of the open by the clock, then by the CPU time it took.
+// The peak resident size of this process. Not getrusage: a child started by posix_spawn shares its
+// parent's memory until it runs its program, and that peak would count as the child's.
+long peakResidentKb()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return 0;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').value(0).toLong();
+    }
+    return 0;
+}
+
+// Prints the nanoseconds of the open by the clock, then by the CPU time it took, then the peak
+// resident kilobytes of the process.
 int openOnce(const char* file)
 {
     TReadTextFile source;
@@ -323,7 +342,7 @@ int openOnce(const char* file)
     const double cpuNs = (cpuSeconds() - cpu) * 1e9;
     if (!source.OpenedFile())
         return 1;
-    std::printf("%lld %.0f\n", static_cast<long long>(ns), cpuNs);
+    std::printf("%lld %.0f %ld\n", static_cast<long long>(ns), cpuNs, peakResidentKb());
     return 0;
 }
 
