@@ -9,6 +9,8 @@
 //   textsource_bench --write FILE MEGABYTES    writes the generated text that the rounds use
 //   textsource_bench --read FILE | --map FILE  only gets the bytes, by reads or mapped
 // Beside the programs, the rounds time the two ways of getting the bytes without any scan.
+// Where the time of one open goes:
+//   perf record -e cpu-clock -F 20000 -g textsource_bench --open FILE && perf report --no-children
 #include "engine/textsource/readtextfile.h"
 
 #include <QByteArray>
