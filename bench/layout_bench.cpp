@@ -1,6 +1,8 @@
 // Frame times of the reading display's drawing with the toolkit target: a full page of 30 lines
 // at 1920x1080 (display mode 3) and a longest unit of 1005 bytes (mode 0), each frame being the
-// background fill, the drawing and the end of painting. Prints p50, p99 and the worst frame.
+// background fill, the drawing and the end of painting. Prints p50, p99 and the worst frame, and
+// saves a picture of each into the folder given (by default the build's screenshot folder).
+//   layout_bench [--out DIR]
 
 #include "engine/display/qtdrawtarget.h"
 #include "engine/display/textlayout.h"
@@ -39,6 +41,14 @@ void report(const char* name, std::vector<double> ms)
                 at(0.99), ms.back(), TickMs);
 }
 
+void savePicture(const QImage& picture, const QString& path)
+{
+    if (!picture.save(path))
+        std::fprintf(stderr, "cannot save %s\n", qPrintable(path));
+    else
+        std::printf("picture: %s\n", qPrintable(path));
+}
+
 std::vector<double> time(int frames, const std::function<void()>& frame)
 {
     for (int i = 0; i < 20; ++i)
@@ -61,6 +71,18 @@ int main(int argc, char** argv)
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QGuiApplication app(argc, argv);
+    QString out = QStringLiteral(LINTORA_SCREENSHOT_DIR);
+    const QStringList args = app.arguments();
+    if (args.size() == 3 && args[1] == QStringLiteral("--out")) {
+        out = args[2];
+    } else if (args.size() != 1) {
+        std::fprintf(stderr, "usage: layout_bench [--out DIR]\n");
+        return 2;
+    }
+    if (!QDir().mkpath(out)) {
+        std::fprintf(stderr, "cannot make the folder %s\n", qPrintable(out));
+        return 1;
+    }
 
     TDisplaySettings s = zeroDisplaySettings();
     std::strcpy(s.Font.lfFaceName, "Arial");
@@ -108,8 +130,7 @@ int main(int argc, char** argv)
                dc.finish();
            }));
     report("page, 30 lines, 1920x1080", time(500, pageFrame));
-    QDir().mkpath(QStringLiteral(LINTORA_SCREENSHOT_DIR));
-    buffer.save(QStringLiteral(LINTORA_SCREENSHOT_DIR "/layout_bench_page.png"));
+    savePicture(buffer, QDir(out).filePath(QStringLiteral("layout_bench_page.png")));
 
     QByteArray unit;
     for (int i = 0; unit.size() + word(i).size() + 1 <= 1005; ++i)
@@ -122,7 +143,7 @@ int main(int argc, char** argv)
         dc.finish();
     };
     report("unit of 1005 bytes, 1920x1080", time(500, unitFrame));
-    buffer.save(QStringLiteral(LINTORA_SCREENSHOT_DIR "/layout_bench_unit.png"));
+    savePicture(buffer, QDir(out).filePath(QStringLiteral("layout_bench_unit.png")));
     report("lay out the 1005-byte unit", layoutMs);
     report("page fetch step (MeasureLine)", fetchMs);
     return 0;

@@ -27,6 +27,10 @@ public:
     bool isEnabled() const { return m_enabled; }
     void start() { setEnabled(true); }
     void stop() { setEnabled(false); }
+    // Number of the last tick done with since the start: fired, or merged into the one that fires
+    // next. Inside a timeout handler, the tick being handled is one more than the value read in
+    // the previous handler.
+    qint64 lastTick() const { return m_tickNumber; }
 
     // Scheduling rule, exposed for tests: given the last tick fired and the time elapsed since
     // start, the tick to fire next (late ticks merged) and the whole milliseconds to wait for it.

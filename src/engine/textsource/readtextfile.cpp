@@ -110,6 +110,8 @@ void TReadTextFile::CloseFile()
 void TReadTextFile::BuildIndex()
 {
     m_table.clear();
+    // Every chunk is at least one byte long.
+    m_table.expect(m_length + 1);
     m_table.append(0);
     SentenceChunkReader reader(m_file, 0, m_length);
     SentenceChunk chunk;

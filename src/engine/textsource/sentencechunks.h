@@ -4,7 +4,7 @@
 #include <QtGlobal>
 
 #include <cstdint>
-#include <vector>
+#include <memory>
 
 namespace lintora::engine {
 
@@ -20,9 +20,10 @@ struct SentenceChunk {
     qint64 atLeastC8 = 0;         // bytes of 0xC8 and above
 };
 
-// Splits a file into sentence chunks, reading it sequentially in large pieces. A chunk ends right
-// after the first ".", "!" or "?" that is followed by a byte of 0x20 or below, or by the end of
-// the data; it is at most kSentenceChunkLimit bytes long; the last chunk ends at the data end.
+// Splits a file into sentence chunks, reading it sequentially in pieces that stay in the cache.
+// A chunk ends right after the first ".", "!" or "?" that is followed by a byte of 0x20 or below,
+// or by the end of the data; it is at most kSentenceChunkLimit bytes long; the last chunk ends at
+// the data end.
 class SentenceChunkReader {
 public:
     // Reads `file` (positioned by the reader itself) from offset `from` up to offset `size`.
@@ -47,12 +48,14 @@ private:
     qsizetype m_highAtStart = 0;
     bool m_atEnd = false;    // m_buffer reaches the end of the data
     bool m_failed = false;
-    std::vector<uchar> m_buffer;
-    std::vector<uint64_t> m_ends;  // bit i: a chunk may end before byte i (sentence end)
-    std::vector<uint64_t> m_low;   // bit i: byte i is 0x20 or below
-    std::vector<uint64_t> m_high;  // bit i: byte i is 0xC8 or above
-    std::vector<qsizetype> m_lowBefore;  // set bits of m_low in the words before word w
-    std::vector<qsizetype> m_highBefore;
+    // Left uninitialised: each refill writes what the scan reads.
+    qsizetype m_capacity;    // bytes of data m_buffer takes (its padding comes after them)
+    std::unique_ptr<uchar[]> m_buffer;
+    std::unique_ptr<uint64_t[]> m_ends;  // bit i: a chunk may end before byte i (sentence end)
+    std::unique_ptr<uint64_t[]> m_low;   // bit i: byte i is 0x20 or below
+    std::unique_ptr<uint64_t[]> m_high;  // bit i: byte i is 0xC8 or above
+    std::unique_ptr<qsizetype[]> m_lowBefore;  // set bits of m_low in the words before word w
+    std::unique_ptr<qsizetype[]> m_highBefore;
 };
 
 }
