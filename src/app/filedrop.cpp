@@ -93,9 +93,11 @@ bool dragFilesOut(QWidget* source, const QStringList& paths)
 {
     if (paths.isEmpty())
         return false;
-    QDrag drag(source);
-    drag.setMimeData(fileDragData(paths));
-    return drag.exec(Qt::CopyAction, Qt::CopyAction) == Qt::CopyAction;
+    // On the heap, owned by source: the system may still read the data, and may delete the drag,
+    // after exec returned.
+    auto* drag = new QDrag(source);
+    drag->setMimeData(fileDragData(paths));
+    return drag->exec(Qt::CopyAction, Qt::CopyAction) == Qt::CopyAction;
 }
 
 bool dragDistanceReached(const QPoint& from, const QPoint& to)

@@ -177,6 +177,8 @@ void TOpenFile_::buildViews()
     list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     list->setContextMenuPolicy(Qt::CustomContextMenu);
     list->header()->setSectionsClickable(false);
+    list->header()->setDefaultSectionSize(110);
+    m_ui->Splitter1->setSizes({220, 480});
     connect(list, &QAbstractItemView::doubleClicked, this, &TOpenFile_::listDoubleClicked);
 }
 
@@ -291,6 +293,7 @@ void TOpenFile_::treeCurrentChanged(const QModelIndex& current)
         list->setModel(m_listModel);
     m_listModel->setRootPath(folder);
     list->setRootIndex(m_listModel->index(folder));
+    list->setColumnWidth(0, 200);
     list->selectionModel()->clear();
 }
 
