@@ -9,6 +9,7 @@
 #include "services/storage/readsys.h"
 #include "services/windows/windowutil.h"
 
+#include <QAbstractFileIconProvider>
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
@@ -22,6 +23,7 @@
 #include <QProcess>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
+#include <QStyle>
 #include <QTreeView>
 #include <QUrl>
 
@@ -113,6 +115,30 @@ bool acceptedDocument(const QString& path)
 
 QPointer<TOpenFile_> g_browser;
 
+// Icons and type names from the entry's kind and extension alone: the views stay quick on folders
+// of many thousand files, where asking the MIME database per file would not.
+class QuickIconProvider : public QAbstractFileIconProvider {
+public:
+    QuickIconProvider()
+    {
+        m_folder = QApplication::style()->standardIcon(QStyle::SP_DirIcon);
+        m_file = QApplication::style()->standardIcon(QStyle::SP_FileIcon);
+    }
+    QIcon icon(IconType type) const override { return type == Folder ? m_folder : m_file; }
+    QIcon icon(const QFileInfo& info) const override { return info.isDir() ? m_folder : m_file; }
+    QString type(const QFileInfo& info) const override
+    {
+        if (info.isDir())
+            return T("Папка");
+        const QString suffix = info.suffix();
+        return suffix.isEmpty() ? T("Файл") : suffix.toUpper();
+    }
+
+private:
+    QIcon m_folder;
+    QIcon m_file;
+};
+
 }
 
 TOpenFile_::TOpenFile_(QWidget* parent) : QDialog(parent), m_ui(std::make_unique<Ui::TOpenFile_>())
@@ -135,7 +161,15 @@ TOpenFile_::TOpenFile_(QWidget* parent) : QDialog(parent), m_ui(std::make_unique
     m_ui->ShellListView1->viewport()->installEventFilter(this);
 }
 
-TOpenFile_::~TOpenFile_() = default;
+TOpenFile_::~TOpenFile_()
+{
+    // The models go before the icon provider they use.
+    m_ui->ShellListView1->setModel(nullptr);
+    m_ui->ShellTreeView1->setModel(nullptr);
+    delete m_treeProxy;
+    delete m_treeModel;
+    delete m_listModel;
+}
 
 QTreeView* TOpenFile_::ShellTreeView1() const { return m_ui->ShellTreeView1; }
 QTreeView* TOpenFile_::ShellListView1() const { return m_ui->ShellListView1; }
@@ -146,6 +180,8 @@ void TOpenFile_::buildViews()
 {
     QTreeView* tree = m_ui->ShellTreeView1;
     m_treeModel = new QFileSystemModel(this);
+    m_icons = std::make_unique<QuickIconProvider>();
+    m_treeModel->setIconProvider(m_icons.get());
     m_treeModel->setReadOnly(true);
     m_treeModel->setFilter(QDir::AllDirs | QDir::Hidden | QDir::NoDotAndDotDot);
     m_treeProxy = new RootFolderFilter(this);
@@ -166,6 +202,7 @@ void TOpenFile_::buildViews()
 
     QTreeView* list = m_ui->ShellListView1;
     m_listModel = new QFileSystemModel(this);
+    m_listModel->setIconProvider(m_icons.get());
     m_listModel->setReadOnly(true);
     m_listModel->setFilter(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     list->setRootIsDecorated(false);

@@ -8,6 +8,7 @@
 #include <functional>
 #include <memory>
 
+class QAbstractFileIconProvider;
 class QAction;
 class QFileSystemModel;
 class QMenu;
@@ -95,6 +96,7 @@ private:
     int warn(const QString& text, int icon) const;
 
     std::unique_ptr<Ui::TOpenFile_> m_ui;
+    std::unique_ptr<QAbstractFileIconProvider> m_icons; // outlives the models (declared first)
     QFileSystemModel* m_treeModel = nullptr;
     QSortFilterProxyModel* m_treeProxy = nullptr;
     QFileSystemModel* m_listModel = nullptr;

@@ -201,6 +201,35 @@ TEST(FileDrag, DragsFromAnotherProgramCopyOntoTheListAndMoveFromInsideOntoATreeN
     EXPECT_FALSE(QFileInfo::exists(root + QStringLiteral("/in.txt"))) << "moved within the root";
 }
 
+TEST(FileDrag, ListDragOntoATreeNodeOfTheSameBrowserMovesAfterTheDrag)
+{
+    QTemporaryDir dir;
+    makeTree(dir.path(), {QStringLiteral("a.txt"), QStringLiteral("sub/")});
+    ShownBrowser shown(dir.path());
+    place(shown);
+    ASSERT_TRUE(shown.waitForTreeNode(dir.filePath(QStringLiteral("sub"))));
+    shown.select({QStringLiteral("a.txt")});
+
+    // The file work waits for the drag's loop to end: no question may run inside it.
+    bool workedWhileDragging = false;
+    bool done = false;
+    shown.browser.OnDropDone = [&] {
+        workedWhileDragging = shown.browser.Dragging;
+        done = true;
+    };
+    const QPoint from = onScreen(shown.list(), shown.listIndex(QStringLiteral("a.txt")));
+    QStringList words = pointArgs("mousemove", from);
+    words << QStringLiteral("mousedown") << QStringLiteral("1") << QStringLiteral("sleep") << QStringLiteral("0.1")
+          << pointArgs("mousemove", from + QPoint(8, 8)) << QStringLiteral("sleep") << QStringLiteral("0.1");
+    words << hoverAt(onScreen(shown.tree(), shown.treeIndex(dir.filePath(QStringLiteral("sub")))))
+          << QStringLiteral("mouseup") << QStringLiteral("1");
+    xdo(words);
+    ASSERT_TRUE(waitUntil([&] { return done; }));
+    EXPECT_FALSE(workedWhileDragging);
+    EXPECT_EQ(readBytes(dir.filePath(QStringLiteral("sub/a.txt"))), QByteArray("a.txt\n"));
+    EXPECT_FALSE(QFileInfo::exists(dir.filePath(QStringLiteral("a.txt")))) << "moved within the root";
+}
+
 TEST(FileDrag, BrowserWithItsPopupOnScreen)
 {
     QTemporaryDir dir;
