@@ -292,8 +292,10 @@ int Operation::copyFile(const QString& src, const QString& target)
         return fail(kShellAccessDenied, T("Не удаётся записать «%1»: %2").arg(target, reason(err)));
     }
     // The kernel copies by itself where it can (no trip through our memory); otherwise, or once it
-    // declines, we read and write.
-    bool inKernel = true;
+    // declines, we read and write. Files that report no size (as in /proc) are only ever read:
+    // the kernel's copy would find nothing in them.
+    bool inKernel = st.st_size > 0;
+    qint64 copied = 0;
     std::vector<char> buffer;
     int result = kShellOk;
     int err = 0;
@@ -311,8 +313,13 @@ int Operation::copyFile(const QString& src, const QString& target)
                 result = fail(kShellAccessDenied, T("Не удаётся записать «%1»: %2").arg(target, reason(err)));
                 break;
             }
-            if (n == 0)
-                break;
+            if (n == 0) {
+                if (copied >= st.st_size)
+                    break;
+                inKernel = false; // ended early: let reading tell
+                continue;
+            }
+            copied += n;
             result = step(n, src);
             if (result != kShellOk)
                 break;
