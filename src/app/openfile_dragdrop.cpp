@@ -11,19 +11,6 @@
 #include <QTimer>
 #include <QTreeView>
 
-namespace {
-
-TAOS listOf(const QStringList& paths)
-{
-    TAOS list;
-    InitAOS(list);
-    for (const QString& path : paths)
-        AddToAOS(list, path);
-    return list;
-}
-
-}
-
 bool TOpenFile_::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_ui->ShellListView1->viewport())
@@ -109,9 +96,9 @@ namespace {
 void carryOut(QWidget* owner, const lintora::app::DropPlan& plan, const QString& target)
 {
     if (!plan.moves.isEmpty())
-        ShellCopyFiles(owner, listOf(plan.moves), target, true, false);
+        ShellCopyFiles(owner, AOSOf(plan.moves), target, true, false);
     if (!plan.copies.isEmpty())
-        ShellCopyFiles(owner, listOf(plan.copies), target, false, false);
+        ShellCopyFiles(owner, AOSOf(plan.copies), target, false, false);
 }
 
 }
@@ -123,7 +110,7 @@ void TOpenFile_::DropOnList(const QPoint& Pt, const QStringList& Files)
     const QModelIndex under = list->indexAt(list->viewport()->mapFromGlobal(Pt));
     if (under.isValid() && m_listModel->isDir(under))
         target = m_listModel->filePath(under);
-    SharedFileList = listOf(Files);
+    SharedFileList = AOSOf(Files);
     const lintora::app::DropPlan plan = lintora::app::planDrop(Files, RootFolder, target, true);
     runFileWork([this, plan, target] { carryOut(this, plan, target); });
 }
@@ -135,7 +122,7 @@ void TOpenFile_::DropOnTree(const QPoint& Pt, const QStringList& Files)
     const QModelIndex under = tree->indexAt(tree->viewport()->mapFromGlobal(Pt));
     if (under.isValid())
         target = m_treeModel->filePath(m_treeProxy->mapToSource(under));
-    SharedFileList = listOf(Files);
+    SharedFileList = AOSOf(Files);
     const lintora::app::DropPlan plan = lintora::app::planDrop(Files, RootFolder, target, false);
     runFileWork([this, plan, target] { carryOut(this, plan, target); });
 }
