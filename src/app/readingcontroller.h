@@ -236,6 +236,10 @@ public:
     void N29Click();
     // Copies the document read into a folder under the personal folder.
     void NPopupTextIzbrClick();
+    // The file browser on the texts loaded from the Internet, and on the personal folder (which
+    // stops the display, and lets it run again when nothing was chosen); a chosen file is opened.
+    void N19Click();
+    void N17Click();
     // Help, home page, about box.
     void N30Click();
     void N26Click();

@@ -237,6 +237,27 @@ void ReadingController::NPopupTextIzbrClick()
         OpenDocument(chosen);
 }
 
+void ReadingController::N19Click()
+{
+    BusyGuard busy(*this);
+    QString chosen;
+    if (m_launchers.browseFile(T("Список текстов, которые были загружены из Internet"), GetInternetFolder(), chosen))
+        OpenDocument(chosen);
+}
+
+void ReadingController::N17Click()
+{
+    BusyGuard busy(*this);
+    TVideoPanel* video = m_widgets.VideoPanel1;
+    const bool wasRunning = video->TimeTest();
+    video->Stop();
+    QString chosen;
+    if (m_launchers.browseFile(T("Содержание личной папки"), GetPersonalFolder(), chosen))
+        OpenDocument(chosen);
+    else
+        video->SetTimeTest(wasRunning);
+}
+
 void ReadingController::N30Click()
 {
     m_launchers.openUrl(QUrl::fromLocalFile(GetHelpFolder() + QStringLiteral("/lintora.html")));

@@ -3,6 +3,7 @@
 #include "app/fontchooser.h"
 #include "app/lqmaster.h"
 #include "app/lqtundlg.h"
+#include "app/openfile.h"
 #include "app/stats/lqstats.h"
 #include "engine/history/lqspopens.h"
 #include "engine/navigation/findt.h"

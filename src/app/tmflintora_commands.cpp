@@ -154,6 +154,8 @@ void TMFLintora::bindCommands()
         connect(menuItem(name), &QAction::triggered, this, [c](bool on) { c->SetBookmarkPanelVisible(on); });
 
     // The list of read texts and the file commands.
+    item("N19", &ReadingController::N19Click);
+    item("N17", &ReadingController::N17Click);
     item("N24", &ReadingController::N24Click);
     item("N25", &ReadingController::N25Click);
     item("N29", &ReadingController::N29Click);

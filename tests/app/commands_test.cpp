@@ -473,6 +473,40 @@ TEST_F(CommandsTest, CopyingTheDocumentTwiceLeavesTwoFilesAndAHandedTextCannotBe
     EXPECT_EQ(QDir(target).entryList(QDir::Files).size(), before);
 }
 
+TEST_F(CommandsTest, TheBrowserCommandsOpenTheChosenFileAndACancelLeavesTheDisplayAsItWas)
+{
+    const QString doc = document("book.txt", 5);
+    const QString other = document("other.txt", 3);
+    TMFLintora w(true);
+    ASSERT_TRUE(w.Controller().OpenDocument(doc));
+    TVideoPanel* video = w.form().VideoPanel1;
+    ASSERT_TRUE(video->TimeTest());
+    QStringList roots;
+    QList<bool> runningWhileBrowsing;
+    QString answer;
+    w.Controller().Launchers().browseFile = [&](const QString&, const QString& root, QString& file) {
+        roots << root;
+        runningWhileBrowsing << video->TimeTest();
+        if (answer.isEmpty())
+            return false;
+        file = answer;
+        return true;
+    };
+    // The personal folder stops the display while it is open; a cancel lets it run or rest as before.
+    w.Controller().N17Click();
+    EXPECT_TRUE(video->TimeTest());
+    video->Stop();
+    w.Controller().N17Click();
+    EXPECT_FALSE(video->TimeTest());
+    EXPECT_EQ(w.Controller().ReadTextFile1().FileNameDoc(), doc);
+    answer = other;
+    w.Controller().N19Click();
+    EXPECT_EQ(w.Controller().ReadTextFile1().FileNameDoc(), other);
+    EXPECT_TRUE(video->TimeTest());
+    EXPECT_EQ(roots, QStringList({GetPersonalFolder(), GetPersonalFolder(), GetInternetFolder()}));
+    EXPECT_EQ(runningWhileBrowsing, QList<bool>({false, false, true}));
+}
+
 TEST(CopyFolder, TheChooserStaysUnderItsRoot)
 {
     QTemporaryDir dir;
@@ -708,6 +742,8 @@ TEST_P(ControlTableTest, EveryControlAndMenuItemRunsItsCommand)
         {"N25", item("N25"), opensLastText, true},
         {"N26", item("N26"), called(home)},
         {"N30", item("N30"), called(help)},
+        {"N19", item("N19"), called(QStringLiteral("browse"))},
+        {"N17", item("N17"), called(QStringLiteral("browse"))},
         {"N28", item("N28"), called(QStringLiteral("splash 2 0"))},
     };
     const QByteArray twoBookmarks = "del=0\tposition=1\tcaption=a-1\ttext=t\tcomment=\tdatetime=\r\n"

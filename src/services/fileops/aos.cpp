@@ -19,6 +19,14 @@ void AddToAOS(TAOS& List, const QString& Path)
     List.Count = static_cast<qint32>(qMin<qint64>(List.Items.size(), std::numeric_limits<qint32>::max()));
 }
 
+TAOS AOSOf(const QStringList& Paths)
+{
+    TAOS list;
+    for (const QString& path : Paths)
+        AddToAOS(list, path);
+    return list;
+}
+
 TBuffer BuildPathList(const QStringList& Items)
 {
     TBuffer buffer;

@@ -19,6 +19,8 @@ using TBuffer = QVector<QChar>;
 void InitAOS(TAOS& List);
 // Appends Path as it is (not tested, not normalised).
 void AddToAOS(TAOS& List, const QString& Path);
+// A list of the paths, in order (as InitAOS and AddToAOS make it).
+TAOS AOSOf(const QStringList& Paths);
 // The paths in the shell's NUL-separated form, ending in two NULs.
 TBuffer BuildPathList(const QStringList& Items);
 

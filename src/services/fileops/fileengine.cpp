@@ -291,10 +291,42 @@ int Operation::copyFile(const QString& src, const QString& target)
         ::close(in);
         return fail(kShellAccessDenied, T("Не удаётся записать «%1»: %2").arg(target, reason(err)));
     }
-    std::vector<char> buffer(kChunk);
+    // The kernel copies by itself where it can (no trip through our memory); otherwise, or once it
+    // declines, we read and write. Files that report no size (as in /proc) are only ever read:
+    // the kernel's copy would find nothing in them.
+    bool inKernel = st.st_size > 0;
+    qint64 copied = 0;
+    std::vector<char> buffer;
     int result = kShellOk;
     int err = 0;
     for (;;) {
+        if (inKernel) {
+            const ssize_t n = ::copy_file_range(in, nullptr, out, nullptr, kChunk, 0);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP || errno == EBADF)) {
+                inKernel = false;
+                continue;
+            }
+            if (n < 0) {
+                err = errno;
+                result = fail(kShellAccessDenied, T("Не удаётся записать «%1»: %2").arg(target, reason(err)));
+                break;
+            }
+            if (n == 0) {
+                if (copied >= st.st_size)
+                    break;
+                inKernel = false; // ended early: let reading tell
+                continue;
+            }
+            copied += n;
+            result = step(n, src);
+            if (result != kShellOk)
+                break;
+            continue;
+        }
+        if (buffer.empty())
+            buffer.resize(kChunk);
         const ssize_t n = ::read(in, buffer.data(), buffer.size());
         if (n < 0 && errno == EINTR)
             continue;

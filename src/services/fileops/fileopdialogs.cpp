@@ -85,6 +85,9 @@ bool DialogFilePrompter::progress(qint64 done, qint64 total, const QString& curr
         m_progress->setMinimumDuration(500);
         m_progress->setRange(0, 1000);
     }
+    if (m_sinceShown.isValid() && !m_sinceShown.hasExpired(50) && done < total)
+        return !m_progress->wasCanceled();
+    m_sinceShown.start();
     m_progress->setLabelText(shownName(current));
     const qint64 perMille = total > 0 ? std::clamp<qint64>(done * 1000 / total, 0, 1000) : 0;
     // setValue lets the window's events run, "Отмена" included.

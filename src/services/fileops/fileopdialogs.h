@@ -30,6 +30,7 @@ private:
     QPointer<QWidget> m_owner;
     Kind m_kind;
     QProgressDialog* m_progress = nullptr;
+    QElapsedTimer m_sinceShown; // the window is brought up to date a few times a second, not per file
 };
 
 }

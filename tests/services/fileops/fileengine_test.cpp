@@ -283,6 +283,17 @@ TEST(FileEngine, ErrorsChangeNothingThatWasThere)
     EXPECT_EQ(readBytes(dst.filePath(QStringLiteral("d"))), "file named like the folder");
 }
 
+TEST(FileEngine, FileThatReportsNoSizeIsCopiedWhole)
+{
+    // Files of the kernel's own (as in /proc) say they hold nothing until they are read.
+    QTemporaryDir dst;
+    ScriptedPrompter p;
+    ASSERT_EQ(QFileInfo(QStringLiteral("/proc/version")).size(), 0);
+    EXPECT_EQ(copyFiles({QStringLiteral("/proc/version")}, dst.path(), false, false, p), kShellOk);
+    const QByteArray copy = readBytes(dst.filePath(QStringLiteral("version")));
+    EXPECT_TRUE(copy.startsWith("Linux version")) << copy.constData();
+}
+
 TEST(FileEngine, CancelOrFailedWriteLeavesNoPartialFileAndKeepsTheReplacedOne)
 {
     const QByteArray big(5 << 20, 'n');

@@ -31,14 +31,7 @@ using lintora::test::writeBytes;
 
 namespace {
 
-TAOS listOf(const QStringList& paths)
-{
-    TAOS list;
-    InitAOS(list);
-    for (const QString& path : paths)
-        AddToAOS(list, path);
-    return list;
-}
+TAOS listOf(const QStringList& paths) { return AOSOf(paths); }
 
 QStringList namesIn(const QString& folder)
 {
