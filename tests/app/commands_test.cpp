@@ -499,6 +499,8 @@ TEST_F(CommandsTest, TheBrowserCommandsOpenTheChosenFileAndACancelLeavesTheDispl
     w.Controller().N17Click();
     EXPECT_FALSE(video->TimeTest());
     EXPECT_EQ(w.Controller().ReadTextFile1().FileNameDoc(), doc);
+    // The Internet texts' browser leaves the display running.
+    video->SetTimeTest(true);
     answer = other;
     w.Controller().N19Click();
     EXPECT_EQ(w.Controller().ReadTextFile1().FileNameDoc(), other);
