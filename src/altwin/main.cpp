@@ -1,0 +1,6 @@
+#include "altwin/lintorasprogram.h"
+
+int main(int argc, char** argv)
+{
+    return lintora::altwin::startLintoras(argc, argv);
+}

@@ -1,0 +1,573 @@
+#include "altwin/tmfslintora.h"
+#include "ui_tmfslintora.h"
+
+#include "app/virtualkey.h"
+#include "engine/controls/mystatictext.h"
+#include "engine/display/videopanel.h"
+#include "engine/indicators/lineindicator.h"
+#include "engine/indicators/lqztimerindicator.h"
+#include "engine/indicators/mainindicators.h"
+#include "engine/indicators/panelshowspeed.h"
+#include "engine/indicators/speedindicator.h"
+#include "platform/color.h"
+#include "platform/datetime.h"
+#include "services/conversion/textfiles.h"
+#include "services/language/lqzml.h"
+#include "services/storage/readsys.h"
+#include "services/windows/upause.h"
+
+#include <QCloseEvent>
+#include <QDir>
+#include <QFileDialog>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QScreen>
+#include <QScrollArea>
+#include <QStatusBar>
+#include <QTextCursor>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include <algorithm>
+
+using namespace lintora::app;
+using namespace lintora::platform;
+
+namespace {
+
+constexpr int kMinWidth = 750;
+constexpr int kMinHeight = 235;
+constexpr int kPauseImage = 10;
+constexpr int kReadImage = 11;
+
+void paintPanel(QWidget* w, const QColor& color)
+{
+    QPalette p = w->palette();
+    p.setColor(QPalette::Window, color);
+    w->setPalette(p);
+    w->setAutoFillBackground(true);
+}
+
+// The tool buttons' pictures, 54 x 54: a coloured disc with a sign; hot pictures are brighter.
+QPixmap toolPicture(int index, bool hot)
+{
+    static const QColor colours[] = {QColor(40, 110, 190), QColor(60, 150, 90), QColor(30, 140, 170),
+                                     QColor(150, 90, 170), QColor(180, 60, 50), QColor(200, 140, 30),
+                                     QColor(90, 90, 160), QColor(110, 110, 110), QColor(40, 130, 130),
+                                     QColor(160, 110, 60), QColor(200, 160, 20), QColor(40, 160, 60)};
+    static const char* const signs[] = {"O", "B", "@", "W", "X", "?", "A", "S", "T", "%", "II", ">"};
+    QPixmap picture(54, 54);
+    picture.fill(Qt::transparent);
+    QPainter p(&picture);
+    p.setRenderHint(QPainter::Antialiasing);
+    const QColor c = hot ? colours[index].lighter(130) : colours[index];
+    p.setBrush(c);
+    p.setPen(QPen(c.darker(150), 2));
+    p.drawEllipse(QRectF(4, 4, 46, 46));
+    QFont f = p.font();
+    f.setPixelSize(20);
+    f.setBold(true);
+    p.setFont(f);
+    p.setPen(Qt::white);
+    p.drawText(QRect(0, 0, 54, 54), Qt::AlignCenter, QString::fromLatin1(signs[index]));
+    return picture;
+}
+
+QIcon toolIcon(int index)
+{
+    QIcon icon(toolPicture(index, false));
+    icon.addPixmap(toolPicture(index, true), QIcon::Active);
+    return icon;
+}
+
+// A value of the profile within [low, high] in 64 bits.
+int within(qint64 value, qint64 low, qint64 high)
+{
+    return static_cast<int>(std::clamp(value, low, std::max(low, high)));
+}
+
+}
+
+TMFSLintora::TMFSLintora(bool startedByHelper, QWidget* parent)
+    : QMainWindow(parent)
+    , m_ui(std::make_unique<Ui::TMFSLintora>())
+{
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(11);
+    setFont(font);
+    m_ui->setupUi(this);
+    setObjectName(QStringLiteral("MFSLintora"));
+    m_controller = std::make_unique<ReadingController>(*this, QStringLiteral("s"), wpStandard);
+    buildMainMenu();
+    buildToolBar();
+    buildStatusBar();
+    buildStartPage();
+    buildEngineWidgets();
+    FormCreate(startedByHelper);
+}
+
+TMFSLintora::~TMFSLintora() = default;
+
+QAction* TMFSLintora::menuItem(const char* name) const
+{
+    return findChild<QAction*>(QString::fromLatin1(name));
+}
+
+void TMFSLintora::buildMainMenu()
+{
+    m_mainMenu = new QMenuBar(this);
+    m_mainMenu->setObjectName(QStringLiteral("MainMenu1"));
+    setMenuBar(m_mainMenu);
+    ReadingController* c = m_controller.get();
+    const auto add = [this](QMenu* menu, const char* name, const char* caption) {
+        QAction* a = menu->addAction(QString::fromUtf8(caption));
+        a->setObjectName(QString::fromLatin1(name));
+        return a;
+    };
+    const auto menu = [this](QWidget* parent, const char* name, const char* caption) {
+        auto* m = new QMenu(QString::fromUtf8(caption), parent);
+        m->setObjectName(QString::fromLatin1(name));
+        if (auto* bar = qobject_cast<QMenuBar*>(parent))
+            bar->addMenu(m);
+        else
+            static_cast<QMenu*>(parent)->addMenu(m);
+        return m;
+    };
+    QMenu* file = menu(m_mainMenu, "N26", "Файл");
+    connect(add(file, "N27", "Открыть"), &QAction::triggered, this, &TMFSLintora::LqButton_1Click);
+    connect(add(file, "N29", "Из буфера"), &QAction::triggered, this, [c] { c->ReadClipboardText(); });
+    QMenu* internet = menu(file, "Internet2", "Из сети Internet");
+    connect(add(internet, "N31", "Найти новые тексты книг"), &QAction::triggered, this, &TMFSLintora::LqButton_3Click);
+    connect(add(internet, "N30", "Выбрать из загруженных ранее"), &QAction::triggered, this, [c] { c->N19Click(); });
+    connect(add(file, "N32", "Личная папка"), &QAction::triggered, this, [c] { c->N17Click(); });
+    connect(add(file, "N18", "Список текстов, открытых ранее"), &QAction::triggered, this, [c] { c->N29Click(); });
+    file->addSeparator();
+    connect(add(file, "N35", "Закрыть"), &QAction::triggered, this, &QWidget::close);
+
+    QMenu* text = menu(m_mainMenu, "N36", "Текст");
+    connect(text, &QMenu::aboutToShow, this, &TMFSLintora::MainMenu1Change);
+    connect(add(text, "NPopupTextFind", "Поиск"), &QAction::triggered, this, [c] { c->LqButton_6Click(); });
+    QAction* bookmarks = add(text, "NPopupTextZakl", "Закладки");
+    bookmarks->setCheckable(true);
+    connect(bookmarks, &QAction::triggered, this, [c](bool on) { c->SetBookmarkPanelVisible(on); });
+    connect(add(text, "NPopupTextIzbr", "Копировать в личную папку"), &QAction::triggered, this,
+            [c] { c->NPopupTextIzbrClick(); });
+
+    QMenu* settings = menu(m_mainMenu, "N41", "Настройки");
+    connect(add(settings, "N42", "Шрифт текста"), &QAction::triggered, this, [c] { c->LqButton_7Click(); });
+    connect(add(settings, "N43", "Настройка программы"), &QAction::triggered, this, &TMFSLintora::LqButton_8Click);
+
+    QMenu* help = menu(m_mainMenu, "N1", "?");
+    connect(add(help, "N2", "Домашняя страница программы"), &QAction::triggered, this, [c] { c->N26Click(); });
+    connect(add(help, "N19", "Справка"), &QAction::triggered, this, [c] { c->N30Click(); });
+    connect(add(help, "N14", "О программе"), &QAction::triggered, this, [c] { c->N28Click(); });
+}
+
+void TMFSLintora::buildToolBar()
+{
+    m_panel2 = new QWidget(this);
+    m_panel2->setObjectName(QStringLiteral("Panel2"));
+    m_panel2->setFixedHeight(77);
+    auto* layout = new QVBoxLayout(m_panel2);
+    layout->setContentsMargins(0, 0, 0, 0);
+    m_toolBar = new QToolBar(m_panel2);
+    m_toolBar->setObjectName(QStringLiteral("ToolBar1"));
+    m_toolBar->setMovable(false);
+    m_toolBar->setFloatable(false);
+    m_toolBar->setIconSize(QSize(54, 54));
+    m_toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    m_toolBar->setMinimumHeight(74);
+    layout->addWidget(m_toolBar);
+    static_cast<QVBoxLayout*>(m_ui->Panel3->layout())->insertWidget(0, m_panel2);
+
+    ReadingController* c = m_controller.get();
+    const struct {
+        const char* name;
+        const char* caption;
+        int image;
+        bool separatorAfter;
+    } buttons[] = {
+        {"LqButton_1", "Открыть", 0, false}, {"LqButton_2", "Буфер", 1, false},
+        {"LqButton_3", "Internet", 2, false}, {"LqButton_6", "Поиск", 5, false},
+        {"LqButton_5", "Закрыть", 4, true}, {"LqButton_4", "Мастер", 3, true},
+        {"LqButton_7", "Шрифт", 6, false}, {"LqButton_8", "Настройки", 7, true},
+        {"LqButton_9", "Тренер", 8, true}, {"LqButton1", "Итог", 9, false},
+        {"ToolButtonSS", "Пауза", kPauseImage, false},
+    };
+    for (const auto& b : buttons) {
+        auto* button = new QToolButton(m_toolBar);
+        button->setObjectName(QString::fromLatin1(b.name));
+        button->setText(QString::fromUtf8(b.caption));
+        button->setIcon(toolIcon(b.image));
+        button->setIconSize(QSize(54, 54));
+        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        button->setAutoRaise(true);
+        button->setFixedSize(62, 74);
+        button->setFocusPolicy(Qt::NoFocus);
+        m_toolBar->addWidget(button);
+        if (b.separatorAfter) {
+            auto* gap = new QWidget(m_toolBar);
+            gap->setFixedWidth(8);
+            m_toolBar->addWidget(gap);
+        }
+    }
+    const auto tool = [this](const char* name) {
+        return m_toolBar->findChild<QToolButton*>(QString::fromLatin1(name));
+    };
+    connect(tool("LqButton_1"), &QToolButton::clicked, this, &TMFSLintora::LqButton_1Click);
+    connect(tool("LqButton_2"), &QToolButton::clicked, this, [c] { c->ReadClipboardText(); });
+    connect(tool("LqButton_3"), &QToolButton::clicked, this, &TMFSLintora::LqButton_3Click);
+    connect(tool("LqButton_6"), &QToolButton::clicked, this, [c] { c->LqButton_6Click(); });
+    connect(tool("LqButton_5"), &QToolButton::clicked, this, &QWidget::close);
+    connect(tool("LqButton_4"), &QToolButton::clicked, this, [c] { c->LqButton_4Click(); });
+    connect(tool("LqButton_7"), &QToolButton::clicked, this, [c] { c->LqButton_7Click(); });
+    connect(tool("LqButton_8"), &QToolButton::clicked, this, &TMFSLintora::LqButton_8Click);
+    connect(tool("LqButton_9"), &QToolButton::clicked, this, [c] { c->LqButton_9Click(); });
+    connect(tool("LqButton1"), &QToolButton::clicked, this, [c] { c->LqButton_10Click(); });
+    m_pauseButton = tool("ToolButtonSS");
+    connect(m_pauseButton, &QToolButton::clicked, this, &TMFSLintora::ToolButtonSSClick);
+}
+
+void TMFSLintora::buildStatusBar()
+{
+    m_statusBar = new QStatusBar(this);
+    m_statusBar->setObjectName(QStringLiteral("StatusBar1"));
+    m_statusBar->setSizeGripEnabled(false);
+    setStatusBar(m_statusBar);
+    const int widths[5] = {300, 100, 100, 100, 100};
+    for (int i = 0; i < 5; ++i) {
+        auto* panel = new QLabel(m_statusBar);
+        panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+        panel->setFixedWidth(widths[i]);
+        panel->setFrameShape(QFrame::Panel);
+        panel->setFrameShadow(QFrame::Sunken);
+        const bool right = i >= 1 && i <= 3;
+        panel->setAlignment((right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
+        m_statusBar->addWidget(panel);
+        m_statusPanels[i] = panel;
+    }
+}
+
+void TMFSLintora::buildStartPage()
+{
+    Ui::TMFSLintora& ui = *m_ui;
+    // The card stands in a scroll box: a window smaller than the card scrolls to reach it.
+    m_scrollBox = new QScrollArea(ui.Panel16);
+    m_scrollBox->setObjectName(QStringLiteral("ScrollBox1"));
+    m_scrollBox->setFrameShape(QFrame::NoFrame);
+    m_scrollBox->setWidgetResizable(false);
+    m_scrollContent = new QWidget;
+    paintPanel(m_scrollContent, QColor(0, 64, 128));
+    ui.Panel17->setParent(m_scrollContent);
+    m_scrollBox->setWidget(m_scrollContent);
+    paintPanel(m_scrollBox->viewport(), QColor(0, 64, 128));
+    paintPanel(ui.Panel16, Qt::white);
+    paintPanel(ui.Panel17, QColor(192, 192, 192));
+    QFont greeting(QStringLiteral("Tahoma"));
+    greeting.setPixelSize(19);
+    ui.Memo1->setFont(greeting);
+    ui.Memo2->setContextMenuPolicy(Qt::NoContextMenu);
+    ui.Panel16->installEventFilter(this);
+    m_scrollBox->viewport()->installEventFilter(this);
+    ReadingController* c = m_controller.get();
+    connect(ui.SpeedButton8, &QToolButton::clicked, this, &TMFSLintora::LqButton_1Click);
+    connect(ui.SpeedButton9, &QToolButton::clicked, this, &TMFSLintora::LqButton_3Click);
+    // The wizard, as the tool bar's "Мастер": its explanation promises it.
+    connect(ui.SpeedButton10, &QToolButton::clicked, this, [c] { c->LqButton_4Click(); });
+    connect(ui.SpeedButton11, &QToolButton::clicked, this, [c] { c->N30Click(); });
+    connect(ui.SpeedButton12, &QToolButton::clicked, this, &TMFSLintora::SpeedButton12Click);
+}
+
+void TMFSLintora::buildEngineWidgets()
+{
+    Ui::TMFSLintora& ui = *m_ui;
+    TPanelShowSpeed* indicators = lintora::engine::createPanelShowSpeed1(ui.Panel12);
+    indicators->move(0, 24);
+    auto* myStaticText1 = new TMyStaticText(ui.MyTrener);
+    myStaticText1->setObjectName(QStringLiteral("MyStaticText1"));
+    myStaticText1->setGeometry(0, 0, 120, 73);
+    TVideoPanel* video = ui.VideoPanel1;
+    video->SetInterval(1);
+    video->SetHhag(100);
+    video->SetVhag(100);
+    video->SetColorPanel(RGBColor(255, 255, 255));
+    video->SetColorLine(RGBColor(0, 0, 0));
+    video->SetVisibleLine(false);
+    video->SetParentPanel(ui.Panel6);
+    paintPanel(ui.Panel6, QColor(0, 64, 128));
+
+    m_timerSS = new PlatformTimer(this);
+    m_timerSS->setObjectName(QStringLiteral("TimerSS"));
+    m_timerSS->setInterval(500);
+    connect(m_timerSS, &PlatformTimer::timeout, this, &TMFSLintora::TimerSSTimer);
+    m_timerSS->start();
+    m_timerDinamika = new PlatformTimer(this);
+    m_timerDinamika->setObjectName(QStringLiteral("Timer_dinamika"));
+    m_timerDinamika->setInterval(1000);
+    connect(m_timerDinamika, &PlatformTimer::timeout, this, [this] { m_controller->Timer_dinamikaTimer(); });
+    m_timerDinamika->start();
+    m_timerFreeLibrary = new PlatformTimer(this);
+    m_timerFreeLibrary->setObjectName(QStringLiteral("TimerFreeLibrary"));
+    m_timerFreeLibrary->setInterval(3000);
+    connect(m_timerFreeLibrary, &PlatformTimer::timeout, this, &TMFSLintora::TimerFreeLibraryTimer);
+
+    // No speed scale, no lamp, no status labels: the status bar takes the indicator events.
+    m_controller->Bind({video, ui.Zakladki1, indicators, nullptr, nullptr, nullptr, nullptr, nullptr, m_statusBar,
+                        ui.Panel6});
+    bindIndicators();
+}
+
+void TMFSLintora::bindIndicators()
+{
+    TPanelShowSpeed* panel = m_controller->Widgets().PanelShowSpeed1;
+    if (TSpeedIndicator* speed = panel->GetSpeedIndicator())
+        speed->OnSpeedIndicatorTime = [this](QObject*, int Speed) {
+            m_statusPanels[1]->setText(QLatin1Char(' ') + QString::number(Speed) + QLatin1Char(' ') + T("зн/мин"));
+        };
+    if (TLineIndicator* volume = panel->GetLineIndicator())
+        volume->OnLineIndicator = [this](QObject*, int Value, int Percent) {
+            m_statusPanels[2]->setText(QStringLiteral(" %1(%2%)").arg(Value).arg(Percent));
+        };
+    if (TLqzTimerIndicator* time = panel->GetLqzTimerIndicator())
+        time->OnTimeIndicator = [this](QObject*, TTime Time) {
+            m_statusPanels[3]->setText(QLatin1Char(' ') + T("время") + QLatin1Char(' ') + TimeToStr(Time));
+        };
+}
+
+void TMFSLintora::FormCreate(bool startedByHelper)
+{
+    Ui::TMFSLintora& ui = *m_ui;
+    ui.Memo2->setPlainText(T("Последний раз Вы читали текст:"));
+    if (!startedByHelper)
+        ShowSplash(2, true);
+    m_openDialogFolder = GetMyDocumentsFolder();
+    // The start page takes the place of the hidden reading area until a text is opened.
+    ui.Panel16->setParent(ui.Panel3);
+    static_cast<QVBoxLayout*>(ui.Panel3->layout())->addWidget(ui.Panel16);
+    ui.Panel16->show();
+    ui.Panel6->hide();
+    m_controller->LoadHistory();
+    ui.Memo2->setPlainText(m_controller->LastTextSummary().join(QLatin1Char('\n')));
+    m_controller->LoadSettings();
+    applyFrameSettings();
+    applyProfileBounds();
+    const TWindowProfile* profile = activeProfile(ui.VideoPanel1->Settings());
+    setWindowFlag(Qt::WindowStaysOnTopHint, profile && profile->StayOnTop == 1);
+    m_statusBar->setVisible(ui.VideoPanel1->Settings().StatusIndicators != 0);
+}
+
+void TMFSLintora::applyFrameSettings()
+{
+    const TWindowProfile* profile = activeProfile(m_ui->VideoPanel1->Settings());
+    m_panel2->setVisible(profile && profile->ShowToolBar != 0);
+    m_mainMenu->setVisible(profile && profile->ShowMainMenu != 0);
+}
+
+void TMFSLintora::applyProfileBounds()
+{
+    const TWindowProfile& p = *activeProfile(m_ui->VideoPanel1->Settings());
+    // Bounds are the outer frame; the sizes never go below the window's minimum.
+    const int width = within(p.Width, kMinWidth, 1 << 16);
+    const int height = within(p.Height, kMinHeight, 1 << 16);
+    QRect frame(within(p.Left, -(1 << 16), 1 << 16), within(p.Top, -(1 << 16), 1 << 16), width, height);
+    // A place wholly off every screen comes back onto the primary one.
+    bool seen = false;
+    for (const QScreen* s : QGuiApplication::screens())
+        seen = seen || s->geometry().intersects(frame);
+    if (!seen)
+        if (const QScreen* primary = QGuiApplication::primaryScreen())
+            frame.moveTopLeft(primary->availableGeometry().topLeft());
+    move(frame.topLeft());
+    resize(width, height);
+    const int state = p.WindowState;
+    if (state == 1)
+        setWindowState(Qt::WindowMinimized);
+    else if (state == 2)
+        setWindowState(Qt::WindowMaximized);
+}
+
+void TMFSLintora::storeProfileBounds()
+{
+    TWindowProfile& p = *activeProfile(m_ui->VideoPanel1->Settings());
+    p.WindowState = isMinimized() ? 1 : isMaximized() ? 2 : 0;
+    const QRect frame = frameGeometry();
+    p.Top = frame.top();
+    p.Left = frame.left();
+    p.Width = width();
+    p.Height = height();
+}
+
+void TMFSLintora::FormShow()
+{
+    struct ReadyOnExit {
+        bool& ready;
+        ~ReadyOnExit() { ready = true; }
+    } readyOnExit{m_ready};
+    m_controller->OpenStartDocument(m_startDocument);
+}
+
+void TMFSLintora::FormClose()
+{
+    storeProfileBounds();
+    m_controller->StoreOnClose(!m_statusBar->isHidden());
+}
+
+void TMFSLintora::SetAuthorLine(const QString& line)
+{
+    m_ui->Label1->setText(line);
+}
+
+LRESULT TMFSLintora::handleMessage(quint32 msg, WPARAM wParam, LPARAM lParam)
+{
+    return m_controller->handleMessage(msg, wParam, lParam);
+}
+
+void TMFSLintora::Panel16Resize()
+{
+    Ui::TMFSLintora& ui = *m_ui;
+    m_scrollBox->setGeometry(ui.Panel16->rect());
+    const QSize view = m_scrollBox->viewport()->size();
+    m_scrollContent->resize(std::max(view.width(), 560), std::max(view.height(), 650));
+    ui.Panel17->move((m_scrollContent->width() - ui.Panel17->width()) / 2, 5);
+    QTextCursor caret = ui.Memo1->textCursor();
+    caret.movePosition(QTextCursor::End);
+    caret.movePosition(QTextCursor::PreviousCharacter);
+    ui.Memo1->setTextCursor(caret);
+}
+
+void TMFSLintora::SpeedButton12Click()
+{
+    m_ui->Panel16->hide();
+    m_ui->Panel6->show();
+}
+
+void TMFSLintora::ShowReadingArea()
+{
+    if (m_ui->Panel6->isHidden())
+        SpeedButton12Click();
+}
+
+void TMFSLintora::SetDocumentCaption(const QString& caption)
+{
+    setWindowTitle(QStringLiteral("Lintora - ") + caption);
+    // The new text's entry is stored once the command that opened it is done, so a continued
+    // text is stored at the place it continues from.
+    QMetaObject::invokeMethod(this, [this] { m_controller->PropertyTextFile1().SaveCurrent(); }, Qt::QueuedConnection);
+}
+
+void TMFSLintora::LqButton_1Click()
+{
+    ReadingController::BusyGuard busy(*m_controller);
+    const QString current = QDir::currentPath();
+    QFileDialog dialog(this, QString(), m_openDialogFolder);
+    dialog.setObjectName(QStringLiteral("OpenDialog1"));
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilter(lintora::services::toQtNameFilters(GetOpenFilter()));
+    const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+    QDir::setCurrent(current);
+    if (!chosen)
+        return;
+    const QString document = dialog.selectedFiles().constFirst();
+    m_controller->OpenDocument(document);
+    m_openDialogFolder = QFileInfo(document).absolutePath();
+}
+
+void TMFSLintora::LqButton_3Click()
+{
+    m_timerFreeLibrary->stop();
+    m_controller->ReadInternetText();
+    m_timerFreeLibrary->start();
+}
+
+void TMFSLintora::TimerFreeLibraryTimer()
+{
+    m_timerFreeLibrary->stop();
+    m_controller->FreeNavigatorLibrary();
+}
+
+void TMFSLintora::ToolButtonSSClick()
+{
+    TVideoPanel* video = m_ui->VideoPanel1;
+    if (m_controller->ReadTextFile1().TimerIndicatorEnabled())
+        video->Stop();
+    else
+        video->Start();
+}
+
+void TMFSLintora::TimerSSTimer()
+{
+    const bool counting = m_controller->ReadTextFile1().TimerIndicatorEnabled();
+    m_pauseButton->setIcon(toolIcon(counting ? kPauseImage : kReadImage));
+    m_pauseButton->setText(counting ? T("Пауза") : T("Читать"));
+}
+
+void TMFSLintora::MainMenu1Change()
+{
+    const bool opened = m_controller->TextOpened();
+    QAction* bookmarks = menuItem("NPopupTextZakl");
+    bookmarks->setChecked(m_controller->BookmarkPanelVisible());
+    for (QAction* a : {bookmarks, menuItem("NPopupTextFind"), menuItem("NPopupTextIzbr")})
+        a->setEnabled(opened);
+}
+
+void TMFSLintora::LqButton_8Click()
+{
+    m_controller->LqButton_8Click();
+    applyFrameSettings();
+}
+
+bool TMFSLintora::event(QEvent* e)
+{
+    if (deliverPostedMessage(e, *this))
+        return true;
+    return QMainWindow::event(e);
+}
+
+void TMFSLintora::showEvent(QShowEvent* e)
+{
+    QMainWindow::showEvent(e);
+    if (!e->spontaneous() && !m_ready)
+        FormShow();
+}
+
+void TMFSLintora::closeEvent(QCloseEvent* e)
+{
+    if (!m_closed) {
+        m_closed = true;
+        FormClose();
+    }
+    e->accept();
+    if (OnClosed)
+        OnClosed();
+}
+
+bool TMFSLintora::eventFilter(QObject* watched, QEvent* e)
+{
+    if (e->type() == QEvent::Resize && (watched == m_ui->Panel16 || watched == m_scrollBox->viewport()))
+        Panel16Resize();
+    return QMainWindow::eventFilter(watched, e);
+}
+
+void TMFSLintora::keyPressEvent(QKeyEvent* e)
+{
+    const quint16 key = virtualKeyOf(e->key(), e->modifiers(), e->nativeScanCode());
+    if (key == 0) {
+        QMainWindow::keyPressEvent(e);
+        return;
+    }
+    m_controller->FormKeyDown(key);
+    e->accept();
+}
+
+void TMFSLintora::changeEvent(QEvent* e)
+{
+    if (e->type() == QEvent::ActivationChange)
+        m_controller->SetWindowsFocuse(isActiveWindow());
+    QMainWindow::changeEvent(e);
+}

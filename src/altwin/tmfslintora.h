@@ -1,0 +1,122 @@
+#pragma once
+
+#include "app/readingcontroller.h"
+#include "app/readingwindow.h"
+#include "app/startedwindow.h"
+#include "platform/timer.h"
+#include "platform/windowmessage.h"
+
+#include <QMainWindow>
+
+#include <memory>
+
+class QLabel;
+class QMenu;
+class QMenuBar;
+class QScrollArea;
+class QStatusBar;
+class QToolBar;
+class QToolButton;
+
+namespace Ui {
+class TMFSLintora;
+}
+
+// The main window of lintoras: an ordinary sizeable window with a main menu, a tool bar of
+// captioned buttons and a status bar around lintora's reading area. It keeps its bounds and state
+// in window profile 1 of the display settings; everything else is the shared ReadingController's.
+class TMFSLintora : public QMainWindow,
+                    public lintora::platform::WindowMessageReceiver,
+                    public lintora::app::StartedWindow,
+                    public lintora::app::ReadingWindow {
+    Q_OBJECT
+public:
+    // Creates the window and runs FormCreate (the splash window first unless startedByHelper).
+    explicit TMFSLintora(bool startedByHelper, QWidget* parent = nullptr);
+    ~TMFSLintora() override;
+
+    lintora::app::ReadingController& Controller() { return *m_controller; }
+
+    // StartedWindow
+    QWidget* widget() override { return this; }
+    void SetAuthorLine(const QString& line) override;
+    void SetStartDocument(const QString& document) override { m_startDocument = document; }
+    QString StartDocument() const override { return m_startDocument; }
+    bool IsReady() const override { return m_ready && !m_controller->IsBusy(); }
+
+    // WindowMessageReceiver: the controller answers; 0x402 and 0x403 act on this window's frame.
+    lintora::platform::LRESULT handleMessage(quint32 msg, lintora::platform::WPARAM wParam,
+                                             lintora::platform::LPARAM lParam) override;
+
+    void FormCreate(bool startedByHelper);
+    void FormShow();
+    void FormClose();
+    // The tool bar and the main menu follow the profile's ShowToolBar and ShowMainMenu.
+    void applyFrameSettings();
+    // The start page's card 5 pixels from the top, centred across.
+    void Panel16Resize();
+    void SpeedButton12Click();
+    // The open command: a document chosen in the open dialog.
+    void LqButton_1Click();
+    // The Internet command; the navigator library is let go 3 s after it.
+    void LqButton_3Click();
+    void TimerFreeLibraryTimer();
+    // Pause button: stop or start; every 500 ms its picture and caption follow the state.
+    void ToolButtonSSClick();
+    void TimerSSTimer();
+    // The "Текст" menu's items follow the text source and the bookmark panel.
+    void MainMenu1Change();
+    // The settings command; on OK the frame follows the profile.
+    void LqButton_8Click();
+
+    // Parts, for tests.
+    Ui::TMFSLintora& form() { return *m_ui; }
+    QAction* menuItem(const char* name) const;
+    QToolBar* toolBar() const { return m_toolBar; }
+    QWidget* toolPanel() const { return m_panel2; }
+    QStatusBar* statusPanel() const { return m_statusBar; }
+    QLabel* statusLabel(int panel) const { return m_statusPanels[panel]; }
+
+protected:
+    bool event(QEvent* e) override;
+    void showEvent(QShowEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
+    bool eventFilter(QObject* watched, QEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void changeEvent(QEvent* e) override;
+
+private:
+    // ReadingWindow
+    void SetDocumentCaption(const QString& caption) override;
+    void ShowReadingArea() override;
+    void SetButtonHints(bool) override {}
+    void MinimizeWindow() override { showMinimized(); }
+    QWidget* MessageBoxOwner() override { return this; }
+
+    void buildMainMenu();
+    void buildToolBar();
+    void buildStatusBar();
+    void buildEngineWidgets();
+    void buildStartPage();
+    void bindIndicators();
+    void applyProfileBounds();
+    void storeProfileBounds();
+
+    std::unique_ptr<Ui::TMFSLintora> m_ui;
+    std::unique_ptr<lintora::app::ReadingController> m_controller;
+    QMenuBar* m_mainMenu = nullptr;
+    QWidget* m_panel2 = nullptr;
+    QToolBar* m_toolBar = nullptr;
+    QToolButton* m_pauseButton = nullptr;
+    QStatusBar* m_statusBar = nullptr;
+    QLabel* m_statusPanels[5] = {};
+    QScrollArea* m_scrollBox = nullptr;
+    QWidget* m_scrollContent = nullptr;
+    lintora::platform::PlatformTimer* m_timerSS = nullptr;
+    lintora::platform::PlatformTimer* m_timerDinamika = nullptr;
+    lintora::platform::PlatformTimer* m_timerFreeLibrary = nullptr;
+    QString m_openDialogFolder;
+    QString m_startDocument;
+    bool m_ready = false;
+    bool m_closed = false;
+};
