@@ -208,6 +208,7 @@ void TMFSLintora::buildToolBar()
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         button->setAutoRaise(true);
         button->setFixedSize(62, 74);
+        button->setFont(font());
         button->setFocusPolicy(Qt::NoFocus);
         m_toolBar->addWidget(button);
         if (b.separatorAfter) {

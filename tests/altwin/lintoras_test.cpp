@@ -1,0 +1,300 @@
+// lintoras's window: the frame and the window profile it keeps in the settings record, and the
+// texts it reads through its own buffer under its own caption.
+#include "readingtestkit.h"
+#include "testutil.h"
+#include "ui_tmfslintora.h"
+
+#include "altwin/tmfslintora.h"
+#include "engine/display/videopanel.h"
+#include "engine/history/propertytextfile.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QLabel>
+#include <QMenuBar>
+#include <QRegularExpression>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <QToolButton>
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <limits>
+#include <random>
+
+using namespace lintora::test;
+
+namespace {
+
+constexpr int kProfile1 = 192 + static_cast<int>(sizeof(TWindowProfile));
+
+// A record that uses every byte, so a close that writes more than it should shows.
+QByteArray busyRecord()
+{
+    QByteArray bytes(sizeof(TDisplaySettings), '\0');
+    std::mt19937 random(11);
+    for (char& b : bytes)
+        b = static_cast<char>(random());
+    TDisplaySettings s = settingsOf(bytes);
+    s.WindowStyle = 0;
+    s.Hhag = 10;
+    s.Vhag = 10;
+    s.Delay = 50;
+    s.Font.lfHeight = -20;
+    std::strcpy(s.Font.lfFaceName, "DejaVu Sans");
+    TWindowProfile& p = s.Profiles[1];
+    p = TWindowProfile{};
+    p.Top = 20;
+    p.Left = 30;
+    p.Width = 800;
+    p.Height = 400;
+    p.ShowToolBar = 1;
+    p.ShowMainMenu = 1;
+    return settingsBytes(s);
+}
+
+class LintorasTest : public ::testing::Test {
+protected:
+    std::unique_ptr<TMFSLintora> create(bool show = true)
+    {
+        auto window = std::make_unique<TMFSLintora>(true);
+        if (show) {
+            window->show();
+            QApplication::processEvents();
+        }
+        return window;
+    }
+    QByteArray stored(const char* name) const { return readBytes(data.file(QString::fromLatin1(name))); }
+    void store(const char* name, const QByteArray& bytes) const { put(data.file(QString::fromLatin1(name)), bytes); }
+
+    OwnDataFolder data;
+    QTemporaryDir texts;
+};
+
+TEST_F(LintorasTest, TheFrameAndTheBoundsFollowProfileOneWhateverTheRecordHolds)
+{
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    struct Case {
+        const char* name;
+        std::function<void(TDisplaySettings&)> seed; // empty: no settings file
+        bool frame;                                   // menu, tool bar and status bar shown
+        QRect bounds;                                 // empty: only checked to be on screen and at least the minimum
+    };
+    const Case cases[] = {
+        {"no settings file", {}, false, QRect(0, 0, 750, 235)},
+        {"frame switched on",
+         [](TDisplaySettings& s) {
+             s.StatusIndicators = 1;
+             s.Profiles[1].ShowToolBar = 1;
+             s.Profiles[1].ShowMainMenu = 1;
+             s.Profiles[1].Top = 20;
+             s.Profiles[1].Left = 30;
+             s.Profiles[1].Width = 790;
+             s.Profiles[1].Height = 300;
+         },
+         true, QRect(30, 20, 790, 300)},
+        {"a size below the minimum", [](TDisplaySettings& s) { s.Profiles[1].Width = 100; s.Profiles[1].Height = 10; },
+         false, QRect(0, 0, 750, 235)},
+        {"state, width and place out of range",
+         [](TDisplaySettings& s) {
+             s.Profiles[1].WindowState = 7;
+             s.Profiles[1].Width = -5;
+             s.Profiles[1].Left = std::numeric_limits<int32_t>::max();
+         },
+         false, QRect()},
+        {"a place off every screen",
+         [](TDisplaySettings& s) {
+             s.Profiles[1].Left = -100000;
+             s.Profiles[1].Top = -100000;
+         },
+         false, QRect()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(data.file(QStringLiteral("ssread.dat")));
+        if (c.seed) {
+            TDisplaySettings s = zeroSettings();
+            c.seed(s);
+            store("ssread.dat", settingsBytes(s));
+        }
+        auto w = create();
+        EXPECT_EQ(w->menuBar()->isVisible(), c.frame);
+        EXPECT_EQ(w->toolPanel()->isVisible(), c.frame);
+        EXPECT_EQ(w->statusPanel()->isVisible(), c.frame);
+        EXPECT_FALSE(w->isMaximized() || w->isMinimized());
+        if (!c.bounds.isEmpty()) {
+            EXPECT_EQ(w->frameGeometry().topLeft(), c.bounds.topLeft());
+            EXPECT_EQ(w->size(), c.bounds.size());
+        } else {
+            EXPECT_GE(w->width(), 750);
+            EXPECT_GE(w->height(), 235);
+            EXPECT_TRUE(screen.intersects(w->frameGeometry()));
+        }
+        EXPECT_TRUE(w->isVisible());
+    }
+}
+
+TEST_F(LintorasTest, ClosingWritesProfileOneAndLeavesTheOtherProfilesAsTheyWere)
+{
+    const QByteArray seeded = busyRecord();
+    store("ssread.dat", seeded);
+    {
+        auto w = create();
+        w->resize(900, 500);
+        w->move(60, 70);
+        QApplication::processEvents();
+        w->close();
+    }
+    const QByteArray after = stored("ssread.dat");
+    ASSERT_EQ(after.size(), seeded.size());
+    EXPECT_EQ(after.mid(188, 4), QByteArray::fromHex("01000000"));
+    const TDisplaySettings s = settingsOf(after);
+    const TWindowProfile& p = s.Profiles[1];
+    EXPECT_EQ(p.WindowState, 0);
+    EXPECT_EQ(QRect(p.Left, p.Top, p.Width, p.Height), QRect(60, 70, 900, 500));
+    // Profile 0 and the profiles after 1 are the seeded bytes; so is the rest of profile 1.
+    EXPECT_EQ(after.mid(192, sizeof(TWindowProfile)), seeded.mid(192, sizeof(TWindowProfile)));
+    EXPECT_EQ(after.mid(kProfile1 + 20), seeded.mid(kProfile1 + 20));
+
+    // A close and start cycle neither moves nor grows the window.
+    {
+        auto w = create();
+        EXPECT_EQ(w->frameGeometry().topLeft(), QPoint(60, 70));
+        EXPECT_EQ(w->size(), QSize(900, 500));
+        w->close();
+    }
+    EXPECT_EQ(stored("ssread.dat"), after);
+}
+
+TEST_F(LintorasTest, AWindowClosedMaximisedStartsMaximised)
+{
+    store("ssread.dat", busyRecord());
+    {
+        auto w = create();
+        w->showMaximized();
+        ASSERT_TRUE(waitUntil([&] { return w->isMaximized(); }));
+        w->close();
+    }
+    const TWindowProfile p = settingsOf(stored("ssread.dat")).Profiles[1];
+    EXPECT_EQ(p.WindowState, 2);
+    auto w = create(false);
+    EXPECT_TRUE(w->windowState() & Qt::WindowMaximized);
+}
+
+TEST_F(LintorasTest, TheToolBarHoldsItsCaptionedButtonsInOrder)
+{
+    store("ssread.dat", busyRecord());
+    auto w = create();
+    QStringList captions;
+    for (QAction* a : w->toolBar()->actions())
+        if (auto* b = qobject_cast<QToolButton*>(w->toolBar()->widgetForAction(a)))
+            captions << b->text();
+    EXPECT_EQ(captions.join(QLatin1Char('|')),
+              QString::fromUtf8("Открыть|Буфер|Internet|Поиск|Закрыть|Мастер|Шрифт|Настройки|Тренер|Итог|Пауза"));
+    QStringList menus;
+    for (QAction* a : w->menuBar()->actions())
+        menus << a->text();
+    EXPECT_EQ(menus.join(QLatin1Char(' ')), QString::fromUtf8("Файл Текст Настройки ?"));
+}
+
+TEST_F(LintorasTest, ADocumentOpensIntoItsOwnBufferUnderItsCaptionAndHeadsTheList)
+{
+    store("ssread.dat", busyRecord());
+    auto w = create();
+    lintora::app::ReadingController& c = w->Controller();
+    const QString a = put(texts.filePath(QStringLiteral("Anna.txt")), portionsText(40));
+    const QString b = put(texts.filePath(QStringLiteral("War.and.Peace.txt")), portionsText(30));
+
+    ASSERT_TRUE(c.OpenDocument(a));
+    QApplication::processEvents();
+    c.ReadTextFile1().GoToIndex(10);
+    const qint64 reached = c.ReadTextFile1().PositionText();
+    ASSERT_GT(reached, 0);
+
+    ASSERT_TRUE(c.OpenDocument(b));
+    QApplication::processEvents();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Lintora - War.and.Peace"));
+    EXPECT_TRUE(stored("rbufers.txt").startsWith(portionsText(30)));
+    EXPECT_FALSE(QFile::exists(data.file(QStringLiteral("rbufer.txt"))));
+    const QByteArray history = stored("PropertyText.dat");
+    EXPECT_EQ(lintora::engine::entryDocName(entryOf(history, 0)), b);
+    EXPECT_EQ(entryOf(history, 0).Position, 0);
+    EXPECT_EQ(lintora::engine::entryDocName(entryOf(history, 1)), a);
+    EXPECT_EQ(entryOf(history, 1).Position, reached);
+
+    // The clipboard text keeps the document's caption.
+    QGuiApplication::clipboard()->setText(QStringLiteral("Clipboard words."));
+    c.ReadClipboardText();
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Lintora - War.and.Peace"));
+}
+
+TEST_F(LintorasTest, AContinuedTextIsStoredAtThePlaceItContinuesFrom)
+{
+    store("ssread.dat", busyRecord());
+    const QString a = put(texts.filePath(QStringLiteral("Anna.txt")), portionsText(40));
+    const qint32 at = static_cast<qint32>(portionsText(20).size());
+    store("PropertyText.dat", historyBytes(historyEntry(a, static_cast<qint32>(portionsText(40).size()), at, 45000.0, 0.01)));
+    auto w = create();
+    w->Controller().N24Click();
+    QApplication::processEvents();
+    const TTextHistoryEntry first = entryOf(stored("PropertyText.dat"), 0);
+    EXPECT_EQ(lintora::engine::entryDocName(first), a);
+    EXPECT_GE(first.Position, at);
+    EXPECT_GE(first.ReadDuration, 0.01);
+}
+
+TEST_F(LintorasTest, TheStatusBarAndThePauseButtonFollowTheReading)
+{
+    TDisplaySettings s = settingsOf(busyRecord());
+    s.StatusIndicators = 1;
+    s.Delay = 1;
+    store("ssread.dat", settingsBytes(s));
+    auto w = create();
+    const QString a = put(texts.filePath(QStringLiteral("Anna.txt")), portionsText(400));
+    ASSERT_TRUE(w->Controller().OpenDocument(a));
+    const QRegularExpression speed(QString::fromUtf8("^ \\d+ зн/мин$"));
+    const QRegularExpression volume(QStringLiteral("^ \\d+\\(\\d+%\\)$"));
+    const QRegularExpression time(QString::fromUtf8("^ время \\d+:\\d\\d:\\d\\d$"));
+    EXPECT_TRUE(waitUntil([&] {
+        return speed.match(w->statusLabel(1)->text()).hasMatch() && volume.match(w->statusLabel(2)->text()).hasMatch()
+            && time.match(w->statusLabel(3)->text()).hasMatch();
+    })) << w->statusLabel(1)->text().toStdString() << "|" << w->statusLabel(2)->text().toStdString() << "|"
+        << w->statusLabel(3)->text().toStdString();
+    EXPECT_TRUE(w->statusLabel(0)->text().isEmpty());
+    EXPECT_TRUE(w->statusLabel(4)->text().isEmpty());
+
+    auto* pause = w->toolBar()->findChild<QToolButton*>(QStringLiteral("ToolButtonSS"));
+    ASSERT_TRUE(waitUntil([&] { return pause->text() == QString::fromUtf8("Пауза"); }));
+    w->ToolButtonSSClick();
+    EXPECT_TRUE(waitUntil([&] { return pause->text() == QString::fromUtf8("Читать"); }));
+    w->ToolButtonSSClick();
+    EXPECT_TRUE(waitUntil([&] { return pause->text() == QString::fromUtf8("Пауза"); }));
+}
+
+TEST_F(LintorasTest, TheTextMenuFollowsTheOpenTextAndTheSettingsBringTheFrameBack)
+{
+    auto w = create();
+    w->MainMenu1Change();
+    for (const char* name : {"NPopupTextFind", "NPopupTextZakl", "NPopupTextIzbr"})
+        EXPECT_FALSE(w->menuItem(name)->isEnabled()) << name;
+    ASSERT_TRUE(w->Controller().OpenDocument(put(texts.filePath(QStringLiteral("A.txt")), portionsText(5))));
+    w->MainMenu1Change();
+    for (const char* name : {"NPopupTextFind", "NPopupTextZakl", "NPopupTextIzbr"})
+        EXPECT_TRUE(w->menuItem(name)->isEnabled()) << name;
+
+    // The settings dialog's OK: the frame follows the profile at once.
+    TWindowProfile& p = w->form().VideoPanel1->Settings().Profiles[1];
+    w->Controller().Launchers().settingsDialog = [&p](QWidget*, QWidget*, TVideoPanel*) {
+        p.ShowToolBar = 1;
+        p.ShowMainMenu = 1;
+        return true;
+    };
+    w->LqButton_8Click();
+    EXPECT_TRUE(w->menuBar()->isVisible());
+    EXPECT_TRUE(w->toolPanel()->isVisible());
+}
+
+}
