@@ -24,6 +24,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QScreen>
 #include <QScrollArea>
@@ -108,6 +109,7 @@ TMFSLintora::TMFSLintora(bool startedByHelper, QWidget* parent)
     buildStatusBar();
     buildStartPage();
     buildEngineWidgets();
+    buildPopupMenus();
     FormCreate(startedByHelper);
 }
 
@@ -274,6 +276,9 @@ void TMFSLintora::buildStartPage()
     ui.Memo1->setFont(greeting);
     ui.Memo2->setContextMenuPolicy(Qt::NoContextMenu);
     ui.Panel16->installEventFilter(this);
+    ui.Memo2->viewport()->installEventFilter(this);
+    ui.Label1->installEventFilter(this);
+    ui.Label1->setCursor(Qt::PointingHandCursor);
     m_scrollBox->viewport()->installEventFilter(this);
     ReadingController* c = m_controller.get();
     connect(ui.SpeedButton8, &QToolButton::clicked, this, &TMFSLintora::LqButton_1Click);
@@ -508,15 +513,6 @@ void TMFSLintora::TimerSSTimer()
     m_pauseButton->setText(counting ? T("Пауза") : T("Читать"));
 }
 
-void TMFSLintora::MainMenu1Change()
-{
-    const bool opened = m_controller->TextOpened();
-    QAction* bookmarks = menuItem("NPopupTextZakl");
-    bookmarks->setChecked(m_controller->BookmarkPanelVisible());
-    for (QAction* a : {bookmarks, menuItem("NPopupTextFind"), menuItem("NPopupTextIzbr")})
-        a->setEnabled(opened);
-}
-
 void TMFSLintora::LqButton_8Click()
 {
     m_controller->LqButton_8Click();
@@ -552,6 +548,12 @@ bool TMFSLintora::eventFilter(QObject* watched, QEvent* e)
 {
     if (e->type() == QEvent::Resize && (watched == m_ui->Panel16 || watched == m_scrollBox->viewport()))
         Panel16Resize();
+    const bool left = (e->type() == QEvent::MouseButtonDblClick || e->type() == QEvent::MouseButtonRelease)
+        && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton;
+    if (left && e->type() == QEvent::MouseButtonDblClick && watched == m_ui->Memo2->viewport())
+        m_controller->N24Click();
+    else if (left && e->type() == QEvent::MouseButtonRelease && watched == m_ui->Label1)
+        m_controller->N26Click();
     return QMainWindow::eventFilter(watched, e);
 }
 

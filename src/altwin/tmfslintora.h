@@ -66,12 +66,15 @@ public:
     void TimerSSTimer();
     // The "Текст" menu's items follow the text source and the bookmark panel.
     void MainMenu1Change();
+    // The indicator area's menu: its items checked as the indicator panel and the status bar show.
+    void PopupLeftPanelPopup();
     // The settings command; on OK the frame follows the profile.
     void LqButton_8Click();
 
     // Parts, for tests.
     Ui::TMFSLintora& form() { return *m_ui; }
     QAction* menuItem(const char* name) const;
+    QMenu* popup(const char* name) const;
     QToolBar* toolBar() const { return m_toolBar; }
     QWidget* toolPanel() const { return m_panel2; }
     QStatusBar* statusPanel() const { return m_statusBar; }
@@ -98,6 +101,7 @@ private:
     void buildStatusBar();
     void buildEngineWidgets();
     void buildStartPage();
+    void buildPopupMenus();
     void bindIndicators();
     void applyProfileBounds();
     void storeProfileBounds();

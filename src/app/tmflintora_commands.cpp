@@ -3,6 +3,7 @@
 #include "app/tmflintora.h"
 #include "ui_tmflintora.h"
 
+#include "app/readingmenus.h"
 #include "app/virtualkey.h"
 #include "engine/controls/lqbutton.h"
 #include "engine/display/videopanel.h"
@@ -184,25 +185,12 @@ void TMFLintora::bindCommands()
 
 void TMFLintora::PopupVideoPanelPopup()
 {
-    ReadingController& c = *m_controller;
-    const bool opened = c.TextOpened();
-    const bool shown = c.BookmarkPanelVisible();
-    menuItem("NZakladki")->setChecked(shown);
-    menuItem("NZakladki")->setEnabled(opened);
-    const bool bookmarkTools = shown && opened;
-    menuItem("NAddZakladku")->setEnabled(bookmarkTools && c.CanAddBookmark());
-    menuItem("NKommZakladku")->setEnabled(bookmarkTools && !c.ReadsClipboardText());
-    menuItem("NDelZakladku")->setEnabled(bookmarkTools);
-    menuItem("NClearlZakladki")->setEnabled(bookmarkTools);
+    enableBookmarkItems(*m_controller, *this);
 }
 
 void TMFLintora::PopupTextPopup()
 {
-    ReadingController& c = *m_controller;
-    const bool opened = c.TextOpened();
-    menuItem("NPopupTextZakl")->setChecked(c.BookmarkPanelVisible());
-    for (const char* name : {"NPopupTextZakl", "NPopupTextFind", "NPopupTextIzbr"})
-        menuItem(name)->setEnabled(opened);
+    enableTextItems(*m_controller, *this);
 }
 
 void TMFLintora::PopupLeftPanelPopup()

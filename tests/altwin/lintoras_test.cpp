@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QClipboard>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
 #include <QScreen>
@@ -292,9 +293,19 @@ TEST_F(LintorasTest, TheTextMenuFollowsTheOpenTextAndTheSettingsBringTheFrameBac
         p.ShowMainMenu = 1;
         return true;
     };
-    w->LqButton_8Click();
+    // Without menu and tool bar, the display panel's menu still reaches the settings.
+    ASSERT_FALSE(w->menuBar()->isVisible());
+    w->menuItem("N15")->trigger();
     EXPECT_TRUE(w->menuBar()->isVisible());
     EXPECT_TRUE(w->toolPanel()->isVisible());
+
+    // The indicator area's menu shows the status bar, and the close keeps it.
+    w->popup("PopupLeftPanel")->aboutToShow();
+    ASSERT_FALSE(w->menuItem("CHLoPanel")->isChecked());
+    w->menuItem("CHLoPanel")->trigger();
+    EXPECT_TRUE(w->statusPanel()->isVisible());
+    w->close();
+    EXPECT_EQ(settingsOf(readBytes(data.file(QStringLiteral("ssread.dat")))).StatusIndicators, 1);
 }
 
 }
