@@ -1,6 +1,8 @@
 #include "altwin/tmfslintora.h"
 #include "ui_tmfslintora.h"
 
+#include "app/readingprogram.h"
+#include "app/utrener.h"
 #include "app/virtualkey.h"
 #include "engine/controls/mystatictext.h"
 #include "engine/display/videopanel.h"
@@ -9,6 +11,7 @@
 #include "engine/indicators/mainindicators.h"
 #include "engine/indicators/panelshowspeed.h"
 #include "engine/indicators/speedindicator.h"
+#include "platform/codepage.h"
 #include "platform/color.h"
 #include "platform/datetime.h"
 #include "services/conversion/textfiles.h"
@@ -113,7 +116,21 @@ TMFSLintora::TMFSLintora(bool startedByHelper, QWidget* parent)
     FormCreate(startedByHelper);
 }
 
-TMFSLintora::~TMFSLintora() = default;
+TMFSLintora::~TMFSLintora()
+{
+    clearTrainerTarget(m_controller.get());
+}
+
+void TMFSLintora::bindTrainer(TMyStaticText* text)
+{
+    Ui::TMFSLintora& ui = *m_ui;
+    setTrainerTarget({m_controller.get(), ui.Panel6, ui.MyTrener, text});
+    m_controller->Launchers().trainer = [this] {
+        const TTrainerCallbacks callbacks = trainerCallbacks();
+        RunTrainer(this, &callbacks, toCp1251(programTitle()), QByteArrayLiteral("RUS"));
+    };
+    ui.Panel12->installEventFilter(this);
+}
 
 QAction* TMFSLintora::menuItem(const char* name) const
 {
@@ -297,6 +314,7 @@ void TMFSLintora::buildEngineWidgets()
     auto* myStaticText1 = new TMyStaticText(ui.MyTrener);
     myStaticText1->setObjectName(QStringLiteral("MyStaticText1"));
     myStaticText1->setGeometry(0, 0, 120, 73);
+    bindTrainer(myStaticText1);
     TVideoPanel* video = ui.VideoPanel1;
     video->SetInterval(1);
     video->SetHhag(100);
@@ -548,6 +566,9 @@ bool TMFSLintora::eventFilter(QObject* watched, QEvent* e)
 {
     if (e->type() == QEvent::Resize && (watched == m_ui->Panel16 || watched == m_scrollBox->viewport()))
         Panel16Resize();
+    // The trainer's hint panel keeps to the bottom left of the indicator area.
+    if (e->type() == QEvent::Resize && watched == m_ui->Panel12)
+        m_ui->MyTrener->move(0, m_ui->Panel12->height() - m_ui->MyTrener->height());
     const bool left = (e->type() == QEvent::MouseButtonDblClick || e->type() == QEvent::MouseButtonRelease)
         && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton;
     if (left && e->type() == QEvent::MouseButtonDblClick && watched == m_ui->Memo2->viewport())

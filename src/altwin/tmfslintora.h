@@ -17,6 +17,7 @@ class QScrollArea;
 class QStatusBar;
 class QToolBar;
 class QToolButton;
+class TMyStaticText;
 
 namespace Ui {
 class TMFSLintora;
@@ -102,6 +103,8 @@ private:
     void buildEngineWidgets();
     void buildStartPage();
     void buildPopupMenus();
+    // The trainer's callbacks act on this window; "Тренер" loads the trainer library.
+    void bindTrainer(TMyStaticText* text);
     void bindIndicators();
     void applyProfileBounds();
     void storeProfileBounds();
