@@ -1,6 +1,7 @@
 #include "altwin/tmfslintora.h"
 #include "ui_tmfslintora.h"
 
+#include "app/readingarea.h"
 #include "app/readingprogram.h"
 #include "app/utrener.h"
 #include "app/virtualkey.h"
@@ -324,6 +325,9 @@ void TMFSLintora::buildEngineWidgets()
     video->SetVisibleLine(false);
     video->SetParentPanel(ui.Panel6);
     paintPanel(ui.Panel6, QColor(0, 64, 128));
+    m_readingArea = new ReadingArea({ui.Panel6, ui.Splitter1, ui.Splitter2, ui.Splitter3, ui.Splitter4, ui.Panel7,
+                                     ui.Panel8, ui.Panel10, ui.Panel11, ui.Panel12, ui.Panel13, ui.VideoPanel1},
+                                    this);
 
     m_timerSS = new PlatformTimer(this);
     m_timerSS->setObjectName(QStringLiteral("TimerSS"));
@@ -468,6 +472,8 @@ void TMFSLintora::SpeedButton12Click()
 {
     m_ui->Panel16->hide();
     m_ui->Panel6->show();
+    m_ui->Panel3->layout()->activate();
+    m_readingArea->applyMargins();
 }
 
 void TMFSLintora::ShowReadingArea()

@@ -19,6 +19,10 @@ class QToolBar;
 class QToolButton;
 class TMyStaticText;
 
+namespace lintora::app {
+class ReadingArea;
+}
+
 namespace Ui {
 class TMFSLintora;
 }
@@ -117,6 +121,7 @@ private:
     QToolButton* m_pauseButton = nullptr;
     QStatusBar* m_statusBar = nullptr;
     QLabel* m_statusPanels[5] = {};
+    lintora::app::ReadingArea* m_readingArea = nullptr;
     QScrollArea* m_scrollBox = nullptr;
     QWidget* m_scrollContent = nullptr;
     lintora::platform::PlatformTimer* m_timerSS = nullptr;

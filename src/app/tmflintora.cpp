@@ -1,6 +1,7 @@
 #include "app/tmflintora.h"
 #include "ui_tmflintora.h"
 
+#include "app/readingarea.h"
 #include "app/skinpictures.h"
 #include "app/utrener.h"
 #include "engine/controls/imagelist.h"
@@ -23,7 +24,6 @@
 #include <QMenu>
 #include <QRegularExpression>
 #include <QScreen>
-#include <QSplitter>
 #include <QTextCursor>
 #include <QToolButton>
 
@@ -34,7 +34,6 @@ using namespace lintora::platform;
 
 namespace {
 
-constexpr int kSplitterHandle = 3;
 constexpr TColor kWhite = RGBColor(255, 255, 255);
 constexpr TColor kBlack = RGBColor(0, 0, 0);
 
@@ -163,10 +162,9 @@ void TMFLintora::bindControls()
 {
     Ui::TMFLintora& ui = *m_ui;
     using namespace std::placeholders;
-    TVideoPanel* video = ui.VideoPanel1;
-    video->OnLTWHPosition = std::bind(&TMFLintora::VideoPanel1LTWHPosition, this, _1, _2, _3, _4, _5);
-    video->OnSetColor = std::bind(&TMFLintora::VideoPanel1SetColor, this, _1, _2, _3, _4);
-    video->OnResize = std::bind(&TMFLintora::VideoPanel1Resize, this, _1);
+    m_readingArea = new ReadingArea({ui.Panel6, ui.Splitter1, ui.Splitter2, ui.Splitter3, ui.Splitter4, ui.Panel7,
+                                     ui.Panel8, ui.Panel10, ui.Panel11, ui.Panel12, ui.Panel13, ui.VideoPanel1},
+                                    this);
     connect(ui.SpeedButton12, &QToolButton::clicked, this, &TMFLintora::SpeedButton12Click);
     connect(ui.SpeedButton1, &QToolButton::clicked, this, &QWidget::close);
     ui.LqButton_5->OnClick = [this](QObject*) { close(); };
@@ -177,19 +175,6 @@ void TMFLintora::bindControls()
     ui.LqButton_3->OnClick = [this](QObject*) { LqButton_3Click(); };
     connect(ui.SpeedButton9, &QToolButton::clicked, this, &TMFLintora::LqButton_3Click);
     connect(m_timerFreeLibrary, &PlatformTimer::timeout, this, &TMFLintora::TimerFreeLibraryTimer);
-
-    for (QSplitter* s : {ui.Splitter1, ui.Splitter3}) {
-        s->setStretchFactor(0, 0);
-        s->setStretchFactor(1, 1);
-    }
-    for (QSplitter* s : {ui.Splitter2, ui.Splitter4}) {
-        s->setStretchFactor(0, 1);
-        s->setStretchFactor(1, 0);
-    }
-    for (QSplitter* s : {ui.Splitter1, ui.Splitter2, ui.Splitter3, ui.Splitter4}) {
-        s->setHandleWidth(kSplitterHandle);
-        connect(s, &QSplitter::splitterMoved, this, &TMFLintora::keepDraggedMargins);
-    }
 
     ui.LCaption->setMouseTracking(true);
     for (QWidget* w : {static_cast<QWidget*>(ui.LCaption), static_cast<QWidget*>(ui.Panel6), static_cast<QWidget*>(ui.Panel16),
@@ -344,59 +329,6 @@ lintora::platform::LRESULT TMFLintora::handleMessage(quint32 msg, WPARAM wParam,
     return m_controller->handleMessage(msg, wParam, lParam);
 }
 
-void TMFLintora::VideoPanel1LTWHPosition(QObject*, int left_value, int top_value, int right_value, int bottom_value)
-{
-    const int values[4] = {left_value, top_value, right_value, bottom_value};
-    for (int i = 0; i < 4; ++i)
-        m_margins[i] = std::max(1, values[i]);
-    if (m_ui->Panel6->isVisible())
-        applyMargins();
-}
-
-void TMFLintora::applyMargins()
-{
-    Ui::TMFLintora& ui = *m_ui;
-    const int width = ui.Panel6->width();
-    const int height = ui.Panel6->height();
-    const int left = m_margins[0];
-    const int top = m_margins[1];
-    const int right = m_margins[2];
-    const int bottom = m_margins[3];
-    const int innerWidth = std::max(1, width - left - kSplitterHandle);
-    const int innerHeight = std::max(1, height - top - kSplitterHandle);
-    ui.Splitter1->setSizes({left, innerWidth});
-    ui.Splitter2->setSizes({std::max(1, innerWidth - right - kSplitterHandle), right});
-    ui.Splitter3->setSizes({top, innerHeight});
-    ui.Splitter4->setSizes({std::max(1, innerHeight - bottom - kSplitterHandle), bottom});
-    VideoPanel1Resize(ui.VideoPanel1);
-}
-
-void TMFLintora::VideoPanel1SetColor(QObject*, TColor ColorPanel, TColor ColorLine, bool VisibleLine)
-{
-    Ui::TMFLintora& ui = *m_ui;
-    const QColor panel = toQColor(ColorPanel, palette());
-    for (QWidget* margin : {ui.Panel7, ui.Panel8, ui.Panel10, ui.Panel11, ui.Panel12, ui.Panel13})
-        paintBackground(margin, panel);
-    const QColor line = VisibleLine ? toQColor(ColorLine, palette()) : panel;
-    const QString sheet = QStringLiteral("QSplitter::handle { background-color: %1; }").arg(line.name());
-    for (QSplitter* s : {ui.Splitter1, ui.Splitter2, ui.Splitter3, ui.Splitter4})
-        s->setStyleSheet(sheet);
-}
-
-void TMFLintora::VideoPanel1Resize(QObject*)
-{
-    Ui::TMFLintora& ui = *m_ui;
-    ui.VideoPanel1->Redraw();
-    // A hidden reading area has no sizes worth keeping.
-    if (!ui.Panel6->isVisible())
-        return;
-    TDisplaySettings& s = ui.VideoPanel1->Settings();
-    s.LeftPosition = ui.Panel7->width();
-    s.TopPosition = ui.Panel10->height();
-    s.RightPosition = ui.Panel8->width();
-    s.BottomPosition = ui.Panel11->height();
-}
-
 void TMFLintora::Panel16Resize()
 {
     Ui::TMFLintora& ui = *m_ui;
@@ -413,17 +345,7 @@ void TMFLintora::SpeedButton12Click()
     m_ui->Panel16->hide();
     m_ui->Panel6->show();
     m_ui->Panel3->layout()->activate();
-    applyMargins();
-}
-
-void TMFLintora::keepDraggedMargins()
-{
-    Ui::TMFLintora& ui = *m_ui;
-    m_margins[0] = ui.Panel7->width();
-    m_margins[1] = ui.Panel10->height();
-    m_margins[2] = ui.Panel8->width();
-    m_margins[3] = ui.Panel11->height();
-    VideoPanel1Resize(ui.VideoPanel1);
+    m_readingArea->applyMargins();
 }
 
 void TMFLintora::ShowReadingArea()
@@ -499,8 +421,6 @@ bool TMFLintora::eventFilter(QObject* watched, QEvent* e)
     case QEvent::Resize:
         if (watched == ui.Panel16)
             Panel16Resize();
-        else if (watched == ui.Panel6 && ui.Panel6->isVisible())
-            applyMargins();
         else if (watched == ui.Panel1 || watched == ui.Panel2 || watched == ui.Panel4 || watched == ui.Panel5)
             placeSkinPictures(static_cast<QWidget*>(watched));
         break;

@@ -21,6 +21,10 @@ namespace Ui {
 class TMFLintora;
 }
 
+namespace lintora::app {
+class ReadingArea;
+}
+
 namespace lintora::services {
 class OpenDialogDescription;
 }
@@ -57,9 +61,6 @@ public:
     void FormCreate(bool startedByHelper);
     void FormShow();
     void FormClose();
-    void VideoPanel1LTWHPosition(QObject* Sender, int left_value, int top_value, int right_value, int bottom_value);
-    void VideoPanel1SetColor(QObject* Sender, TColor ColorPanel, TColor ColorLine, bool VisibleLine);
-    void VideoPanel1Resize(QObject* Sender);
     void Panel16Resize();
     void SpeedButton12Click();
     // The open command (LqButton_1, N14, SpeedButton8).
@@ -110,11 +111,6 @@ private:
     void buildPopupMenus();
     void bindControls();
     void placeSkinPictures(QWidget* bar);
-    // Sizes the margin panels to the margins wanted (the splitters keep each at least 1 pixel);
-    // the reading area's size changes keep them too.
-    void applyMargins();
-    // A dragged margin becomes the margin wanted, and goes into the settings.
-    void keepDraggedMargins();
     void applyWindowStyle();
     void fillLastTextSummary();
     // Sets the trainer callbacks' target to this window, binds the command and the panel.
@@ -130,8 +126,8 @@ private:
     lintora::platform::PlatformTimer* m_timerDinamika = nullptr;
     lintora::platform::PlatformTimer* m_timerCaption = nullptr;
     lintora::platform::PlatformTimer* m_timerFreeLibrary = nullptr;
+    lintora::app::ReadingArea* m_readingArea = nullptr;
     QString m_startDocument;
-    int m_margins[4] = {1, 1, 1, 1}; // left, top, right, bottom, as the margin panels should be
     bool m_ready = false;
     bool m_closed = false;
 };
