@@ -1,9 +1,10 @@
-// Start of lintora until its main window shows on screen, against a bare Qt Widgets window program,
+// Start of lintora and of lintoras until the main window shows on screen, against a bare Qt Widgets
+// window program,
 // started in turns under one X server:
 //   xvfb-run -a -s "-screen 0 1280x800x24" build/bench/startup_bench [runs]
-// lintora starts with "TempTextInFile" on a seeded data folder (the first-start settings and the
-// sample text). "Shown" is the moment the middle of the screen stops being the bare root window.
-// Prints the medians and their ratio (goal: lintora at most 1.5 times the bare program).
+// Both start with "TempTextInFile" on a seeded data folder (the first-start settings and the
+// sample text), so neither shows its splash. "Shown" is the moment the middle of the screen stops being the bare root window.
+// Prints the medians and their ratios (goal: each at most 1.5 times the bare program).
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -92,20 +93,30 @@ int main(int argc, char** argv)
     env.insert(QStringLiteral("XDG_RUNTIME_DIR"), root.path() + QStringLiteral("/run"));
 
     const QString lintora = QStringLiteral(LINTORA_PROGRAM_DIR "/lintora");
+    const QString lintoras = QStringLiteral(LINTORA_PROGRAM_DIR "/lintoras");
     const QString bare = QCoreApplication::applicationDirPath() + QStringLiteral("/startup_bench_bare_window");
     std::vector<double> lintoraMs;
+    std::vector<double> lintorasMs;
     std::vector<double> bareMs;
-    for (int i = 0; i < runs; ++i) {
-        // Each lintora run meets the same first-start folder.
+    // Each reading program's run meets the same first-start folder.
+    const auto seed = [&data] {
         copy(QStringLiteral(LINTORA_DIST_DIR "/tunes/ssread.dat"), data + QStringLiteral("/ssread.dat"));
         copy(QStringLiteral(LINTORA_SOURCE_DIR "/data/texts/sample.txt"), data + QStringLiteral("/rbufer.txt"));
         QFile::remove(data + QStringLiteral("/PropertyText.dat"));
+    };
+    for (int i = 0; i < runs; ++i) {
+        seed();
         lintoraMs.push_back(timeToShow(screen, lintora, {QStringLiteral("TempTextInFile")}, env));
+        seed();
+        lintorasMs.push_back(timeToShow(screen, lintoras, {QStringLiteral("TempTextInFile")}, env));
         bareMs.push_back(timeToShow(screen, bare, {}, env));
-        std::printf("run %2d: lintora %7.1f ms  bare window %7.1f ms\n", i + 1, lintoraMs.back(), bareMs.back());
+        std::printf("run %2d: lintora %7.1f ms  lintoras %7.1f ms  bare window %7.1f ms\n", i + 1, lintoraMs.back(),
+                    lintorasMs.back(), bareMs.back());
     }
     const double l = median(lintoraMs);
+    const double ls = median(lintorasMs);
     const double b = median(bareMs);
     std::printf("median: lintora %.1f ms, bare window %.1f ms, ratio %.2f (goal <= 1.5)\n", l, b, b > 0 ? l / b : 0.0);
+    std::printf("median: lintoras %.1f ms, bare window %.1f ms, ratio %.2f (goal <= 1.5)\n", ls, b, b > 0 ? ls / b : 0.0);
     return 0;
 }

@@ -80,12 +80,16 @@ TEST_F(LintorasTest, TheFrameAndTheBoundsFollowProfileOneWhateverTheRecordHolds)
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     struct Case {
         const char* name;
-        std::function<void(TDisplaySettings&)> seed; // empty: no settings file
+        std::function<void(TDisplaySettings&)> seed; // empty: no settings file unless raw
+        QByteArray raw;                               // settings file bytes of a wrong size
         bool frame;                                   // menu, tool bar and status bar shown
         QRect bounds;                                 // empty: only checked to be on screen and at least the minimum
     };
     const Case cases[] = {
-        {"no settings file", {}, false, QRect(0, 0, 750, 235)},
+        {"no settings file", {}, {}, false, QRect(0, 0, 750, 235)},
+        {"an empty settings file", {}, QByteArray(""), false, QRect(0, 0, 750, 235)},
+        {"a settings file one byte too long", {}, QByteArray(int(sizeof(TDisplaySettings)) + 1, '\x01'), false,
+         QRect(0, 0, 750, 235)},
         {"frame switched on",
          [](TDisplaySettings& s) {
              s.StatusIndicators = 1;
@@ -96,22 +100,22 @@ TEST_F(LintorasTest, TheFrameAndTheBoundsFollowProfileOneWhateverTheRecordHolds)
              s.Profiles[1].Width = 790;
              s.Profiles[1].Height = 300;
          },
-         true, QRect(30, 20, 790, 300)},
+         {}, true, QRect(30, 20, 790, 300)},
         {"a size below the minimum", [](TDisplaySettings& s) { s.Profiles[1].Width = 100; s.Profiles[1].Height = 10; },
-         false, QRect(0, 0, 750, 235)},
+         {}, false, QRect(0, 0, 750, 235)},
         {"state, width and place out of range",
          [](TDisplaySettings& s) {
              s.Profiles[1].WindowState = 7;
              s.Profiles[1].Width = -5;
              s.Profiles[1].Left = std::numeric_limits<int32_t>::max();
          },
-         false, QRect()},
+         {}, false, QRect()},
         {"a place off every screen",
          [](TDisplaySettings& s) {
              s.Profiles[1].Left = -100000;
              s.Profiles[1].Top = -100000;
          },
-         false, QRect()},
+         {}, false, QRect()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -120,6 +124,8 @@ TEST_F(LintorasTest, TheFrameAndTheBoundsFollowProfileOneWhateverTheRecordHolds)
             TDisplaySettings s = zeroSettings();
             c.seed(s);
             store("ssread.dat", settingsBytes(s));
+        } else if (!c.raw.isNull()) {
+            store("ssread.dat", c.raw);
         }
         auto w = create();
         EXPECT_EQ(w->menuBar()->isVisible(), c.frame);
@@ -135,6 +141,9 @@ TEST_F(LintorasTest, TheFrameAndTheBoundsFollowProfileOneWhateverTheRecordHolds)
             EXPECT_TRUE(screen.intersects(w->frameGeometry()));
         }
         EXPECT_TRUE(w->isVisible());
+        // Whatever was read, the close writes a whole record.
+        w->close();
+        EXPECT_EQ(stored("ssread.dat").size(), int(sizeof(TDisplaySettings)));
     }
 }
 
