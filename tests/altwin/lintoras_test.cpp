@@ -318,3 +318,66 @@ TEST_F(LintorasTest, TheTextMenuFollowsTheOpenTextAndTheSettingsBringTheFrameBac
 }
 
 }
+
+namespace {
+
+// Every command of the menus, the tool bar and the start page reaches its window or program, and a
+// document opened by the wizard goes into this program's own buffer.
+TEST_F(LintorasTest, TheCommandsReachTheirWindowsAndTheWizardOpensIntoTheOwnBuffer)
+{
+    store("ssread.dat", busyRecord());
+    auto w = create();
+    const QString doc = put(texts.filePath(QStringLiteral("Wizard.txt")), portionsText(5));
+    QStringList started;
+    lintora::app::ReadingLaunchers& l = w->Controller().Launchers();
+    l.openingWizard = [&](QWidget*, TReadTextFile*, TVideoPanel*, const TOpenDocumentProc& open) {
+        started << QStringLiteral("wizard");
+        return open(doc);
+    };
+    l.splash = [&](int, bool autoClose) { started << (autoClose ? QStringLiteral("splash") : QStringLiteral("about")); };
+    l.statistics = [&](int32_t) { started << QStringLiteral("statistics"); };
+    l.openedTextsList = [&](TPropertyTextFile*, int&, TTime&, QString&, QWidget*) { started << QStringLiteral("list"); };
+    l.browseFile = [&](const QString&, const QString& root, QString&) {
+        started << QStringLiteral("browse ") + QFileInfo(root).fileName();
+        return false;
+    };
+    l.openUrl = [&](const QUrl& url) { started << QStringLiteral("open ") + url.fileName(); };
+    l.homePageAddress = [] { return QStringLiteral("http://home.invalid/"); };
+    l.trainer = [&] { started << QStringLiteral("trainer"); };
+    l.fontDialog = [&](QWidget*, TFontSpec&) {
+        started << QStringLiteral("font");
+        return false;
+    };
+
+    const auto tool = [&w](const char* name) {
+        return [&w, name] { w->toolBar()->findChild<QToolButton*>(QString::fromLatin1(name))->click(); };
+    };
+    const auto item = [&w](const char* name) { return [&w, name] { w->menuItem(name)->trigger(); }; };
+    const struct {
+        const char* control;
+        std::function<void()> use;
+        QString started;
+    } cases[] = {
+        {"start page Мастер", [&w] { w->form().SpeedButton10->click(); }, QStringLiteral("wizard")},
+        {"tool bar Мастер", tool("LqButton_4"), QStringLiteral("wizard")},
+        {"tool bar Итог", tool("LqButton1"), QStringLiteral("statistics")},
+        {"tool bar Тренер", tool("LqButton_9"), QStringLiteral("trainer")},
+        {"tool bar Шрифт", tool("LqButton_7"), QStringLiteral("font")},
+        {"menu Шрифт текста", item("N42"), QStringLiteral("font")},
+        {"menu О программе", item("N14"), QStringLiteral("about")},
+        {"menu Справка", item("N19"), QStringLiteral("open lintora.html")},
+        {"start page Помощь", [&w] { w->form().SpeedButton11->click(); }, QStringLiteral("open lintora.html")},
+        {"menu Список текстов", item("N18"), QStringLiteral("list")},
+        {"menu Выбрать из загруженных ранее", item("N30"), QStringLiteral("browse internet")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.control);
+        started.clear();
+        c.use();
+        EXPECT_EQ(started, QStringList{c.started});
+    }
+    EXPECT_EQ(w->windowTitle(), QStringLiteral("Lintora - Wizard"));
+    EXPECT_TRUE(stored("rbufers.txt").startsWith(portionsText(5)));
+}
+
+}
