@@ -1,0 +1,193 @@
+// Whole runs of the lintorap program on a real X server: reading a handed-over text to its end,
+// second copies handing their word over, the close from setup, and a running copy that stops
+// answering.
+#include "apptestkit.h"
+#include "testutil.h"
+#include "../platform/toolprocess.h"
+
+#include "altwin/lintorapprogram.h"
+#include "platform/appwindow.h"
+
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QProcess>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <memory>
+
+using namespace lintora::test;
+using namespace lintora::platform;
+
+namespace {
+
+const QByteArray kTest("\xD2\xE5\xF1\xF2.\r\n"); // "Тест." in Windows-1251
+
+QString lintorapProgram()
+{
+    return QStringLiteral(LINTORA_PROGRAM_DIR "/lintorap");
+}
+
+QByteArray longText()
+{
+    QByteArray text;
+    for (int i = 0; i < 2000; ++i)
+        text += "Sentence number " + QByteArray::number(i) + " of a long text.\r\n";
+    return text;
+}
+
+std::unique_ptr<QProcess> startLintoraP(const QStringList& args)
+{
+    auto p = std::make_unique<QProcess>();
+    p->setProcessEnvironment(windowEnvironment());
+    p->start(lintorapProgram(), args);
+    p->waitForStarted(10000);
+    return p;
+}
+
+// The running lintorap of process pid (any when 0).
+std::optional<AppWindowRef> waitForLintoraP(qint64 pid = 0, int timeoutMs = 20000)
+{
+    QElapsedTimer waited;
+    waited.start();
+    do {
+        const auto found = findApplicationWindow(QString::fromLatin1(kApplicationWindowClass),
+                                                 QString::fromUtf8(lintora::altwin::lintorapTitle()));
+        if (found && (pid == 0 || found->pid == pid))
+            return found;
+        QThread::msleep(20);
+    } while (waited.elapsed() < timeoutMs);
+    return std::nullopt;
+}
+
+bool waitForBytes(const QString& path, const QByteArray& bytes, int timeoutMs = 20000)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (readBytes(path) != bytes && waited.elapsed() < timeoutMs)
+        QThread::msleep(30);
+    return readBytes(path) == bytes;
+}
+
+// The top-level windows of the display that carry lintorap's title.
+int countLintoraPWindows()
+{
+    QProcess x;
+    x.start(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-children")});
+    x.waitForFinished(10000);
+    int n = 0;
+    for (const QByteArray& line : x.readAllStandardOutput().split('\n'))
+        n += line.contains("(\"lintorap\" ") && line.contains("\"Lintora - ") ? 1 : 0;
+    return n;
+}
+
+}
+
+TEST(LintoraPRun, ReadsTheHandedTextToItsEndAndEndsByItself)
+{
+    OwnDataFolder data;
+    const QString handOver = put(QDir(data.root()).filePath(QStringLiteral("lqzbufer.txt")), kTest);
+    ASSERT_TRUE(setHandOverFile(handOver));
+    auto p = startLintoraP({QStringLiteral("SelectTextInClipboard")});
+    ASSERT_TRUE(p->waitForFinished(30000));
+    EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(p->exitCode(), 0);
+    EXPECT_EQ(readBytes(data.file(QStringLiteral("rbufer.txt"))), kTest + "\r\n");
+    const QByteArray settings = readBytes(data.file(QStringLiteral("ssread.dat")));
+    ASSERT_EQ(settings.size(), 56704);
+    EXPECT_EQ(settings.mid(188, 4), QByteArray("\x02\x00\x00\x00", 4));
+    for (const char* never : {"PropertyText.dat", "zakladki", "sresult.dat"})
+        EXPECT_FALSE(QFileInfo::exists(data.file(QString::fromLatin1(never)))) << never;
+}
+
+TEST(LintoraPRun, ASecondCopyHandsItsWordToTheRunningOneAndShowsNoWindow)
+{
+    struct Case {
+        const char* name;
+        QStringList args;
+        bool newText; // the running copy's rbufer.txt becomes the second hand-over
+    };
+    const Case cases[] = {
+        {"handed text", {QStringLiteral("SelectTextInClipboard")}, true},
+        {"prepared buffer", {QStringLiteral("TempTextInFile")}, false},
+        {"language test", {QStringLiteral("test")}, false},
+        {"no word", {}, false},
+        {"two words", {QStringLiteral("SelectTextInClipboard"), QStringLiteral("x")}, false},
+    };
+    OwnDataFolder data;
+    const QString handOver = put(QDir(data.root()).filePath(QStringLiteral("lqzbufer.txt")), longText());
+    ASSERT_TRUE(setHandOverFile(handOver));
+    auto first = startLintoraP({QStringLiteral("SelectTextInClipboard")});
+    const auto running = waitForLintoraP(first->processId());
+    ASSERT_TRUE(running.has_value());
+    const QString buffer = data.file(QStringLiteral("rbufer.txt"));
+    ASSERT_TRUE(waitForBytes(buffer, longText() + "\r\n"));
+    // Any window of the second copy would end it with an error on this platform.
+    QProcessEnvironment noWindows = windowEnvironment();
+    noWindows.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("no-such-platform"));
+    int round = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray handed = "Second text " + QByteArray::number(++round) + " of the run.\r\n" + longText();
+        writeBytes(handOver, handed);
+        const QByteArray before = readBytes(buffer);
+        QProcess second;
+        second.setProcessEnvironment(noWindows);
+        second.start(lintorapProgram(), c.args);
+        ASSERT_TRUE(second.waitForFinished(20000));
+        EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(second.exitCode(), 0);
+        if (c.newText)
+            EXPECT_EQ(readBytes(buffer), handed + "\r\n");
+        else
+            EXPECT_EQ(readBytes(buffer), before);
+    }
+    // A named .txt reaches the running copy cleaned.
+    const QString txt = put(QDir(data.root()).filePath(QStringLiteral("named.txt")), QByteArray("Named words.\r\n"));
+    writeBytes(handOver, txt.toUtf8());
+    QProcess named;
+    named.setProcessEnvironment(noWindows);
+    named.start(lintorapProgram(), {QStringLiteral("FileNameInClipboard")});
+    ASSERT_TRUE(named.waitForFinished(20000));
+    EXPECT_EQ(named.exitCode(), 0);
+    EXPECT_TRUE(readBytes(buffer).contains("Named words.")) << readBytes(buffer).toStdString();
+
+    // Setup's close: at once, the settings written.
+    EXPECT_TRUE(sendMessage(*running, WindowTarget::Application, WM_CLOSE, 1000, 0).has_value());
+    EXPECT_TRUE(first->waitForFinished(20000));
+    EXPECT_EQ(first->exitCode(), 0);
+    EXPECT_EQ(readBytes(data.file(QStringLiteral("ssread.dat"))).size(), 56704);
+}
+
+TEST(LintoraPRun, ASecondCopyWhoseRunningCopyDiesBeforeAnsweringReadsTheTextItself)
+{
+    OwnDataFolder data;
+    const QString handOver = put(QDir(data.root()).filePath(QStringLiteral("lqzbufer.txt")), longText());
+    ASSERT_TRUE(setHandOverFile(handOver));
+    auto first = startLintoraP({QStringLiteral("SelectTextInClipboard")});
+    ASSERT_TRUE(waitForLintoraP(first->processId()).has_value());
+    const QString buffer = data.file(QStringLiteral("rbufer.txt"));
+    ASSERT_TRUE(waitForBytes(buffer, longText() + "\r\n"));
+    ::kill(static_cast<pid_t>(first->processId()), SIGSTOP);
+    const QByteArray handed = "The text of the second copy.\r\n" + longText();
+    writeBytes(handOver, handed);
+    auto second = startLintoraP({QStringLiteral("SelectTextInClipboard")});
+    // It waits for the stopped copy's answer; the copy dies instead.
+    QThread::msleep(500);
+    EXPECT_EQ(second->state(), QProcess::Running);
+    ::kill(static_cast<pid_t>(first->processId()), SIGKILL);
+    first->waitForFinished(10000);
+    const auto own = waitForLintoraP(second->processId());
+    ASSERT_TRUE(own.has_value()) << "the second copy did not go on as the first";
+    EXPECT_TRUE(waitForBytes(buffer, handed + "\r\n"));
+    QElapsedTimer shown;
+    shown.start();
+    while (countLintoraPWindows() == 0 && shown.elapsed() < 10000)
+        QThread::msleep(50);
+    EXPECT_EQ(countLintoraPWindows(), 1);
+    EXPECT_TRUE(sendMessage(*own, WindowTarget::Application, WM_CLOSE, 1000, 0).has_value());
+    EXPECT_TRUE(second->waitForFinished(20000));
+}
