@@ -200,7 +200,9 @@ void TWILintora::buildToolBar()
         b->setIcon(toolIcon(image));
         b->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         b->setIconSize(QSize(kImageSize, kImageSize));
-        b->setFixedSize(62, 74);
+        // At least the design size; a longer translated caption widens its button.
+        b->setMinimumSize(62, 74);
+        b->setFixedHeight(74);
         b->setAutoRaise(true);
         b->setFocusPolicy(Qt::NoFocus);
         connect(b, &QToolButton::clicked, this, handler);

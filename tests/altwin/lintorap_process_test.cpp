@@ -11,7 +11,10 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
+#include <QImage>
 #include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
 #include <QThread>
 
 #include <gtest/gtest.h>
@@ -82,6 +85,51 @@ int countLintoraPWindows()
     for (const QByteArray& line : x.readAllStandardOutput().split('\n'))
         n += line.contains("(\"lintorap\" ") && line.contains("\"Lintora - ") ? 1 : 0;
     return n;
+}
+
+QString run(const QString& program, const QStringList& args)
+{
+    QProcess p;
+    p.setProcessEnvironment(windowEnvironment());
+    p.start(program, args);
+    if (!p.waitForFinished(15000) || p.exitCode() != 0)
+        return {};
+    return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
+}
+
+// The visible main window of process pid, as xdotool names it; empty when none showed in time.
+QString visibleWindowOf(qint64 pid)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < 20000) {
+        const QString window = run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                              QStringLiteral("--pid"), QString::number(pid)})
+                                   .section(QLatin1Char('\n'), -1);
+        if (!window.isEmpty())
+            return window;
+        QThread::msleep(100);
+    }
+    return {};
+}
+
+// Left, top, width and height of a window as xwininfo tells them.
+QRect xwininfoBounds(const QString& window)
+{
+    const QString info = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window});
+    const auto number = [&info](const char* label) {
+        const QRegularExpression re(QString::fromLatin1(label) + QStringLiteral(":\\s+(-?\\d+)"));
+        return re.match(info).captured(1).toInt();
+    };
+    return QRect(number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"), number("Height"));
+}
+
+bool haveTools(std::initializer_list<const char*> tools)
+{
+    for (const char* tool : tools)
+        if (QStandardPaths::findExecutable(QString::fromLatin1(tool)).isEmpty())
+            return false;
+    return true;
 }
 
 }
@@ -190,4 +238,122 @@ TEST(LintoraPRun, ASecondCopyWhoseRunningCopyDiesBeforeAnsweringReadsTheTextItse
     EXPECT_EQ(countLintoraPWindows(), 1);
     EXPECT_TRUE(sendMessage(*own, WindowTarget::Application, WM_CLOSE, 1000, 0).has_value());
     EXPECT_TRUE(second->waitForFinished(20000));
+}
+
+TEST(LintoraPScreen, WithoutSettingsTheWindowIsSmallAtTheCornerAndKeepsItsPlace)
+{
+    if (!haveTools({"xdotool", "xwininfo"}))
+        GTEST_SKIP() << "xdotool and xwininfo are needed (scripts/install-deps.sh installs them)";
+    OwnDataFolder data;
+    put(data.file(QStringLiteral("rbufer.txt")), longText());
+    auto p = startLintoraP({QStringLiteral("TempTextInFile")});
+    const auto copy = waitForLintoraP(p->processId());
+    ASSERT_TRUE(copy.has_value());
+    const QString window = visibleWindowOf(p->processId());
+    ASSERT_FALSE(window.isEmpty());
+    EXPECT_EQ(xwininfoBounds(window), QRect(0, 0, 370, 190));
+    ASSERT_TRUE(run(QStringLiteral("xdotool"), {QStringLiteral("windowmove"), window, QStringLiteral("40"),
+                                               QStringLiteral("60")}).isEmpty());
+    QThread::msleep(300);
+    const QRect moved = xwininfoBounds(window);
+    EXPECT_TRUE(sendMessage(*copy, WindowTarget::Application, WM_CLOSE, 1000, 0).has_value());
+    ASSERT_TRUE(p->waitForFinished(20000));
+    const QByteArray settings = readBytes(data.file(QStringLiteral("ssread.dat")));
+    ASSERT_EQ(settings.size(), 56704);
+    EXPECT_EQ(QRect(intAt(settings, 28452, 4), intAt(settings, 28448, 4), intAt(settings, 28456, 4),
+                    intAt(settings, 28460, 4)),
+              moved);
+}
+
+TEST(LintoraPScreen, TheToolBarShowsItsFiveCaptionedButtonsOverTheWhiteDisplay)
+{
+    if (!haveTools({"xdotool", "xwininfo", "import"}))
+        GTEST_SKIP() << "xdotool, xwininfo and import are needed";
+    OwnDataFolder data;
+    // The distribution's settings: a white display.
+    TDisplaySettings s = settingsOf(readBytes(QStringLiteral(LINTORA_PROGRAM_DIR "/../dist/tunes/ssread.dat")));
+    s.Profiles[wpMini] = {};
+    s.Profiles[wpMini].Left = 100;
+    s.Profiles[wpMini].Top = 80;
+    s.Profiles[wpMini].Width = 600;
+    s.Profiles[wpMini].Height = 400;
+    s.Profiles[wpMini].ShowToolBar = 1;
+    put(data.file(QStringLiteral("ssread.dat")), settingsBytes(s));
+    put(data.file(QStringLiteral("rbufer.txt")), longText());
+    auto p = startLintoraP({QStringLiteral("TempTextInFile")});
+    const auto copy = waitForLintoraP(p->processId());
+    ASSERT_TRUE(copy.has_value());
+    const QString window = visibleWindowOf(p->processId());
+    ASSERT_FALSE(window.isEmpty());
+    QThread::msleep(800);
+    const QRect bounds = xwininfoBounds(window);
+    EXPECT_EQ(bounds, QRect(100, 80, 600, 400));
+    const QString path = QStringLiteral(LINTORA_SCREENSHOT_DIR "/lintorap_toolbar.png");
+    QDir().mkpath(QStringLiteral(LINTORA_SCREENSHOT_DIR));
+    QProcess shot;
+    shot.setProcessEnvironment(windowEnvironment());
+    shot.start(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path});
+    ASSERT_TRUE(shot.waitForFinished(20000));
+    const QImage image(path);
+    ASSERT_FALSE(image.isNull());
+    // The tool bar is not white; the display under it mostly is.
+    const auto whiteShare = [&image](const QRect& r) {
+        qint64 white = 0;
+        qint64 all = 0;
+        for (int y = r.top(); y <= r.bottom(); y += 2)
+            for (int x = r.left(); x <= r.right(); x += 2) {
+                white += image.pixelColor(x, y).lightness() > 240 ? 1 : 0;
+                ++all;
+            }
+        return double(white) / double(all);
+    };
+    EXPECT_LT(whiteShare(QRect(bounds.left() + 5, bounds.top() + 5, 300, 60)), 0.5);
+    EXPECT_GT(whiteShare(QRect(bounds.left() + 5, bounds.top() + 90, bounds.width() - 10, bounds.height() - 100)), 0.7);
+    EXPECT_TRUE(sendMessage(*copy, WindowTarget::Application, WM_CLOSE, 1000, 0).has_value());
+    ASSERT_TRUE(p->waitForFinished(20000));
+}
+
+TEST(LintoraPScreen, RealKeysKeepTheDelayWithinItsRangeOnARussianLayoutToo)
+{
+    if (!haveTools({"xdotool", "setxkbmap"}))
+        GTEST_SKIP() << "xdotool and setxkbmap are needed";
+    struct Case {
+        const char* name;
+        const char* layout;
+        int delay;
+        QStringList keys;
+        int expected;
+    };
+    QStringList slower;
+    for (int i = 0; i < 130; ++i)
+        slower << QStringLiteral("minus");
+    const Case cases[] = {
+        {"slower stops at 121", "us", 0, slower, 121},
+        {"above 121 only faster acts", "ru", 200, {QStringLiteral("minus"), QStringLiteral("equal")}, 199},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QProcess layout;
+        layout.setProcessEnvironment(windowEnvironment());
+        layout.start(QStringLiteral("setxkbmap"), {QString::fromLatin1(c.layout)});
+        ASSERT_TRUE(layout.waitForFinished(15000) && layout.exitCode() == 0);
+        OwnDataFolder data;
+        TDisplaySettings s = zeroSettings();
+        s.Delay = c.delay;
+        put(data.file(QStringLiteral("ssread.dat")), settingsBytes(s));
+        put(data.file(QStringLiteral("rbufer.txt")), longText());
+        auto p = startLintoraP({QStringLiteral("TempTextInFile")});
+        const auto copy = waitForLintoraP(p->processId());
+        ASSERT_TRUE(copy.has_value());
+        const QString window = visibleWindowOf(p->processId());
+        ASSERT_FALSE(window.isEmpty());
+        run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+        QStringList args = {QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("5")};
+        run(QStringLiteral("xdotool"), args + c.keys);
+        QThread::msleep(300);
+        EXPECT_TRUE(sendMessage(*copy, WindowTarget::Application, WM_CLOSE, 1000, 0).has_value());
+        ASSERT_TRUE(p->waitForFinished(20000));
+        EXPECT_EQ(intAt(readBytes(data.file(QStringLiteral("ssread.dat"))), 100, 4), c.expected);
+    }
+    run(QStringLiteral("setxkbmap"), {QStringLiteral("us")});
 }
