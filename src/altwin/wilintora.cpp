@@ -364,8 +364,8 @@ bool TWILintora::TimerCloseEnabled() const
 
 void TWILintora::TimerCloseTimer()
 {
-    // A dialog of this window is open: the close waits for it.
-    if (QApplication::activeModalWidget())
+    // A dialog of this window is open or a road runs: the close waits for them.
+    if (QApplication::activeModalWidget() || m_controller->IsBusy())
         return;
     m_timerClose->stop();
     m_fadeSteps.clear();

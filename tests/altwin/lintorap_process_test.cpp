@@ -27,6 +27,8 @@ using namespace lintora::platform;
 
 namespace {
 
+const QString kReceiver = QStringLiteral(COPY_RECEIVER_TOOL);
+
 const QByteArray kTest("\xD2\xE5\xF1\xF2.\r\n"); // "Тест." in Windows-1251
 
 QString lintorapProgram()
@@ -356,4 +358,39 @@ TEST(LintoraPScreen, RealKeysKeepTheDelayWithinItsRangeOnARussianLayoutToo)
         EXPECT_EQ(intAt(readBytes(data.file(QStringLiteral("ssread.dat"))), 100, 4), c.expected);
     }
     run(QStringLiteral("setxkbmap"), {QStringLiteral("us")});
+}
+
+TEST(LintoraPRun, ACopyThatRefusesOrAnotherProgramOfTheMutexLeavesTheTextToTheNewCopy)
+{
+    struct Case {
+        const char* name;
+        QStringList receiverArgs; // the program already running
+        bool messaged;            // it got the text's message (and refused it)
+    };
+    const QString mutex = QStringLiteral("MutexLintora");
+    const Case cases[] = {
+        {"a lintorap that is closing", {QStringLiteral("--mutex"), mutex, QStringLiteral("--title"),
+                                        QString::fromUtf8(lintora::altwin::lintorapTitle()), QStringLiteral("--answer"),
+                                        QStringLiteral("1")}, true},
+        {"another program holding the mutex", {QStringLiteral("--mutex"), mutex}, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OwnDataFolder data;
+        const QByteArray handed = "The text of the new copy.\r\n" + longText();
+        const QString handOver = put(QDir(data.root()).filePath(QStringLiteral("lqzbufer.txt")), handed);
+        ASSERT_TRUE(setHandOverFile(handOver));
+        ToolProcess receiver(kReceiver, c.receiverArgs);
+        ASSERT_FALSE(receiver.waitForLine(QStringLiteral("ready")).isEmpty());
+        auto p = startLintoraP({QStringLiteral("SelectTextInClipboard")});
+        const auto own = waitForLintoraP(p->processId());
+        ASSERT_TRUE(own.has_value()) << "the new copy did not go on as the first";
+        EXPECT_TRUE(waitForBytes(data.file(QStringLiteral("rbufer.txt")), handed + "\r\n"));
+        receiver.waitForLine(QStringLiteral("message"), c.messaged ? 5000 : 300);
+        EXPECT_EQ(receiver.lines().contains(QStringLiteral("message 0x465 1000 0")), c.messaged)
+            << receiver.lines().join(QLatin1Char('|')).toStdString();
+        EXPECT_TRUE(sendMessage(*own, WindowTarget::Application, WM_CLOSE, 1000, 0).has_value());
+        EXPECT_TRUE(p->waitForFinished(20000));
+        EXPECT_EQ(p->exitCode(), 0);
+    }
 }
