@@ -3,7 +3,7 @@
 //   xvfb-run -a -s "-screen 0 1280x800x24" build/bench/lintorap_startup_bench [runs]
 // lintorap starts with "SelectTextInClipboard" on a seeded data folder (the first-start settings
 // with its window over the middle of the screen) and a hand-over file of one word. "On screen" is
-// the moment a dark pixel (the word) appears on the screen's middle line; the bare window counts
+// the moment the word shows on the white display across the screen's middle line; the bare window counts
 // from the moment the middle of the screen stops being the root window. Prints the medians and
 // their ratio (goal: lintorap at most 1.5 times the bare program).
 #include "platform/registry.h"
@@ -34,12 +34,22 @@ QImage middleLine(QScreen* screen)
     return screen->grabWindow(0, 0, g.height() / 2, g.width(), 1).toImage();
 }
 
-bool hasDarkPixel(const QImage& line)
+constexpr int kWindowWidth = 600;
+constexpr int kWindowHeight = 300;
+
+// The word on the white display: within the window's span of the line, white and dark pixels
+// both (the root window around it is dark, the display without a word all white).
+bool wordShown(const QImage& line)
 {
-    for (int x = 0; x < line.width(); ++x)
-        if (line.pixelColor(x, 0).lightness() < 80)
-            return true;
-    return false;
+    const int from = (line.width() - kWindowWidth) / 2 + 20;
+    bool white = false;
+    bool dark = false;
+    for (int x = from; x < from + kWindowWidth - 40 && x < line.width(); ++x) {
+        const int l = line.pixelColor(x, 0).lightness();
+        white = white || l > 240;
+        dark = dark || l < 80;
+    }
+    return white && dark;
 }
 
 // Milliseconds from the start of the program until shown() holds for the screen's middle line; -1
@@ -80,8 +90,8 @@ QByteArray settingsOverTheMiddle(const QSize& screen)
         return {};
     QByteArray s = f.readAll();
     constexpr int kProfile2 = 28448;
-    const qint32 width = 600;
-    const qint32 height = 300;
+    const qint32 width = kWindowWidth;
+    const qint32 height = kWindowHeight;
     const qint32 values[4] = {(screen.height() - height) / 2, (screen.width() - width) / 2, width, height};
     for (int i = 0; i < 4; ++i)
         qToLittleEndian(values[i], s.data() + kProfile2 + 4 * i);
@@ -138,7 +148,7 @@ int main(int argc, char** argv)
     for (int i = 0; i < runs; ++i) {
         write(data + QStringLiteral("/ssread.dat"), settings);
         write(handOver, QByteArray("WWWWWWWW\r\n"));
-        lintorapMs.push_back(timeTo(screen, lintorap, {QStringLiteral("SelectTextInClipboard")}, env, hasDarkPixel));
+        lintorapMs.push_back(timeTo(screen, lintorap, {QStringLiteral("SelectTextInClipboard")}, env, wordShown));
         const QImage before = middleLine(screen);
         bareMs.push_back(timeTo(screen, bare, {}, env, [&before](const QImage& line) {
             return line.pixelColor(line.width() / 2, 0) != before.pixelColor(before.width() / 2, 0);
