@@ -149,7 +149,8 @@ void ReadingController::applyIndicatorPanelSettings()
 
 void ReadingController::StoreOnClose(bool statusLabelsVisible)
 {
-    m_propertyTextFile.SaveCurrent();
+    if (m_keepsHistory)
+        m_propertyTextFile.SaveCurrent();
     TDisplaySettings& s = m_widgets.VideoPanel1->Settings();
     if (TPanelShowSpeed* panel = m_widgets.PanelShowSpeed1) {
         s.SpeedPanelLeft = panel->x();
@@ -212,7 +213,7 @@ bool ReadingController::OpenDocumentWithTag(const QString& FileName, const QStri
         }
     }
     TVideoPanel* video = m_widgets.VideoPanel1;
-    if (m_readTextFile.OpenedFile())
+    if (m_keepsHistory && m_readTextFile.OpenedFile())
         m_propertyTextFile.SaveCurrent();
     video->Stop();
     video->ClearDisplay();
@@ -225,10 +226,12 @@ bool ReadingController::OpenDocumentWithTag(const QString& FileName, const QStri
         warnAbout(T("Не удалось преобразовать документ:"), FileName);
         return false;
     }
-    m_zakladkiTextFile.SetFileName(GetBookmarkFilePath(FileName));
-    if (TZakladki* bookmarks = m_widgets.Zakladki1) {
-        bookmarks->Reload();
-        bookmarks->SetSelectItemIndex(0);
+    if (m_keepsHistory) {
+        m_zakladkiTextFile.SetFileName(GetBookmarkFilePath(FileName));
+        if (TZakladki* bookmarks = m_widgets.Zakladki1) {
+            bookmarks->Reload();
+            bookmarks->SetSelectItemIndex(0);
+        }
     }
     m_readTextFile.SetFileNameDoc(FileName);
     m_readTextFile.OpenFile();
@@ -268,7 +271,7 @@ void ReadingController::readTextThroughBuffer(const QString& Tag, bool (*fill)(c
     BusyGuard busy(*this);
     TVideoPanel* video = m_widgets.VideoPanel1;
     // The document it replaces keeps its place in the list of read texts.
-    if (m_readTextFile.OpenedFile() && m_readTextFile.FileNameDoc() != GetClipboardDocName())
+    if (m_keepsHistory && m_readTextFile.OpenedFile() && m_readTextFile.FileNameDoc() != GetClipboardDocName())
         m_propertyTextFile.SaveCurrent();
     video->Stop();
     m_readTextFile.CloseFile();
@@ -419,6 +422,8 @@ void ReadingController::ReadTextFile1ReadTextFile(QObject*, bool read, qint64, q
     if (!read) {
         m_widgets.VideoPanel1->ShowText(toCp1251(T("Чтение текста окончено!")));
         m_widgets.VideoPanel1->Stop();
+        if (OnTextEnded)
+            OnTextEnded();
     }
 }
 

@@ -13,6 +13,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
 #include <memory>
 
 class QLibrary;
@@ -133,6 +134,12 @@ public:
     // The folder the navigator library is loaded from: the program's folder unless a test names
     // another absolute one.
     void SetNavigatorFolder(const QString& folder) { m_navigatorFolder = folder; }
+
+    // A window without a list of read texts and bookmarks (lintorap): off, no entry of the list
+    // is saved and no bookmark file is chosen or made. On unless switched off.
+    void SetKeepsHistory(bool keeps) { m_keepsHistory = keeps; }
+    // Raised after the end of the text was shown and the display stopped.
+    std::function<void()> OnTextEnded;
 
     // FormShow: opens the start document ("@": the handed-over text; empty: nothing).
     void OpenStartDocument(const QString& StartDocument);
@@ -287,6 +294,7 @@ private:
     std::unique_ptr<QLibrary> m_navigatorLibrary; // NavigatorLibraryHandle
     QString m_lastUrl;
     QString m_navigatorFolder;
+    bool m_keepsHistory = true;
 };
 
 }

@@ -32,13 +32,18 @@ QStringList argumentsOf(int argc, char** argv)
     return args;
 }
 
-bool handTo(const AppWindowRef& copy, StartWord word)
+enum class HandOver { Taken, Gone, Refused };
+
+HandOver handTo(const AppWindowRef& copy, StartWord word)
 {
     setForegroundWindow(copy);
     const quint32 msg = forwardedMessage(word);
     if (msg == 0)
-        return true;
-    return sendMessage(copy, WindowTarget::MainWindow, msg, kHandOverWParam, 0).has_value();
+        return HandOver::Taken;
+    const auto answer = sendMessage(copy, WindowTarget::MainWindow, msg, kHandOverWParam, 0);
+    if (!answer)
+        return HandOver::Gone;
+    return *answer == 0 ? HandOver::Taken : HandOver::Refused;
 }
 
 // Messages for the main window wait until it has opened its start document, and while a modal
@@ -74,10 +79,14 @@ CopyRole findRunningCopy(const ReadingProgram& program, StartWord word, std::opt
         return CopyRole::First;
     while (const auto copy = findApplicationWindow(QString::fromLatin1(kApplicationWindowClass), program.title)) {
         gate.reset(); // reaching the copy may take long; others need not wait for it
-        if (handTo(*copy, word))
+        const HandOver result = handTo(*copy, word);
+        if (result == HandOver::Taken)
             return CopyRole::HandedOver;
-        // It ended before it answered: look again, as the next copy in line.
+        // It ended before it answered: look again, as the next copy in line. A copy that is
+        // closing refused the text: this copy reads it.
         gate.emplace(program.mutexName, kGateWaitMs);
+        if (result == HandOver::Refused)
+            break;
     }
     return CopyRole::First;
 }
@@ -107,6 +116,8 @@ int runReadingProgram(int& argc, char** argv, const ReadingProgram& program)
     window = createStartedWindow(program, word);
 
     linkMainWindow(*endpoint, window->widget());
+    if (program.linkWindow)
+        program.linkWindow(*endpoint, *window);
     holdMessagesUntilReady(*endpoint, current);
     window->OnClosed = [endpoint] {
         if (endpoint)

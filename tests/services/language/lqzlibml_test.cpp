@@ -140,9 +140,9 @@ TEST_F(LanguageLibraryTest, TestRunWritesTheSourceColumnAndTheUntranslatedTexts)
 
     const QByteArray rus = lintora::test::readBytes(workFile("RusStroki.txt"));
     const QList<QByteArray> lines = rus.split('\n');
-    ASSERT_EQ(lines.size(), 419);
+    ASSERT_EQ(lines.size(), 420);
     EXPECT_EQ(lines.first(), cp1251("Lintora - программа-тренажер освоения техники быстрого чтения\t\r"));
-    for (int i = 0; i < 418; ++i)
+    for (int i = 0; i < 419; ++i)
         ASSERT_TRUE(lines.at(i).endsWith("\t\r")) << i;
 
     EXPECT_EQ(lintora::test::readBytes(workFile("sRusNew.txt")),
