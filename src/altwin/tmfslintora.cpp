@@ -1,6 +1,7 @@
 #include "altwin/tmfslintora.h"
 #include "ui_tmfslintora.h"
 
+#include "app/documentdialog.h"
 #include "app/readingarea.h"
 #include "app/readingprogram.h"
 #include "app/utrener.h"
@@ -20,9 +21,8 @@
 #include "services/storage/readsys.h"
 #include "services/windows/upause.h"
 
+#include <QFileInfo>
 #include <QCloseEvent>
-#include <QDir>
-#include <QFileDialog>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
@@ -493,17 +493,9 @@ void TMFSLintora::SetDocumentCaption(const QString& caption)
 void TMFSLintora::LqButton_1Click()
 {
     ReadingController::BusyGuard busy(*m_controller);
-    const QString current = QDir::currentPath();
-    QFileDialog dialog(this, QString(), m_openDialogFolder);
-    dialog.setObjectName(QStringLiteral("OpenDialog1"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilter(lintora::services::toQtNameFilters(GetOpenFilter()));
-    const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
-    QDir::setCurrent(current);
-    if (!chosen)
+    const QString document = lintora::app::chooseDocument(this, QString(), GetOpenFilter(), m_openDialogFolder);
+    if (document.isEmpty())
         return;
-    const QString document = dialog.selectedFiles().constFirst();
     m_controller->OpenDocument(document);
     m_openDialogFolder = QFileInfo(document).absolutePath();
 }

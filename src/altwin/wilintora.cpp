@@ -1,5 +1,6 @@
 #include "altwin/wilintora.h"
 
+#include "app/documentdialog.h"
 #include "app/startword.h"
 #include "app/virtualkey.h"
 #include "engine/display/videopanel.h"
@@ -10,10 +11,9 @@
 #include "services/language/translateform.h"
 #include "services/storage/readsys.h"
 
+#include <QFileInfo>
 #include <QApplication>
 #include <QCloseEvent>
-#include <QDir>
-#include <QFileDialog>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QMenu>
@@ -398,19 +398,10 @@ void TWILintora::LqButton_1Click()
 {
     ReadingController::BusyGuard busy(*m_controller);
     QString document = m_chosenForTests;
-    if (document.isEmpty()) {
-        const QString current = QDir::currentPath();
-        QFileDialog dialog(this, m_openDialog->Title, m_openDialogFolder);
-        dialog.setObjectName(QStringLiteral("OpenDialog1"));
-        dialog.setOption(QFileDialog::DontUseNativeDialog);
-        dialog.setFileMode(QFileDialog::ExistingFile);
-        dialog.setNameFilter(lintora::services::toQtNameFilters(m_openDialog->Filter));
-        const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
-        QDir::setCurrent(current);
-        if (!chosen)
-            return;
-        document = dialog.selectedFiles().constFirst();
-    }
+    if (document.isEmpty())
+        document = lintora::app::chooseDocument(this, m_openDialog->Title, m_openDialog->Filter, m_openDialogFolder);
+    if (document.isEmpty())
+        return;
     const bool armed = m_timerClose->isEnabled() && !m_closeAsked;
     if (armed)
         cancelEndOfTextClose();

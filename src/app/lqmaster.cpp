@@ -1,6 +1,7 @@
 #include "app/lqmaster.h"
 #include "ui_lqmaster.h"
 
+#include "app/documentdialog.h"
 #include "app/fontchooser.h"
 #include "app/storedvalues.h"
 #include "engine/display/videopanel.h"
@@ -15,8 +16,6 @@
 #include "services/windows/windowutil.h"
 
 #include <QColorDialog>
-#include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QShowEvent>
@@ -226,17 +225,11 @@ void TLqMaster_::SpeedButton1Click()
 {
     if (!m_openDocument)
         return;
-    const QString folder = QDir::currentPath();
     const auto* description = findChild<lintora::services::OpenDialogDescription*>(QStringLiteral("OpenDialog1"));
-    QFileDialog dialog(this, description->Title, QString(), lintora::services::toQtNameFilters(description->Filter));
-    dialog.setObjectName(QStringLiteral("OpenDialog1Window"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
-    QDir::setCurrent(folder);
-    if (!chosen)
+    const QString file = lintora::app::chooseDocument(this, description->Title, description->Filter, QString(),
+                                                      QStringLiteral("OpenDialog1Window"));
+    if (file.isEmpty())
         return;
-    const QString file = dialog.selectedFiles().constFirst();
     if (m_openDocument(file))
         m_ui->TextName->setText(lintora::platform::fileNamePart(file));
 }

@@ -1,6 +1,7 @@
 #include "app/tmflintora.h"
 #include "ui_tmflintora.h"
 
+#include "app/documentdialog.h"
 #include "app/readingarea.h"
 #include "app/skinpictures.h"
 #include "app/utrener.h"
@@ -18,9 +19,8 @@
 #include "services/storage/readsys.h"
 #include "services/windows/upause.h"
 
+#include <QFileInfo>
 #include <QCloseEvent>
-#include <QDir>
-#include <QFileDialog>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QScreen>
@@ -433,17 +433,10 @@ bool TMFLintora::eventFilter(QObject* watched, QEvent* e)
 void TMFLintora::LqButton_1Click()
 {
     ReadingController::BusyGuard busy(*m_controller);
-    const QString current = QDir::currentPath();
-    QFileDialog dialog(this, m_openDialog->Title, m_openDialogFolder);
-    dialog.setObjectName(QStringLiteral("OpenDialog1"));
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
-    dialog.setFileMode(QFileDialog::ExistingFile);
-    dialog.setNameFilter(lintora::services::toQtNameFilters(m_openDialog->Filter));
-    const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
-    QDir::setCurrent(current);
-    if (!chosen)
+    const QString document =
+        lintora::app::chooseDocument(this, m_openDialog->Title, m_openDialog->Filter, m_openDialogFolder);
+    if (document.isEmpty())
         return;
-    const QString document = dialog.selectedFiles().constFirst();
     m_controller->OpenDocument(document);
     m_openDialogFolder = QFileInfo(document).absolutePath();
 }

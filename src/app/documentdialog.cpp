@@ -1,0 +1,25 @@
+#include "app/documentdialog.h"
+
+#include "services/conversion/textfiles.h"
+
+#include <QDir>
+#include <QFileDialog>
+
+namespace lintora::app {
+
+QString chooseDocument(QWidget* owner, const QString& title, const QString& filter, const QString& folder,
+                       const QString& objectName)
+{
+    // The dialog may change the working folder; relative names elsewhere rely on it.
+    const QString current = QDir::currentPath();
+    QFileDialog dialog(owner, title, folder);
+    dialog.setObjectName(objectName);
+    dialog.setOption(QFileDialog::DontUseNativeDialog);
+    dialog.setFileMode(QFileDialog::ExistingFile);
+    dialog.setNameFilter(lintora::services::toQtNameFilters(filter));
+    const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
+    QDir::setCurrent(current);
+    return chosen ? dialog.selectedFiles().constFirst() : QString();
+}
+
+}
