@@ -5,7 +5,6 @@
 #include "app/readingarea.h"
 #include "app/readingprogram.h"
 #include "app/utrener.h"
-#include "app/virtualkey.h"
 #include "engine/controls/mystatictext.h"
 #include "engine/display/videopanel.h"
 #include "engine/indicators/lineindicator.h"
@@ -578,13 +577,8 @@ bool TMFSLintora::eventFilter(QObject* watched, QEvent* e)
 
 void TMFSLintora::keyPressEvent(QKeyEvent* e)
 {
-    const quint16 key = virtualKeyOf(e->key(), e->modifiers(), e->nativeScanCode());
-    if (key == 0) {
+    if (!m_controller->FormKeyPress(e))
         QMainWindow::keyPressEvent(e);
-        return;
-    }
-    m_controller->FormKeyDown(key);
-    e->accept();
 }
 
 void TMFSLintora::changeEvent(QEvent* e)

@@ -2,7 +2,6 @@
 
 #include "app/documentdialog.h"
 #include "app/startword.h"
-#include "app/virtualkey.h"
 #include "engine/display/videopanel.h"
 #include "platform/color.h"
 #include "platform/timer.h"
@@ -462,13 +461,8 @@ void TWILintora::closeEvent(QCloseEvent* e)
 
 void TWILintora::keyPressEvent(QKeyEvent* e)
 {
-    const quint16 key = virtualKeyOf(e->key(), e->modifiers(), e->nativeScanCode());
-    if (key == 0) {
+    if (!m_controller->FormKeyPress(e))
         QMainWindow::keyPressEvent(e);
-        return;
-    }
-    m_controller->FormKeyDown(key);
-    e->accept();
 }
 
 void TWILintora::changeEvent(QEvent* e)

@@ -18,6 +18,7 @@
 
 class QLibrary;
 
+class QKeyEvent;
 class QLabel;
 class TPanelShowSpeed;
 class TSvetoDiod;
@@ -182,6 +183,9 @@ public:
     // A key of the window: jumps between portions, speed, stop and minimise, pause and resume.
     // A jump aims at the portion last jumped to +/- 1 kept within the text; none without portions.
     void FormKeyDown(quint16 Key);
+    // A key press of the window through FormKeyDown; false (the event untouched) for keys that
+    // are none of the reading keys.
+    bool FormKeyPress(QKeyEvent* e);
     // The speed scale was clicked at Value: Delay := 401 - Value.
     void ValueSpeed1ClickValueSpeed(QObject* Sender, int Value, int PosInd1, int PosInd2);
     // The scale's "-" (slower) and "+" (faster): one step of the scale, then Delay from it.

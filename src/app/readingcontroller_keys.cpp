@@ -3,6 +3,7 @@
 #include "app/readingcontroller.h"
 
 #include "app/fontchooser.h"
+#include "app/virtualkey.h"
 #include "engine/bookmarks/zakladki.h"
 #include "engine/controls/valuespeed.h"
 #include "engine/display/videopanel.h"
@@ -13,6 +14,7 @@
 #include "services/storage/fontpack.h"
 #include "services/storage/settingsfile.h"
 
+#include <QKeyEvent>
 #include <QLabel>
 
 #include <algorithm>
@@ -70,6 +72,16 @@ void ReadingController::changeDelayByKey(int step)
         return;
     s.Delay += step;
     setScaleFromDelay();
+}
+
+bool ReadingController::FormKeyPress(QKeyEvent* e)
+{
+    const quint16 key = virtualKeyOf(e->key(), e->modifiers(), e->nativeScanCode());
+    if (key == 0)
+        return false;
+    FormKeyDown(key);
+    e->accept();
+    return true;
 }
 
 void ReadingController::FormKeyDown(quint16 Key)

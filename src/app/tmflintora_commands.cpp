@@ -4,7 +4,6 @@
 #include "ui_tmflintora.h"
 
 #include "app/readingmenus.h"
-#include "app/virtualkey.h"
 #include "engine/controls/lqbutton.h"
 #include "engine/display/videopanel.h"
 #include "engine/indicators/panelshowspeed.h"
@@ -201,13 +200,8 @@ void TMFLintora::PopupLeftPanelPopup()
 
 void TMFLintora::keyPressEvent(QKeyEvent* e)
 {
-    const quint16 key = virtualKeyOf(e->key(), e->modifiers(), e->nativeScanCode());
-    if (key == 0) {
+    if (!m_controller->FormKeyPress(e))
         QWidget::keyPressEvent(e);
-        return;
-    }
-    m_controller->FormKeyDown(key);
-    e->accept();
 }
 
 void TMFLintora::changeEvent(QEvent* e)
