@@ -155,8 +155,11 @@ TEST(KillDuringSave, EveryFileHoldsTheOldOrTheNewContent)
             const struct timeval old[2] = {{::time(nullptr) - 3600, 0}, {::time(nullptr) - 3600, 0}};
             ASSERT_EQ(::utimes(path.constData(), old), 0);
         }
-    for (Saver& s : savers)
+    // The results saver writes only when its state changes the file, so go through both states.
+    for (Saver& s : savers) {
+        s.save(1);
         s.save(0);
+    }
     for (const QString& f : folders)
         EXPECT_EQ(temporariesIn(f), QStringList()) << qPrintable(f);
 }
