@@ -58,7 +58,7 @@ void setTextColor(QWidget* w, const QColor& color)
 }
 
 TMFLintora::TMFLintora(bool startedByHelper, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
+    : ReadingFrame(parent, Qt::Window | Qt::FramelessWindowHint)
     , m_ui(std::make_unique<Ui::TMFLintora>())
 {
     QFont font(QStringLiteral("MS Sans Serif"));
@@ -306,10 +306,6 @@ void TMFLintora::SetButtonHints(bool on)
 
 void TMFLintora::FormShow()
 {
-    struct ReadyOnExit {
-        bool& ready;
-        ~ReadyOnExit() { ready = true; }
-    } readyOnExit{m_ready};
     activateWindow();
     m_controller->OpenStartDocument(m_startDocument);
 }
@@ -359,11 +355,6 @@ void TMFLintora::SetDocumentCaption(const QString& caption)
     m_ui->LCaption->setText(caption);
 }
 
-void TMFLintora::MinimizeWindow()
-{
-    showMinimized();
-}
-
 void TMFLintora::LCaptionMouseMove()
 {
     setTextColor(m_ui->LCaption, Qt::white);
@@ -374,31 +365,6 @@ void TMFLintora::TimerCaptionTimer()
 {
     m_timerCaption->stop();
     setTextColor(m_ui->LCaption, QColor(128, 128, 128));
-}
-
-bool TMFLintora::event(QEvent* e)
-{
-    if (deliverPostedMessage(e, *this))
-        return true;
-    return QWidget::event(e);
-}
-
-void TMFLintora::showEvent(QShowEvent* e)
-{
-    QWidget::showEvent(e);
-    if (!e->spontaneous() && !m_ready)
-        FormShow();
-}
-
-void TMFLintora::closeEvent(QCloseEvent* e)
-{
-    if (!m_closed) {
-        m_closed = true;
-        FormClose();
-    }
-    e->accept();
-    if (OnClosed)
-        OnClosed();
 }
 
 bool TMFLintora::eventFilter(QObject* watched, QEvent* e)
