@@ -445,11 +445,6 @@ void TMFSLintora::SetAuthorLine(const QString& line)
     m_ui->Label1->setText(line);
 }
 
-LRESULT TMFSLintora::handleMessage(quint32 msg, WPARAM wParam, LPARAM lParam)
-{
-    return m_controller->handleMessage(msg, wParam, lParam);
-}
-
 void TMFSLintora::Panel16Resize()
 {
     Ui::TMFSLintora& ui = *m_ui;

@@ -37,10 +37,6 @@ public:
     // StartedWindow
     void SetAuthorLine(const QString& line) override;
 
-    // WindowMessageReceiver: the controller answers; 0x402 and 0x403 act on this window's frame.
-    lintora::platform::LRESULT handleMessage(quint32 msg, lintora::platform::WPARAM wParam,
-                                             lintora::platform::LPARAM lParam) override;
-
     void FormCreate(bool startedByHelper);
     void FormShow() override;
     void FormClose() override;

@@ -34,6 +34,13 @@ public:
     QString StartDocument() const override { return m_startDocument; }
     bool IsReady() const override { return m_ready && !m_controller->IsBusy(); }
 
+    // WindowMessageReceiver: the controller answers.
+    lintora::platform::LRESULT handleMessage(quint32 msg, lintora::platform::WPARAM wParam,
+                                             lintora::platform::LPARAM lParam) override
+    {
+        return m_controller->handleMessage(msg, wParam, lParam);
+    }
+
     // Opens the start document; run once, when the program first shows the window.
     virtual void FormShow() = 0;
     // Stores what the window keeps; run once, when the window closes.

@@ -320,11 +320,6 @@ void TMFLintora::SetAuthorLine(const QString& line)
     m_ui->Label1->setText(line);
 }
 
-lintora::platform::LRESULT TMFLintora::handleMessage(quint32 msg, WPARAM wParam, LPARAM lParam)
-{
-    return m_controller->handleMessage(msg, wParam, lParam);
-}
-
 void TMFLintora::Panel16Resize()
 {
     Ui::TMFLintora& ui = *m_ui;

@@ -41,10 +41,6 @@ public:
     // StartedWindow
     void SetAuthorLine(const QString& line) override;
 
-    // WindowMessageReceiver: the controller answers.
-    lintora::platform::LRESULT handleMessage(quint32 msg, lintora::platform::WPARAM wParam,
-                                             lintora::platform::LPARAM lParam) override;
-
     // Handlers of the form and of its controls.
     void FormCreate(bool startedByHelper);
     void FormShow() override;
