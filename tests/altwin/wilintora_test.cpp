@@ -3,6 +3,7 @@
 #include "apptestkit.h"
 #include "readingtestkit.h"
 #include "testutil.h"
+#include "../engine/display/videopanel_testkit.h"
 
 #include "altwin/wilintora.h"
 #include "app/startword.h"
@@ -52,13 +53,17 @@ struct LintoraP {
     QByteArray file(const char* name) const { return readBytes(data.file(QString::fromLatin1(name))); }
     bool exists(const char* name) const { return QFileInfo::exists(data.file(QString::fromLatin1(name))); }
 
-    // A window shown with a start document; its close is counted.
-    std::unique_ptr<TWILintora> show(const QString& start, int* closes = nullptr) const
+    // A window shown with a start document; its close is counted. beforeShow runs on the window
+    // made but not yet shown.
+    std::unique_ptr<TWILintora> show(const QString& start, int* closes = nullptr,
+                                     const std::function<void(TWILintora&)>& beforeShow = {}) const
     {
         auto w = std::make_unique<TWILintora>();
         w->SetStartDocument(start);
         if (closes)
             w->OnClosed = [closes] { ++*closes; };
+        if (beforeShow)
+            beforeShow(*w);
         w->show();
         return w;
     }
@@ -156,8 +161,22 @@ TEST(LintoraPClose, TheEndOfTheTextClosesTheWindowAfterShowingItsMessage)
         case HandOver::Fifo: ASSERT_EQ(::mkfifo(QFile::encodeName(p.handOver).constData(), 0600), 0); break;
         }
         int closes = 0;
-        auto w = p.show(QString::fromLatin1(kHandedTextDocument), &closes);
+        // When the end arms the close, the display shows the end message and stands still.
+        int ends = 0;
+        bool endShown = false;
+        auto w = p.show(QString::fromLatin1(kHandedTextDocument), &closes, [&](TWILintora& window) {
+            ReadingController& controller = window.Controller();
+            const auto armClose = controller.OnTextEnded;
+            controller.OnTextEnded = [&, armClose] {
+                TVideoPanel& video = *controller.Widgets().VideoPanel1;
+                ++ends;
+                endShown = TVideoPanelProbe::showingText(video) && !video.TimeTest();
+                armClose();
+            };
+        });
         ASSERT_TRUE(waitUntil([&] { return closes > 0; }, 20000));
+        EXPECT_EQ(ends, 1);
+        EXPECT_TRUE(endShown);
         EXPECT_EQ(p.file("rbufer.txt"), c.handed + "\r\n");
         EXPECT_EQ(w->FadeSteps().last(), 0);
         EXPECT_TRUE(p.boxes.boxes().isEmpty()) << p.boxes.boxes().join(QLatin1Char('|')).toStdString();
@@ -435,11 +454,7 @@ TEST(LintoraPCommands, TheFontCommandsWriteTheRecordsFontAndColourOnlyOnOk)
                 ++calls;
                 EXPECT_EQ(owner, t.w.get());
                 offered = font;
-                font.font = QFont(QStringLiteral("DejaVu Serif"));
-                font.font.setPixelSize(30);
-                font.height = -30;
-                font.charSet = 177;
-                font.color = 0x00FF00;
+                chooseTestFont(font);
                 return ok;
             };
             c.run(t);
