@@ -21,9 +21,7 @@
 #include "services/windows/upause.h"
 
 #include <QFileInfo>
-#include <QCloseEvent>
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>

@@ -26,6 +26,7 @@ class ReadingFrame : public Frame,
 public:
     using Frame::Frame;
 
+    // The window's reading controller (made by the window's constructor).
     ReadingController& Controller() { return *m_controller; }
 
     // StartedWindow

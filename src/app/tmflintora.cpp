@@ -20,7 +20,6 @@
 #include "services/windows/upause.h"
 
 #include <QFileInfo>
-#include <QCloseEvent>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QScreen>

@@ -9,7 +9,6 @@
 #include "engine/indicators/panelshowspeed.h"
 #include "platform/timer.h"
 
-#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QToolButton>
