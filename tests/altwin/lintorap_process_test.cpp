@@ -130,6 +130,14 @@ QRect xwininfoBounds(const QString& window)
     return QRect(number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"), number("Height"));
 }
 
+// Setup's close: WM_CLOSE (wParam 1000) to the copy's application window; true when the message
+// went through and the process then ended normally with 0.
+bool closeLikeSetup(const AppWindowRef& copy, QProcess& process)
+{
+    return sendMessage(copy, WindowTarget::Application, WM_CLOSE, 1000, 0).has_value() && process.waitForFinished(20000)
+        && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
 bool haveTools(std::initializer_list<const char*> tools)
 {
     for (const char* tool : tools)
@@ -210,9 +218,7 @@ TEST(LintoraPRun, ASecondCopyHandsItsWordToTheRunningOneAndShowsNoWindow)
     EXPECT_TRUE(readBytes(buffer).contains("Named words.")) << readBytes(buffer).toStdString();
 
     // Setup's close: at once, the settings written.
-    EXPECT_TRUE(sendMessage(*running, WindowTarget::Application, WM_CLOSE, 1000, 0).has_value());
-    EXPECT_TRUE(first->waitForFinished(20000));
-    EXPECT_EQ(first->exitCode(), 0);
+    EXPECT_TRUE(closeLikeSetup(*running, *first));
     EXPECT_EQ(readBytes(data.file(QStringLiteral("ssread.dat"))).size(), 56704);
 }
 
@@ -242,8 +248,7 @@ TEST(LintoraPRun, ASecondCopyWhoseRunningCopyDiesBeforeAnsweringReadsTheTextItse
     while (countLintoraPWindows() == 0 && shown.elapsed() < 10000)
         QThread::msleep(50);
     EXPECT_EQ(countLintoraPWindows(), 1);
-    EXPECT_TRUE(sendMessage(*own, WindowTarget::Application, WM_CLOSE, 1000, 0).has_value());
-    EXPECT_TRUE(second->waitForFinished(20000));
+    EXPECT_TRUE(closeLikeSetup(*own, *second));
 }
 
 TEST(LintoraPScreen, WithoutSettingsTheWindowIsSmallAtTheCornerAndKeepsItsPlace)
@@ -262,8 +267,7 @@ TEST(LintoraPScreen, WithoutSettingsTheWindowIsSmallAtTheCornerAndKeepsItsPlace)
                                                QStringLiteral("60")}).isEmpty());
     QThread::msleep(300);
     const QRect moved = xwininfoBounds(window);
-    EXPECT_TRUE(sendMessage(*copy, WindowTarget::Application, WM_CLOSE, 1000, 0).has_value());
-    ASSERT_TRUE(p->waitForFinished(20000));
+    ASSERT_TRUE(closeLikeSetup(*copy, *p));
     const QByteArray settings = readBytes(data.file(QStringLiteral("ssread.dat")));
     ASSERT_EQ(settings.size(), 56704);
     EXPECT_EQ(QRect(intAt(settings, 28452, 4), intAt(settings, 28448, 4), intAt(settings, 28456, 4),
@@ -315,8 +319,7 @@ TEST(LintoraPScreen, TheToolBarShowsItsFiveCaptionedButtonsOverTheWhiteDisplay)
     };
     EXPECT_LT(whiteShare(QRect(bounds.left() + 5, bounds.top() + 5, 300, 60)), 0.5);
     EXPECT_GT(whiteShare(QRect(bounds.left() + 5, bounds.top() + 90, bounds.width() - 10, bounds.height() - 100)), 0.7);
-    EXPECT_TRUE(sendMessage(*copy, WindowTarget::Application, WM_CLOSE, 1000, 0).has_value());
-    ASSERT_TRUE(p->waitForFinished(20000));
+    ASSERT_TRUE(closeLikeSetup(*copy, *p));
 }
 
 TEST(LintoraPScreen, RealKeysKeepTheDelayWithinItsRangeOnARussianLayoutToo)
@@ -357,8 +360,7 @@ TEST(LintoraPScreen, RealKeysKeepTheDelayWithinItsRangeOnARussianLayoutToo)
         QStringList args = {QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("5")};
         run(QStringLiteral("xdotool"), args + c.keys);
         QThread::msleep(300);
-        EXPECT_TRUE(sendMessage(*copy, WindowTarget::Application, WM_CLOSE, 1000, 0).has_value());
-        ASSERT_TRUE(p->waitForFinished(20000));
+        ASSERT_TRUE(closeLikeSetup(*copy, *p));
         EXPECT_EQ(intAt(readBytes(data.file(QStringLiteral("ssread.dat"))), 100, 4), c.expected);
     }
     run(QStringLiteral("setxkbmap"), {QStringLiteral("us")});
@@ -408,13 +410,10 @@ TEST(LintoraPRun, ACopyThatRefusesOrAnotherProgramOfTheMutexLeavesTheTextToTheNe
             EXPECT_FALSE(receiver->waitForLine(QStringLiteral("message 0x465 1000 0"), 5000).isEmpty())
                 << receiver->lines().join(QLatin1Char('|')).toStdString();
         }
-        EXPECT_TRUE(sendMessage(*own, WindowTarget::Application, WM_CLOSE, 1000, 0).has_value());
-        EXPECT_TRUE(p->waitForFinished(20000));
-        EXPECT_EQ(p->exitCode(), 0);
+        EXPECT_TRUE(closeLikeSetup(*own, *p));
         if (lintoras) {
             EXPECT_EQ(lintoras->state(), QProcess::Running);
-            EXPECT_TRUE(sendMessage(*other, WindowTarget::Application, WM_CLOSE, 1000, 0).has_value());
-            EXPECT_TRUE(lintoras->waitForFinished(20000));
+            EXPECT_TRUE(closeLikeSetup(*other, *lintoras));
         }
     }
 }
@@ -531,7 +530,5 @@ TEST(LintoraPRun, AHandOverNamingAFifoGivesAMessageAndTheWindowStays)
     EXPECT_FALSE(QFileInfo::exists(data.file(QStringLiteral("rbufer.txt"))));
     const auto copy = waitForLintoraP(p->processId());
     ASSERT_TRUE(copy.has_value());
-    EXPECT_TRUE(sendMessage(*copy, WindowTarget::Application, WM_CLOSE, 1000, 0).has_value());
-    EXPECT_TRUE(p->waitForFinished(20000));
-    EXPECT_EQ(p->exitCode(), 0);
+    EXPECT_TRUE(closeLikeSetup(*copy, *p));
 }
