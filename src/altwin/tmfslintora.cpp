@@ -21,9 +21,7 @@
 #include "services/windows/upause.h"
 
 #include <QFileInfo>
-#include <QCloseEvent>
 #include <QGuiApplication>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
@@ -98,7 +96,7 @@ int within(qint64 value, qint64 low, qint64 high)
 }
 
 TMFSLintora::TMFSLintora(bool startedByHelper, QWidget* parent)
-    : QMainWindow(parent)
+    : ReadingFrame(parent)
     , m_ui(std::make_unique<Ui::TMFSLintora>())
 {
     QFont font(QStringLiteral("MS Sans Serif"));
@@ -431,10 +429,6 @@ void TMFSLintora::storeProfileBounds()
 
 void TMFSLintora::FormShow()
 {
-    struct ReadyOnExit {
-        bool& ready;
-        ~ReadyOnExit() { ready = true; }
-    } readyOnExit{m_ready};
     m_controller->OpenStartDocument(m_startDocument);
 }
 
@@ -447,11 +441,6 @@ void TMFSLintora::FormClose()
 void TMFSLintora::SetAuthorLine(const QString& line)
 {
     m_ui->Label1->setText(line);
-}
-
-LRESULT TMFSLintora::handleMessage(quint32 msg, WPARAM wParam, LPARAM lParam)
-{
-    return m_controller->handleMessage(msg, wParam, lParam);
 }
 
 void TMFSLintora::Panel16Resize()
@@ -534,31 +523,6 @@ void TMFSLintora::LqButton_8Click()
     applyFrameSettings();
 }
 
-bool TMFSLintora::event(QEvent* e)
-{
-    if (deliverPostedMessage(e, *this))
-        return true;
-    return QMainWindow::event(e);
-}
-
-void TMFSLintora::showEvent(QShowEvent* e)
-{
-    QMainWindow::showEvent(e);
-    if (!e->spontaneous() && !m_ready)
-        FormShow();
-}
-
-void TMFSLintora::closeEvent(QCloseEvent* e)
-{
-    if (!m_closed) {
-        m_closed = true;
-        FormClose();
-    }
-    e->accept();
-    if (OnClosed)
-        OnClosed();
-}
-
 bool TMFSLintora::eventFilter(QObject* watched, QEvent* e)
 {
     if (e->type() == QEvent::Resize && (watched == m_ui->Panel16 || watched == m_scrollBox->viewport()))
@@ -573,17 +537,4 @@ bool TMFSLintora::eventFilter(QObject* watched, QEvent* e)
     else if (left && e->type() == QEvent::MouseButtonRelease && watched == m_ui->Label1)
         m_controller->N26Click();
     return QMainWindow::eventFilter(watched, e);
-}
-
-void TMFSLintora::keyPressEvent(QKeyEvent* e)
-{
-    if (!m_controller->FormKeyPress(e))
-        QMainWindow::keyPressEvent(e);
-}
-
-void TMFSLintora::changeEvent(QEvent* e)
-{
-    if (e->type() == QEvent::ActivationChange)
-        m_controller->SetWindowsFocuse(isActiveWindow());
-    QMainWindow::changeEvent(e);
 }

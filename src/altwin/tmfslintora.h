@@ -1,10 +1,7 @@
 #pragma once
 
-#include "app/readingcontroller.h"
-#include "app/readingwindow.h"
-#include "app/startedwindow.h"
+#include "app/readingframe.h"
 #include "platform/timer.h"
-#include "platform/windowmessage.h"
 
 #include <QMainWindow>
 
@@ -30,32 +27,19 @@ class TMFSLintora;
 // The main window of lintoras: an ordinary sizeable window with a main menu, a tool bar of
 // captioned buttons and a status bar around lintora's reading area. It keeps its bounds and state
 // in window profile 1 of the display settings; everything else is the shared ReadingController's.
-class TMFSLintora : public QMainWindow,
-                    public lintora::platform::WindowMessageReceiver,
-                    public lintora::app::StartedWindow,
-                    public lintora::app::ReadingWindow {
+class TMFSLintora : public lintora::app::ReadingFrame<QMainWindow> {
     Q_OBJECT
 public:
     // Creates the window and runs FormCreate (the splash window first unless startedByHelper).
     explicit TMFSLintora(bool startedByHelper, QWidget* parent = nullptr);
     ~TMFSLintora() override;
 
-    lintora::app::ReadingController& Controller() { return *m_controller; }
-
     // StartedWindow
-    QWidget* widget() override { return this; }
     void SetAuthorLine(const QString& line) override;
-    void SetStartDocument(const QString& document) override { m_startDocument = document; }
-    QString StartDocument() const override { return m_startDocument; }
-    bool IsReady() const override { return m_ready && !m_controller->IsBusy(); }
-
-    // WindowMessageReceiver: the controller answers; 0x402 and 0x403 act on this window's frame.
-    lintora::platform::LRESULT handleMessage(quint32 msg, lintora::platform::WPARAM wParam,
-                                             lintora::platform::LPARAM lParam) override;
 
     void FormCreate(bool startedByHelper);
-    void FormShow();
-    void FormClose();
+    void FormShow() override;
+    void FormClose() override;
     // The tool bar and the main menu follow the profile's ShowToolBar and ShowMainMenu.
     void applyFrameSettings();
     // The start page's card 5 pixels from the top, centred across.
@@ -86,20 +70,13 @@ public:
     QLabel* statusLabel(int panel) const { return m_statusPanels[panel]; }
 
 protected:
-    bool event(QEvent* e) override;
-    void showEvent(QShowEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
-    void changeEvent(QEvent* e) override;
 
 private:
     // ReadingWindow
     void SetDocumentCaption(const QString& caption) override;
     void ShowReadingArea() override;
     void SetButtonHints(bool) override {}
-    void MinimizeWindow() override { showMinimized(); }
-    QWidget* MessageBoxOwner() override { return this; }
 
     void buildMainMenu();
     void buildToolBar();
@@ -114,7 +91,6 @@ private:
     void storeProfileBounds();
 
     std::unique_ptr<Ui::TMFSLintora> m_ui;
-    std::unique_ptr<lintora::app::ReadingController> m_controller;
     QMenuBar* m_mainMenu = nullptr;
     QWidget* m_panel2 = nullptr;
     QToolBar* m_toolBar = nullptr;
@@ -128,7 +104,4 @@ private:
     lintora::platform::PlatformTimer* m_timerDinamika = nullptr;
     lintora::platform::PlatformTimer* m_timerFreeLibrary = nullptr;
     QString m_openDialogFolder;
-    QString m_startDocument;
-    bool m_ready = false;
-    bool m_closed = false;
 };

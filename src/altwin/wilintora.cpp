@@ -103,7 +103,7 @@ QRect visibleBounds(qint64 left, qint64 top, qint64 width, qint64 height)
 }
 
 TWILintora::TWILintora(QWidget* parent)
-    : QMainWindow(parent)
+    : ReadingFrame(parent)
 {
     setObjectName(QStringLiteral("WILintora"));
     setWindowTitle(QString::fromUtf8("Lintora - скорочтение документов Word и Internet Explorer"));
@@ -278,10 +278,6 @@ void TWILintora::applyProfile()
 
 void TWILintora::FormShow()
 {
-    struct ReadyOnExit {
-        bool& ready;
-        ~ReadyOnExit() { ready = true; }
-    } readyOnExit{m_ready};
     if (m_startDocument == QLatin1String(kHandedTextDocument))
         ReadHandedText();
     else if (!m_startDocument.isEmpty())
@@ -325,6 +321,10 @@ void TWILintora::cancelEndOfTextClose()
 
 lintora::platform::LRESULT TWILintora::handleMessage(quint32 msg, WPARAM wParam, LPARAM lParam)
 {
+    if (msg == WM_CLOSE) {
+        close();
+        return 0;
+    }
     if (msg != WM_SELECTTEXTINCLIPBOARD && msg != WM_FILENAMEINCLIPBOARD)
         return m_controller->handleMessage(msg, wParam, lParam);
     // A window on its way out does not take a text: the sender reads it in its own window.
@@ -411,25 +411,12 @@ void TWILintora::LqButton_1Click()
 
 void TWILintora::LqButton_8Click()
 {
-    m_controller->LqButton_8Click();
-    m_panel2->setVisible(m_video->Settings().Profiles[wpMini].ShowToolBar != 0);
-}
-
-void TWILintora::MinimizeWindow()
-{
-    showMinimized();
-}
-
-bool TWILintora::event(QEvent* e)
-{
-    if (deliverPostedMessage(e, *this))
-        return true;
-    return QMainWindow::event(e);
+    if (m_controller->ShowSettingsCommand())
+        m_panel2->setVisible(m_video->Settings().Profiles[wpMini].ShowToolBar != 0);
 }
 
 void TWILintora::showEvent(QShowEvent* e)
 {
-    QMainWindow::showEvent(e);
     // The profile holds the outer size; the frame is known only now.
     if (!m_sizeFitted) {
         m_sizeFitted = true;
@@ -437,8 +424,7 @@ void TWILintora::showEvent(QShowEvent* e)
         if (frame.width() > 0 || frame.height() > 0)
             resize((m_outerSize - frame).expandedTo(minimumSize()));
     }
-    if (!e->spontaneous() && !m_ready)
-        FormShow();
+    ReadingFrame::showEvent(e);
 }
 
 void TWILintora::closeEvent(QCloseEvent* e)
@@ -450,24 +436,5 @@ void TWILintora::closeEvent(QCloseEvent* e)
         m_timerClose->start();
         return;
     }
-    if (!m_closed) {
-        m_closed = true;
-        FormClose();
-    }
-    e->accept();
-    if (OnClosed)
-        OnClosed();
-}
-
-void TWILintora::keyPressEvent(QKeyEvent* e)
-{
-    if (!m_controller->FormKeyPress(e))
-        QMainWindow::keyPressEvent(e);
-}
-
-void TWILintora::changeEvent(QEvent* e)
-{
-    if (e->type() == QEvent::ActivationChange)
-        m_controller->SetWindowsFocuse(isActiveWindow());
-    QMainWindow::changeEvent(e);
+    ReadingFrame::closeEvent(e);
 }

@@ -1,9 +1,6 @@
 #pragma once
 
-#include "app/readingcontroller.h"
-#include "app/readingwindow.h"
-#include "app/startedwindow.h"
-#include "platform/windowmessage.h"
+#include "app/readingframe.h"
 
 #include <QMainWindow>
 
@@ -25,10 +22,7 @@ class OpenDialogDescription;
 // The small window of lintorap: reads the text it was handed, or a document the user opens, with
 // the shared reading controller (profile 2, no list of read texts, bookmarks or indicators), and
 // closes itself, fading out, when the text ends or when it is asked to close.
-class TWILintora : public QMainWindow,
-                   public lintora::platform::WindowMessageReceiver,
-                   public lintora::app::StartedWindow,
-                   public lintora::app::ReadingWindow {
+class TWILintora : public lintora::app::ReadingFrame<QMainWindow> {
     Q_OBJECT
 public:
     static constexpr int MinWidth = 370;
@@ -41,23 +35,18 @@ public:
     explicit TWILintora(QWidget* parent = nullptr);
     ~TWILintora() override;
 
-    lintora::app::ReadingController& Controller() { return *m_controller; }
-
     // StartedWindow
-    QWidget* widget() override { return this; }
     void SetAuthorLine(const QString&) override {}
-    void SetStartDocument(const QString& document) override { m_startDocument = document; }
-    QString StartDocument() const override { return m_startDocument; }
-    bool IsReady() const override { return m_ready && !m_controller->IsBusy(); }
 
-    // WindowMessageReceiver: 0x465 and 0x466 here, the rest through the controller.
+    // WindowMessageReceiver: 0x465 and 0x466 here, WM_CLOSE as the frame's close (the fade on the
+    // next tick), the rest through the controller.
     lintora::platform::LRESULT handleMessage(quint32 msg, lintora::platform::WPARAM wParam,
                                              lintora::platform::LPARAM lParam) override;
 
     void FormCreate();
-    void FormShow();
+    void FormShow() override;
     // Stores the status bar's visibility, profile 2's state and outer bounds and the whole record.
-    void FormClose();
+    void FormClose() override;
     // The handed-over text, and the document another program named (both into rbufer.txt).
     void ReadHandedText();
     bool OpenHandedDocument(const QString& Document);
@@ -85,19 +74,16 @@ public:
     void SetChosenFileForTests(const QString& file) { m_chosenForTests = file; }
 
 protected:
-    bool event(QEvent* e) override;
+    // The profile's outer size fitted once the frame is known, then the shared first show.
     void showEvent(QShowEvent* e) override;
+    // Deferred to TimerClose unless the close is to happen now; then the shared close.
     void closeEvent(QCloseEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
-    void changeEvent(QEvent* e) override;
 
 private:
     // ReadingWindow
     void SetDocumentCaption(const QString&) override {}
     void ShowReadingArea() override {}
     void SetButtonHints(bool) override {}
-    void MinimizeWindow() override;
-    QWidget* MessageBoxOwner() override { return this; }
 
     void buildToolBar();
     void buildPopupMenu();
@@ -105,7 +91,6 @@ private:
     // The end of the text armed the close: a new text calls it off.
     void cancelEndOfTextClose();
 
-    std::unique_ptr<lintora::app::ReadingController> m_controller;
     TVideoPanel* m_video = nullptr;
     QWidget* m_panel2 = nullptr;
     QToolBar* m_toolBar = nullptr;
@@ -115,14 +100,11 @@ private:
     QString m_openDialogFolder;
     lintora::platform::PlatformTimer* m_timerSS = nullptr;
     lintora::platform::PlatformTimer* m_timerClose = nullptr;
-    QString m_startDocument;
     QString m_chosenForTests;
     QList<int> m_fadeSteps;
     QSize m_outerSize; // the profile's size, frame included, fitted once the frame is known
     int m_alpha = 255;
-    bool m_ready = false;
     bool m_sizeFitted = false;
     bool m_closeNow = false;   // the next close is not deferred
     bool m_closeAsked = false; // the user or another program asked to close
-    bool m_closed = false;     // FormClose ran
 };

@@ -217,6 +217,8 @@ public:
     void LqButton_7Click();
     // The settings command; on OK the speed scale and the bars' hints follow the record.
     void LqButton_8Click();
+    // LqButton_8Click answering the dialog's outcome: true on OK.
+    bool ShowSettingsCommand();
     // The alignment items: which 1 horizontal, 0 vertical; value 0, 1, 2.
     void SetTextAlignment(int which, int value);
 

@@ -241,13 +241,19 @@ void ReadingController::LqButton_7Click()
 
 void ReadingController::LqButton_8Click()
 {
+    ShowSettingsCommand();
+}
+
+bool ReadingController::ShowSettingsCommand()
+{
     BusyGuard busy(*this);
     TVideoPanel* video = m_widgets.VideoPanel1;
     if (!m_launchers.settingsDialog(m_window.MessageBoxOwner(), m_widgets.ReadingPanel, video))
-        return;
+        return false;
     setScaleFromDelay();
     const TWindowProfile* profile = activeProfile(video->Settings());
     m_window.SetButtonHints(profile && profile->ShowHints != 0);
+    return true;
 }
 
 void ReadingController::SetTextAlignment(int which, int value)

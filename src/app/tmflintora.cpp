@@ -20,7 +20,6 @@
 #include "services/windows/upause.h"
 
 #include <QFileInfo>
-#include <QCloseEvent>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QScreen>
@@ -58,7 +57,7 @@ void setTextColor(QWidget* w, const QColor& color)
 }
 
 TMFLintora::TMFLintora(bool startedByHelper, QWidget* parent)
-    : QWidget(parent, Qt::Window | Qt::FramelessWindowHint)
+    : ReadingFrame(parent, Qt::Window | Qt::FramelessWindowHint)
     , m_ui(std::make_unique<Ui::TMFLintora>())
 {
     QFont font(QStringLiteral("MS Sans Serif"));
@@ -306,10 +305,6 @@ void TMFLintora::SetButtonHints(bool on)
 
 void TMFLintora::FormShow()
 {
-    struct ReadyOnExit {
-        bool& ready;
-        ~ReadyOnExit() { ready = true; }
-    } readyOnExit{m_ready};
     activateWindow();
     m_controller->OpenStartDocument(m_startDocument);
 }
@@ -322,11 +317,6 @@ void TMFLintora::FormClose()
 void TMFLintora::SetAuthorLine(const QString& line)
 {
     m_ui->Label1->setText(line);
-}
-
-lintora::platform::LRESULT TMFLintora::handleMessage(quint32 msg, WPARAM wParam, LPARAM lParam)
-{
-    return m_controller->handleMessage(msg, wParam, lParam);
 }
 
 void TMFLintora::Panel16Resize()
@@ -359,11 +349,6 @@ void TMFLintora::SetDocumentCaption(const QString& caption)
     m_ui->LCaption->setText(caption);
 }
 
-void TMFLintora::MinimizeWindow()
-{
-    showMinimized();
-}
-
 void TMFLintora::LCaptionMouseMove()
 {
     setTextColor(m_ui->LCaption, Qt::white);
@@ -374,31 +359,6 @@ void TMFLintora::TimerCaptionTimer()
 {
     m_timerCaption->stop();
     setTextColor(m_ui->LCaption, QColor(128, 128, 128));
-}
-
-bool TMFLintora::event(QEvent* e)
-{
-    if (deliverPostedMessage(e, *this))
-        return true;
-    return QWidget::event(e);
-}
-
-void TMFLintora::showEvent(QShowEvent* e)
-{
-    QWidget::showEvent(e);
-    if (!e->spontaneous() && !m_ready)
-        FormShow();
-}
-
-void TMFLintora::closeEvent(QCloseEvent* e)
-{
-    if (!m_closed) {
-        m_closed = true;
-        FormClose();
-    }
-    e->accept();
-    if (OnClosed)
-        OnClosed();
 }
 
 bool TMFLintora::eventFilter(QObject* watched, QEvent* e)

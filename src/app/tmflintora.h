@@ -1,11 +1,8 @@
 #pragma once
 
-#include "app/readingcontroller.h"
-#include "app/readingwindow.h"
-#include "app/startedwindow.h"
+#include "app/readingframe.h"
 #include "platform/tcolor.h"
 #include "platform/timer.h"
-#include "platform/windowmessage.h"
 
 #include <QWidget>
 
@@ -34,33 +31,20 @@ class OpenDialogDescription;
 // shown until a text is opened. Every engine part belongs to its ReadingController; the window
 // builds the widgets, binds them and keeps the margins and colours of the reading area in step
 // with the display settings.
-class TMFLintora : public QWidget,
-                   public lintora::platform::WindowMessageReceiver,
-                   public lintora::app::StartedWindow,
-                   public lintora::app::ReadingWindow {
+class TMFLintora : public lintora::app::ReadingFrame<QWidget> {
     Q_OBJECT
 public:
     // Creates the window and runs FormCreate (the splash window first unless startedByHelper).
     explicit TMFLintora(bool startedByHelper, QWidget* parent = nullptr);
     ~TMFLintora() override;
 
-    lintora::app::ReadingController& Controller() { return *m_controller; }
-
     // StartedWindow
-    QWidget* widget() override { return this; }
     void SetAuthorLine(const QString& line) override;
-    void SetStartDocument(const QString& document) override { m_startDocument = document; }
-    QString StartDocument() const override { return m_startDocument; }
-    bool IsReady() const override { return m_ready && !m_controller->IsBusy(); }
-
-    // WindowMessageReceiver: the controller answers.
-    lintora::platform::LRESULT handleMessage(quint32 msg, lintora::platform::WPARAM wParam,
-                                             lintora::platform::LPARAM lParam) override;
 
     // Handlers of the form and of its controls.
     void FormCreate(bool startedByHelper);
-    void FormShow();
-    void FormClose();
+    void FormShow() override;
+    void FormClose() override;
     void Panel16Resize();
     void SpeedButton12Click();
     // The open command (LqButton_1, N14, SpeedButton8).
@@ -90,20 +74,13 @@ public:
     QMenu* popup(const char* name) const;
 
 protected:
-    bool event(QEvent* e) override;
-    void showEvent(QShowEvent* e) override;
-    void closeEvent(QCloseEvent* e) override;
     bool eventFilter(QObject* watched, QEvent* e) override;
-    void keyPressEvent(QKeyEvent* e) override;
-    void changeEvent(QEvent* e) override;
 
 private:
     // ReadingWindow
     void SetDocumentCaption(const QString& caption) override;
     void ShowReadingArea() override;
     void SetButtonHints(bool on) override;
-    void MinimizeWindow() override;
-    QWidget* MessageBoxOwner() override { return this; }
 
     void bindCommands();
     void buildEngineWidgets();
@@ -117,7 +94,6 @@ private:
     void bindTrainer();
 
     std::unique_ptr<Ui::TMFLintora> m_ui;
-    std::unique_ptr<lintora::app::ReadingController> m_controller;
     lintora::services::OpenDialogDescription* m_openDialog = nullptr;
     QString m_openDialogFolder;
     TImageList* m_imageList1 = nullptr;
@@ -127,7 +103,4 @@ private:
     lintora::platform::PlatformTimer* m_timerCaption = nullptr;
     lintora::platform::PlatformTimer* m_timerFreeLibrary = nullptr;
     lintora::app::ReadingArea* m_readingArea = nullptr;
-    QString m_startDocument;
-    bool m_ready = false;
-    bool m_closed = false;
 };

@@ -9,7 +9,6 @@
 #include "engine/indicators/panelshowspeed.h"
 #include "platform/timer.h"
 
-#include <QKeyEvent>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QToolButton>
@@ -196,17 +195,4 @@ void TMFLintora::PopupLeftPanelPopup()
 {
     menuItem("CHShowSpeed")->setChecked(!m_controller->Widgets().PanelShowSpeed1->isHidden());
     menuItem("CHLoPanel")->setChecked(!m_ui->LoPanel->isHidden());
-}
-
-void TMFLintora::keyPressEvent(QKeyEvent* e)
-{
-    if (!m_controller->FormKeyPress(e))
-        QWidget::keyPressEvent(e);
-}
-
-void TMFLintora::changeEvent(QEvent* e)
-{
-    if (e->type() == QEvent::ActivationChange)
-        m_controller->SetWindowsFocuse(isActiveWindow());
-    QWidget::changeEvent(e);
 }

@@ -10,6 +10,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 #include <QImage>
 #include <QProcess>
@@ -19,7 +20,10 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
 #include <csignal>
+#include <functional>
 #include <memory>
 
 using namespace lintora::test;
@@ -126,6 +130,14 @@ QRect xwininfoBounds(const QString& window)
     return QRect(number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"), number("Height"));
 }
 
+// Setup's close: WM_CLOSE (wParam 1000) to the copy's application window; true when the message
+// went through and the process then ended normally with 0.
+bool closeLikeSetup(const AppWindowRef& copy, QProcess& process)
+{
+    return sendMessage(copy, WindowTarget::Application, WM_CLOSE, 1000, 0).has_value() && process.waitForFinished(20000)
+        && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+}
+
 bool haveTools(std::initializer_list<const char*> tools)
 {
     for (const char* tool : tools)
@@ -206,9 +218,7 @@ TEST(LintoraPRun, ASecondCopyHandsItsWordToTheRunningOneAndShowsNoWindow)
     EXPECT_TRUE(readBytes(buffer).contains("Named words.")) << readBytes(buffer).toStdString();
 
     // Setup's close: at once, the settings written.
-    EXPECT_TRUE(sendMessage(*running, WindowTarget::Application, WM_CLOSE, 1000, 0).has_value());
-    EXPECT_TRUE(first->waitForFinished(20000));
-    EXPECT_EQ(first->exitCode(), 0);
+    EXPECT_TRUE(closeLikeSetup(*running, *first));
     EXPECT_EQ(readBytes(data.file(QStringLiteral("ssread.dat"))).size(), 56704);
 }
 
@@ -238,8 +248,7 @@ TEST(LintoraPRun, ASecondCopyWhoseRunningCopyDiesBeforeAnsweringReadsTheTextItse
     while (countLintoraPWindows() == 0 && shown.elapsed() < 10000)
         QThread::msleep(50);
     EXPECT_EQ(countLintoraPWindows(), 1);
-    EXPECT_TRUE(sendMessage(*own, WindowTarget::Application, WM_CLOSE, 1000, 0).has_value());
-    EXPECT_TRUE(second->waitForFinished(20000));
+    EXPECT_TRUE(closeLikeSetup(*own, *second));
 }
 
 TEST(LintoraPScreen, WithoutSettingsTheWindowIsSmallAtTheCornerAndKeepsItsPlace)
@@ -258,8 +267,7 @@ TEST(LintoraPScreen, WithoutSettingsTheWindowIsSmallAtTheCornerAndKeepsItsPlace)
                                                QStringLiteral("60")}).isEmpty());
     QThread::msleep(300);
     const QRect moved = xwininfoBounds(window);
-    EXPECT_TRUE(sendMessage(*copy, WindowTarget::Application, WM_CLOSE, 1000, 0).has_value());
-    ASSERT_TRUE(p->waitForFinished(20000));
+    ASSERT_TRUE(closeLikeSetup(*copy, *p));
     const QByteArray settings = readBytes(data.file(QStringLiteral("ssread.dat")));
     ASSERT_EQ(settings.size(), 56704);
     EXPECT_EQ(QRect(intAt(settings, 28452, 4), intAt(settings, 28448, 4), intAt(settings, 28456, 4),
@@ -311,8 +319,7 @@ TEST(LintoraPScreen, TheToolBarShowsItsFiveCaptionedButtonsOverTheWhiteDisplay)
     };
     EXPECT_LT(whiteShare(QRect(bounds.left() + 5, bounds.top() + 5, 300, 60)), 0.5);
     EXPECT_GT(whiteShare(QRect(bounds.left() + 5, bounds.top() + 90, bounds.width() - 10, bounds.height() - 100)), 0.7);
-    EXPECT_TRUE(sendMessage(*copy, WindowTarget::Application, WM_CLOSE, 1000, 0).has_value());
-    ASSERT_TRUE(p->waitForFinished(20000));
+    ASSERT_TRUE(closeLikeSetup(*copy, *p));
 }
 
 TEST(LintoraPScreen, RealKeysKeepTheDelayWithinItsRangeOnARussianLayoutToo)
@@ -353,8 +360,7 @@ TEST(LintoraPScreen, RealKeysKeepTheDelayWithinItsRangeOnARussianLayoutToo)
         QStringList args = {QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("5")};
         run(QStringLiteral("xdotool"), args + c.keys);
         QThread::msleep(300);
-        EXPECT_TRUE(sendMessage(*copy, WindowTarget::Application, WM_CLOSE, 1000, 0).has_value());
-        ASSERT_TRUE(p->waitForFinished(20000));
+        ASSERT_TRUE(closeLikeSetup(*copy, *p));
         EXPECT_EQ(intAt(readBytes(data.file(QStringLiteral("ssread.dat"))), 100, 4), c.expected);
     }
     run(QStringLiteral("setxkbmap"), {QStringLiteral("us")});
@@ -364,15 +370,11 @@ TEST(LintoraPRun, ACopyThatRefusesOrAnotherProgramOfTheMutexLeavesTheTextToTheNe
 {
     struct Case {
         const char* name;
-        QStringList receiverArgs; // the program already running
-        bool messaged;            // it got the text's message (and refused it)
+        bool lintoras; // a real lintoras runs; otherwise a stand-in of a closing lintorap
     };
-    const QString mutex = QStringLiteral("MutexLintora");
     const Case cases[] = {
-        {"a lintorap that is closing", {QStringLiteral("--mutex"), mutex, QStringLiteral("--title"),
-                                        QString::fromUtf8(lintora::altwin::lintorapTitle()), QStringLiteral("--answer"),
-                                        QStringLiteral("1")}, true},
-        {"another program holding the mutex", {QStringLiteral("--mutex"), mutex}, false},
+        {"a lintorap that is closing", false},
+        {"lintoras alone", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -380,17 +382,153 @@ TEST(LintoraPRun, ACopyThatRefusesOrAnotherProgramOfTheMutexLeavesTheTextToTheNe
         const QByteArray handed = "The text of the new copy.\r\n" + longText();
         const QString handOver = put(QDir(data.root()).filePath(QStringLiteral("lqzbufer.txt")), handed);
         ASSERT_TRUE(setHandOverFile(handOver));
-        ToolProcess receiver(kReceiver, c.receiverArgs);
-        ASSERT_FALSE(receiver.waitForLine(QStringLiteral("ready")).isEmpty());
+        std::unique_ptr<ToolProcess> receiver;
+        std::unique_ptr<QProcess> lintoras;
+        std::optional<AppWindowRef> other;
+        if (c.lintoras) {
+            put(data.file(QStringLiteral("rbufer.txt")), QByteArray("What lintoras reads.\r\n"));
+            lintoras = std::make_unique<QProcess>();
+            lintoras->setProcessEnvironment(windowEnvironment());
+            lintoras->start(QStringLiteral(LINTORAS_PROGRAM), {QStringLiteral("TempTextInFile")});
+            ASSERT_TRUE(lintoras->waitForStarted(10000));
+            other = waitForRunningCopy(lintoras->processId());
+            ASSERT_TRUE(other.has_value());
+        } else {
+            receiver = std::make_unique<ToolProcess>(
+                kReceiver, QStringList{QStringLiteral("--mutex"), QStringLiteral("MutexLintora"), QStringLiteral("--title"),
+                                       QString::fromUtf8(lintora::altwin::lintorapTitle()), QStringLiteral("--answer"),
+                                       QStringLiteral("1")});
+            ASSERT_FALSE(receiver->waitForLine(QStringLiteral("ready")).isEmpty());
+        }
         auto p = startLintoraP({QStringLiteral("SelectTextInClipboard")});
         const auto own = waitForLintoraP(p->processId());
         ASSERT_TRUE(own.has_value()) << "the new copy did not go on as the first";
+        EXPECT_FALSE(visibleWindowOf(p->processId()).isEmpty());
         EXPECT_TRUE(waitForBytes(data.file(QStringLiteral("rbufer.txt")), handed + "\r\n"));
-        receiver.waitForLine(QStringLiteral("message"), c.messaged ? 5000 : 300);
-        EXPECT_EQ(receiver.lines().contains(QStringLiteral("message 0x465 1000 0")), c.messaged)
-            << receiver.lines().join(QLatin1Char('|')).toStdString();
-        EXPECT_TRUE(sendMessage(*own, WindowTarget::Application, WM_CLOSE, 1000, 0).has_value());
-        EXPECT_TRUE(p->waitForFinished(20000));
-        EXPECT_EQ(p->exitCode(), 0);
+        if (receiver) {
+            // The closing copy got the text's message and refused it.
+            EXPECT_FALSE(receiver->waitForLine(QStringLiteral("message 0x465 1000 0"), 5000).isEmpty())
+                << receiver->lines().join(QLatin1Char('|')).toStdString();
+        }
+        EXPECT_TRUE(closeLikeSetup(*own, *p));
+        if (lintoras) {
+            EXPECT_EQ(lintoras->state(), QProcess::Running);
+            EXPECT_TRUE(closeLikeSetup(*other, *lintoras));
+        }
     }
+}
+
+TEST(LintoraPRun, SetupsCloseEndsAtOnceWithoutTheFadeAndACloseOfTheWindowFades)
+{
+    if (!haveTools({"xprop", "xdotool"}))
+        GTEST_SKIP() << "xprop and xdotool are needed";
+    struct Case {
+        const char* name;
+        WindowTarget target;
+        bool fades;
+    };
+    const Case cases[] = {
+        {"WM_CLOSE to the application window", WindowTarget::Application, false},
+        {"WM_CLOSE to the main window", WindowTarget::MainWindow, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OwnDataFolder data;
+        put(data.file(QStringLiteral("rbufer.txt")), longText());
+        auto p = startLintoraP({QStringLiteral("TempTextInFile")});
+        const auto copy = waitForLintoraP(p->processId());
+        ASSERT_TRUE(copy.has_value());
+        const QString window = visibleWindowOf(p->processId());
+        ASSERT_FALSE(window.isEmpty());
+        // Every change of the window's opacity, as the X server reports it.
+        ToolProcess spy(QStringLiteral("xprop"),
+                        {QStringLiteral("-spy"), QStringLiteral("-id"), window, QStringLiteral("_NET_WM_WINDOW_OPACITY")},
+                        windowEnvironment());
+        ASSERT_FALSE(spy.waitForLine(QStringLiteral("_NET_WM_WINDOW_OPACITY")).isEmpty());
+        EXPECT_TRUE(sendMessage(*copy, c.target, WM_CLOSE, 1000, 0).has_value());
+        ASSERT_TRUE(p->waitForFinished(20000));
+        EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p->exitCode(), 0);
+        // What the server reported has reached the spy once it ended with the window.
+        spy.waitForFinished(5000);
+        EXPECT_EQ(spy.lines().size() > 1, c.fades) << spy.lines().join(QLatin1Char('|')).toStdString();
+        const QByteArray settings = readBytes(data.file(QStringLiteral("ssread.dat")));
+        ASSERT_EQ(settings.size(), 56704);
+        EXPECT_EQ(intAt(settings, 188, 4), 2);
+    }
+}
+
+TEST(LintoraPRun, AHandOverFileThatHoldsNoTextEndsTheRunByItself)
+{
+    enum class HandOver { Empty, Missing, Folder, Fifo };
+    const struct {
+        const char* name;
+        HandOver kind;
+    } cases[] = {{"empty", HandOver::Empty}, {"missing", HandOver::Missing}, {"a folder", HandOver::Folder},
+                 {"a FIFO", HandOver::Fifo}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        OwnDataFolder data;
+        const QString handOver = QDir(data.root()).filePath(QStringLiteral("lqzbufer.txt"));
+        ASSERT_TRUE(setHandOverFile(handOver));
+        if (c.kind == HandOver::Empty) {
+            put(handOver, QByteArray());
+        } else if (c.kind == HandOver::Folder) {
+            ASSERT_TRUE(QDir().mkpath(handOver));
+        } else if (c.kind == HandOver::Fifo) {
+            ASSERT_EQ(::mkfifo(QFile::encodeName(handOver).constData(), 0600), 0);
+        }
+        auto p = startLintoraP({QStringLiteral("SelectTextInClipboard")});
+        ASSERT_TRUE(p->waitForFinished(30000)) << "it hung";
+        EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p->exitCode(), 0);
+        EXPECT_EQ(readBytes(data.file(QStringLiteral("rbufer.txt"))), QByteArray("\r\n"));
+        EXPECT_EQ(readBytes(data.file(QStringLiteral("ssread.dat"))).size(), 56704);
+    }
+}
+
+TEST(LintoraPRun, AHandOverNamingAFifoGivesAMessageAndTheWindowStays)
+{
+    if (!haveTools({"xdotool"}))
+        GTEST_SKIP() << "xdotool is needed";
+    OwnDataFolder data;
+    const QString fifo = QDir(data.root()).filePath(QStringLiteral("named.txt"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    ASSERT_TRUE(setHandOverFile(put(QDir(data.root()).filePath(QStringLiteral("lqzbufer.txt")), fifo.toUtf8())));
+    auto p = startLintoraP({QStringLiteral("FileNameInClipboard")});
+    // The visible windows of the copy by name: the message box comes first, the main window
+    // (whose title begins with "Lintora") once it is answered.
+    const auto windows = [&p] {
+        QStringList names;
+        for (const QString& id : run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                                 QStringLiteral("--pid"), QString::number(p->processId())})
+                                     .split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            names << id + QLatin1Char(' ') + run(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), id});
+        return names;
+    };
+    const auto waitForWindows = [&windows](const std::function<bool(const QStringList&)>& done) {
+        QElapsedTimer waited;
+        waited.start();
+        QStringList seen = windows();
+        while (!done(seen) && waited.elapsed() < 20000) {
+            QThread::msleep(100);
+            seen = windows();
+        }
+        return seen;
+    };
+    const auto isMain = [](const QString& w) { return w.section(QLatin1Char(' '), 1).startsWith(QStringLiteral("Lintora")); };
+    QStringList seen = waitForWindows([&](const QStringList& w) { return !w.isEmpty(); });
+    ASSERT_EQ(seen.size(), 1);
+    ASSERT_FALSE(isMain(seen.constFirst())) << "no message box: " << seen.join(QLatin1Char('|')).toStdString();
+    run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), seen.constFirst().section(QLatin1Char(' '), 0, 0)});
+    run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
+    // OK on the box: the window stays without a text, and closes when asked.
+    seen = waitForWindows([&](const QStringList& w) { return w.size() == 1 && isMain(w.constFirst()); });
+    ASSERT_EQ(seen.size(), 1);
+    EXPECT_TRUE(isMain(seen.constFirst())) << seen.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(p->state(), QProcess::Running);
+    EXPECT_FALSE(QFileInfo::exists(data.file(QStringLiteral("rbufer.txt"))));
+    const auto copy = waitForLintoraP(p->processId());
+    ASSERT_TRUE(copy.has_value());
+    EXPECT_TRUE(closeLikeSetup(*copy, *p));
 }

@@ -3,19 +3,31 @@
 #include "apptestkit.h"
 #include "readingtestkit.h"
 #include "testutil.h"
+#include "../engine/display/videopanel_testkit.h"
 
 #include "altwin/wilintora.h"
 #include "app/startword.h"
 #include "engine/display/videopanel.h"
 #include "platform/codepage.h"
+#include "services/conversion/textfiles.h"
+#include "services/storage/fontpack.h"
+#include "services/storage/readsys.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QStatusBar>
+#include <QToolButton>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+#include <cstring>
+#include <functional>
 
 using namespace lintora::app;
 using namespace lintora::test;
@@ -41,13 +53,17 @@ struct LintoraP {
     QByteArray file(const char* name) const { return readBytes(data.file(QString::fromLatin1(name))); }
     bool exists(const char* name) const { return QFileInfo::exists(data.file(QString::fromLatin1(name))); }
 
-    // A window shown with a start document; its close is counted.
-    std::unique_ptr<TWILintora> show(const QString& start, int* closes = nullptr) const
+    // A window shown with a start document; its close is counted. beforeShow runs on the window
+    // made but not yet shown.
+    std::unique_ptr<TWILintora> show(const QString& start, int* closes = nullptr,
+                                     const std::function<void(TWILintora&)>& beforeShow = {}) const
     {
         auto w = std::make_unique<TWILintora>();
         w->SetStartDocument(start);
         if (closes)
             w->OnClosed = [closes] { ++*closes; };
+        if (beforeShow)
+            beforeShow(*w);
         w->show();
         return w;
     }
@@ -121,23 +137,49 @@ TEST(LintoraPClose, TheApplicationWindowsCloseEndsAtOnceWithoutTheFade)
 
 TEST(LintoraPClose, TheEndOfTheTextClosesTheWindowAfterShowingItsMessage)
 {
+    enum class HandOver { Bytes, Missing, Folder, Fifo };
     struct Case {
         const char* name;
-        QByteArray handed;
+        HandOver kind;
+        QByteArray handed; // what the buffer gets before its CR LF
     };
     const Case cases[] = {
-        {"a short text", kTest},
-        {"an empty hand-over file", QByteArray()},
+        {"a short text", HandOver::Bytes, kTest},
+        {"an empty hand-over file", HandOver::Bytes, QByteArray()},
+        {"a missing hand-over file", HandOver::Missing, QByteArray()},
+        {"a folder for the hand-over file", HandOver::Folder, QByteArray()},
+        // Read without waiting for a writer that never comes.
+        {"a FIFO for the hand-over file", HandOver::Fifo, QByteArray()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         LintoraP p;
-        p.handOverBytes(c.handed);
+        switch (c.kind) {
+        case HandOver::Bytes: p.handOverBytes(c.handed); break;
+        case HandOver::Missing: break;
+        case HandOver::Folder: ASSERT_TRUE(QDir().mkpath(p.handOver)); break;
+        case HandOver::Fifo: ASSERT_EQ(::mkfifo(QFile::encodeName(p.handOver).constData(), 0600), 0); break;
+        }
         int closes = 0;
-        auto w = p.show(QString::fromLatin1(kHandedTextDocument), &closes);
+        // When the end arms the close, the display shows the end message and stands still.
+        int ends = 0;
+        bool endShown = false;
+        auto w = p.show(QString::fromLatin1(kHandedTextDocument), &closes, [&](TWILintora& window) {
+            ReadingController& controller = window.Controller();
+            const auto armClose = controller.OnTextEnded;
+            controller.OnTextEnded = [&, armClose] {
+                TVideoPanel& video = *controller.Widgets().VideoPanel1;
+                ++ends;
+                endShown = TVideoPanelProbe::showingText(video) && !video.TimeTest();
+                armClose();
+            };
+        });
         ASSERT_TRUE(waitUntil([&] { return closes > 0; }, 20000));
+        EXPECT_EQ(ends, 1);
+        EXPECT_TRUE(endShown);
         EXPECT_EQ(p.file("rbufer.txt"), c.handed + "\r\n");
         EXPECT_EQ(w->FadeSteps().last(), 0);
+        EXPECT_TRUE(p.boxes.boxes().isEmpty()) << p.boxes.boxes().join(QLatin1Char('|')).toStdString();
     }
 }
 
@@ -295,33 +337,48 @@ TEST(LintoraPKeys, SpeedKeysStayWithinTheirRangeAndJumpsWithinTheText)
 
 TEST(LintoraPProfile, TheWindowOpensWhereItCanBeSeenWhateverTheRecordSays)
 {
+    enum class Record { None, Bytes, Profile, GarbageProfile };
     struct Case {
         const char* name;
-        int fileSize; // -1: a record with the profile below
+        Record record;
+        int fileSize; // Record::Bytes: a file of that many zero bytes
         qint32 top, left, width, height;
         QRect expected; // the outer bounds; a null size: the minimum; empty: only kept visible
+        bool toolBar;
     };
     const Case cases[] = {
-        {"no settings file", 0, 0, 0, 0, 0, QRect(0, 0, 0, 0)},
-        {"a file one byte too long", 56705, 0, 0, 0, 0, QRect(0, 0, 0, 0)},
-        {"a stored place", -1, 40, 30, 500, 300, QRect(30, 40, 500, 300)},
-        {"garbage", -1, -2000000000, 2000000000, -5, 2147483647, QRect(-1, -1, 0, 0)},
+        {"no settings file", Record::None, 0, 0, 0, 0, 0, QRect(0, 0, 0, 0), false},
+        {"an empty settings file", Record::Bytes, 0, 0, 0, 0, 0, QRect(0, 0, 0, 0), false},
+        {"a file one byte too long", Record::Bytes, 56705, 0, 0, 0, 0, QRect(0, 0, 0, 0), false},
+        {"a stored place", Record::Profile, 0, 40, 30, 500, 300, QRect(30, 40, 500, 300), false},
+        {"garbage bounds", Record::Profile, 0, -2000000000, 2000000000, -5, 2147483647, QRect(-1, -1, 0, 0), false},
+        // Every byte of the profile 0xFF: state -1 keeps the design state, StayOnTop 255 is not 1,
+        // ShowToolBar 255 is true.
+        {"a profile of 0xFF bytes", Record::GarbageProfile, 0, 0, 0, 0, 0, QRect(-1, -1, 0, 0), true},
     };
+    // A file of lintora's that this window never writes.
+    const QByteArray history("lintora's list of read texts");
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         LintoraP p;
         const QString path = p.data.file(QStringLiteral("ssread.dat"));
-        if (c.fileSize > 0) {
-            writeBytes(path, QByteArray(c.fileSize, '\0'));
-        } else if (c.fileSize < 0) {
-            TDisplaySettings s = zeroSettings();
-            s.Profiles[wpMini] = {};
-            s.Profiles[wpMini].Top = c.top;
-            s.Profiles[wpMini].Left = c.left;
-            s.Profiles[wpMini].Width = c.width;
-            s.Profiles[wpMini].Height = c.height;
-            writeBytes(path, settingsBytes(s));
+        put(p.data.file(QStringLiteral("PropertyText.dat")), history);
+        TDisplaySettings s = zeroSettings();
+        s.Delay = 7;
+        std::memset(&s.Profiles[wpMini], c.record == Record::GarbageProfile ? 0xFF : 0, sizeof s.Profiles[wpMini]);
+        s.Profiles[wpMini].Top = c.top;
+        s.Profiles[wpMini].Left = c.left;
+        s.Profiles[wpMini].Width = c.width;
+        s.Profiles[wpMini].Height = c.height;
+        if (c.record == Record::GarbageProfile) {
+            TWindowProfile& g = s.Profiles[wpMini];
+            g.Top = g.Left = g.Width = g.Height = g.WindowState = -1;
         }
+        const QByteArray stored = settingsBytes(s);
+        if (c.record == Record::Bytes)
+            writeBytes(path, QByteArray(c.fileSize, '\0'));
+        else if (c.record != Record::None)
+            writeBytes(path, stored);
         auto w = p.show(QString());
         ASSERT_TRUE(waitUntil([&] { return w->IsReady(); }));
         const QRect g = w->frameGeometry();
@@ -336,9 +393,214 @@ TEST(LintoraPProfile, TheWindowOpensWhereItCanBeSeenWhateverTheRecordSays)
             EXPECT_GE(g.left(), 0);
             EXPECT_GE(g.top(), 0);
         }
-        EXPECT_TRUE(w->ToolBarPanel()->isHidden());
+        EXPECT_TRUE(w->isVisible());
+        EXPECT_FALSE(w->isMinimized());
+        EXPECT_EQ(w->ToolBarPanel()->isHidden(), !c.toolBar);
         EXPECT_TRUE(w->StatusBar()->isHidden());
         EXPECT_FALSE(w->windowFlags() & Qt::WindowStaysOnTopHint);
         w->CloseNow();
+        // A good record keeps every byte but those the run writes: the status bar's flag, the
+        // profile number (2) and profile 2's bounds and state.
+        const QByteArray saved = p.file("ssread.dat");
+        ASSERT_EQ(saved.size(), 56704);
+        EXPECT_EQ(intAt(saved, 188, 4), 2);
+        if (c.record == Record::Profile || c.record == Record::GarbageProfile) {
+            const auto kept = [](const QByteArray& b) {
+                return b.left(2) + b.mid(3, 188 - 3) + b.mid(192, kProfile2 - 192) + b.mid(kProfile2 + 20);
+            };
+            EXPECT_TRUE(kept(saved) == kept(stored));
+        }
+        EXPECT_EQ(p.file("PropertyText.dat"), history);
+    }
+}
+
+// The tool bar's and the popup menu's commands on a window reading a long text.
+struct LintoraPCommandsWindow {
+    LintoraP p;
+    std::unique_ptr<TWILintora> w;
+
+    LintoraPCommandsWindow()
+    {
+        p.handOverBytes(longText());
+        w = p.show(QString::fromLatin1(kHandedTextDocument));
+    }
+    TDisplaySettings& settings() { return w->Controller().Widgets().VideoPanel1->Settings(); }
+    QAction* item(const char* name) const { return w->PopupVideoPanel()->findChild<QAction*>(QString::fromLatin1(name)); }
+    void click(const char* button) const { w->Button(button)->click(); }
+};
+
+TEST(LintoraPCommands, TheFontCommandsWriteTheRecordsFontAndColourOnlyOnOk)
+{
+    struct Case {
+        const char* name;
+        std::function<void(LintoraPCommandsWindow&)> run;
+    };
+    const Case cases[] = {
+        {"the tool button", [](LintoraPCommandsWindow& t) { t.click("LqButton_7"); }},
+        {"the popup item", [](LintoraPCommandsWindow& t) { t.item("N3")->trigger(); }},
+    };
+    for (const Case& c : cases) {
+        for (const bool ok : {false, true}) {
+            SCOPED_TRACE(std::string(c.name) + (ok ? ", OK" : ", cancelled"));
+            LintoraPCommandsWindow t;
+            ASSERT_TRUE(waitUntil([&] { return t.w->IsReady(); }));
+            TDisplaySettings& s = t.settings();
+            s.ColorText = 0x123456;
+            s.Font.lfHeight = -20;
+            const QByteArray before = settingsBytes(s);
+            TFontSpec offered;
+            int calls = 0;
+            t.w->Controller().Launchers().fontDialog = [&](QWidget* owner, TFontSpec& font) {
+                ++calls;
+                EXPECT_EQ(owner, t.w.get());
+                offered = font;
+                chooseTestFont(font);
+                return ok;
+            };
+            c.run(t);
+            EXPECT_EQ(calls, 1);
+            EXPECT_EQ(offered.color, TColor(0x123456));
+            EXPECT_EQ(offered.height, -20);
+            const QByteArray after = settingsBytes(s);
+            if (!ok) {
+                EXPECT_TRUE(after == before);
+                continue;
+            }
+            EXPECT_EQ(s.Font.lfHeight, -30);
+            EXPECT_EQ(s.Font.lfCharSet, 177);
+            EXPECT_STREQ(s.Font.lfFaceName, "DejaVu Serif");
+            EXPECT_EQ(s.ColorText, TColor(0x00FF00));
+            // Only the 60-byte font and the colour after it change.
+            EXPECT_TRUE(after.left(32) + after.mid(96) == before.left(32) + before.mid(96));
+        }
+    }
+}
+
+TEST(LintoraPCommands, TheSettingsCommandsShowTheToolBarAsProfile2Says)
+{
+    struct Case {
+        const char* name;
+        const char* control; // a tool button, or else the popup item N1
+        bool ok;
+        uint8_t showToolBar;
+        bool shownBefore;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"the tool button, OK with the tool bar on", "LqButton_8", true, 1, false, true},
+        {"the popup item, OK with the tool bar on", nullptr, true, 1, false, true},
+        {"the popup item, OK with the tool bar off", nullptr, true, 0, true, false},
+        {"the tool button, cancelled", "LqButton_8", false, 0, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        LintoraPCommandsWindow t;
+        ASSERT_TRUE(waitUntil([&] { return t.w->IsReady(); }));
+        t.w->ToolBarPanel()->setVisible(c.shownBefore);
+        QWidget* readingPanel = nullptr;
+        TVideoPanel* display = nullptr;
+        t.w->Controller().Launchers().settingsDialog = [&](QWidget*, QWidget* panel, TVideoPanel* video) {
+            readingPanel = panel;
+            display = video;
+            video->Settings().Profiles[wpMini].ShowToolBar = c.showToolBar;
+            // What the dialog posts when its "Индикаторы в строке состояния" changes.
+            video->Settings().StatusIndicators = 1;
+            lintora::platform::postWindowMessage(t.w.get(), WM_APPLYSPEEDINDICATOR, 0, 0);
+            lintora::platform::postWindowMessage(t.w.get(), WM_APPLYSTATUSBAR, 0, 0);
+            return c.ok;
+        };
+        if (c.control)
+            t.click(c.control);
+        else
+            t.item("N1")->trigger();
+        EXPECT_EQ(display, t.w->Controller().Widgets().VideoPanel1);
+        EXPECT_EQ(readingPanel, t.w->Controller().Widgets().VideoPanel1);
+        EXPECT_EQ(t.w->ToolBarPanel()->isHidden(), !c.shown);
+        // 0x403 shows the (empty) status bar at once; 0x402 does nothing here.
+        ASSERT_TRUE(waitUntil([&] { return !t.w->StatusBar()->isHidden(); }));
+        t.w->CloseNow();
+    }
+}
+
+TEST(LintoraPCommands, TheAlignmentItemsSetTheirByteOnly)
+{
+    const struct {
+        const char* item;
+        uint16_t expected;
+    } cases[] = {{"N7", 0x0011}, {"N8", 0x0111}, {"N9", 0x0211}, {"N10", 0x1100}, {"N11", 0x1101}, {"N12", 0x1102}};
+    LintoraPCommandsWindow t;
+    ASSERT_TRUE(waitUntil([&] { return t.w->IsReady(); }));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.item);
+        t.settings().Alignment = 0x1111;
+        t.item(c.item)->trigger();
+        EXPECT_EQ(t.settings().Alignment, c.expected);
+    }
+    t.w->CloseNow();
+    EXPECT_EQ(intAt(t.p.file("ssread.dat"), 0, 2), 0x1102);
+}
+
+TEST(LintoraPCommands, ThePauseButtonStopsAndStartsAndItsTimerFollows)
+{
+    LintoraPCommandsWindow t;
+    ASSERT_TRUE(waitUntil([&] { return t.w->IsReady(); }));
+    TVideoPanel* video = t.w->Controller().Widgets().VideoPanel1;
+    QToolButton* pause = t.w->Button("ToolButtonSS");
+    ASSERT_TRUE(t.w->Controller().ReadTextFile1().TimerIndicatorEnabled());
+    t.w->TimerSSTimer();
+    EXPECT_EQ(pause->text(), QString::fromUtf8("Пауза"));
+    const qint64 pauseImage = pause->icon().cacheKey();
+
+    t.click("ToolButtonSS");
+    EXPECT_FALSE(video->TimeTest());
+    EXPECT_FALSE(t.w->Controller().ReadTextFile1().TimerIndicatorEnabled());
+    t.w->TimerSSTimer();
+    EXPECT_EQ(pause->text(), QString::fromUtf8("Читать"));
+    EXPECT_NE(pause->icon().cacheKey(), pauseImage);
+
+    t.click("ToolButtonSS");
+    EXPECT_TRUE(video->TimeTest());
+    // The timer runs by itself every 500 ms.
+    EXPECT_TRUE(waitUntil([&] { return pause->text() == QString::fromUtf8("Пауза"); }));
+    t.w->CloseNow();
+}
+
+TEST(LintoraPBadInput, AHandOverNamingNoOrdinaryFileIsRefusedWithAMessage)
+{
+    enum class Named { Missing, Folder, Fifo };
+    const struct {
+        const char* name;
+        Named kind;
+    } cases[] = {{"a missing file", Named::Missing}, {"a folder", Named::Folder}, {"a FIFO", Named::Fifo}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LintoraP p;
+        const QString named = QDir(p.data.root()).filePath(QStringLiteral("named.txt"));
+        if (c.kind == Named::Folder) {
+            ASSERT_TRUE(QDir().mkpath(named));
+        } else if (c.kind == Named::Fifo) {
+            ASSERT_EQ(::mkfifo(QFile::encodeName(named).constData(), 0600), 0);
+        }
+        p.handOverBytes(named.toUtf8());
+        // As the program body starts it for "FileNameInClipboard".
+        int closes = 0;
+        auto w = p.show(ReadHandedFileName(), &closes);
+        ASSERT_TRUE(waitUntil([&] { return w->IsReady(); }));
+        EXPECT_EQ(p.boxes.boxes().size(), 1);
+        EXPECT_FALSE(w->Controller().ReadTextFile1().OpenedFile());
+        EXPECT_FALSE(p.exists("rbufer.txt"));
+        EXPECT_FALSE(w->TimerCloseEnabled());
+
+        // While a text is read, message 0x466 naming it: refused, the text stays.
+        p.handOverBytes(longText());
+        EXPECT_EQ(w->handleMessage(WM_SELECTTEXTINCLIPBOARD, kHandOverWParam, 0), 0);
+        p.handOverBytes(named.toUtf8());
+        EXPECT_EQ(w->handleMessage(WM_FILENAMEINCLIPBOARD, kHandOverWParam, 0), 0);
+        EXPECT_EQ(p.boxes.boxes().size(), 2);
+        EXPECT_EQ(w->Controller().ReadTextFile1().FileNameDoc(), GetClipboardDocName());
+        EXPECT_TRUE(w->Controller().ReadTextFile1().OpenedFile());
+        EXPECT_EQ(p.file("rbufer.txt"), longText() + "\r\n");
+        w->CloseNow();
+        EXPECT_EQ(closes, 1);
     }
 }

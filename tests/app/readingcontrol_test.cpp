@@ -347,11 +347,7 @@ TEST_F(ReadingControlTest, TheFontCommandWritesTheWholeFontAndTheColourOnlyOnOk)
     bool accept = false;
     w.Controller().Launchers().fontDialog = [&](QWidget*, TFontSpec& font) {
         offered = font;
-        font.font = QFont(QStringLiteral("DejaVu Serif"));
-        font.font.setPixelSize(30);
-        font.height = -30;
-        font.charSet = 177;
-        font.color = 0x00FF00;
+        chooseTestFont(font);
         return accept;
     };
     w.form().LqButton_7->OnClick(w.form().LqButton_7);

@@ -92,4 +92,13 @@ bool waitUntil(const std::function<bool()>& done, int timeoutMs)
     return true;
 }
 
+void chooseTestFont(TFontSpec& font)
+{
+    font.font = QFont(QStringLiteral("DejaVu Serif"));
+    font.font.setPixelSize(30);
+    font.height = -30;
+    font.charSet = 177;
+    font.color = 0x00FF00;
+}
+
 }

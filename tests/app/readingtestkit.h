@@ -3,6 +3,7 @@
 #include "apptestkit.h"
 
 #include "app/tmflintora.h"
+#include "services/storage/fontpack.h"
 
 #include <QByteArray>
 #include <QString>
@@ -46,5 +47,9 @@ void clickAt(QWidget* w, QPoint at, QPoint drag = {});
 
 // Runs the event loop until done() holds or timeoutMs passed; answers done().
 bool waitUntil(const std::function<bool()>& done, int timeoutMs = 10000);
+
+// What a font chooser answers in the font command's tests: DejaVu Serif of 30 pixels, script 177,
+// green.
+void chooseTestFont(TFontSpec& font);
 
 }
