@@ -238,3 +238,152 @@ TEST(LintorasRun, TheLanguageTestLeavesItsFilesInTheCurrentFolder)
 }
 
 }
+
+namespace {
+
+// A record with profile 1 at the top left corner, no frame, and slow reading.
+TDisplaySettings startPageSettings(int width, int height)
+{
+    TDisplaySettings s = zeroSettings();
+    s.Delay = 300;
+    s.Profiles[1].Width = width;
+    s.Profiles[1].Height = height;
+    return s;
+}
+
+// The visible window of process pid that is width pixels wide (the main window, not the splash).
+QString waitForWindowOfWidth(qint64 pid, int width)
+{
+    QString found;
+    pollFor([&] {
+        for (const QString& w : visibleWindowsOf(pid))
+            if (xwininfoBounds(w).width() == width) {
+                found = w;
+                return true;
+            }
+        return false;
+    });
+    return found;
+}
+
+}
+
+// The start page's summary, double-clicked: the last text goes on from where it was left, and its
+// entry keeps that place and the reading time stored with it.
+TEST(LintorasRun, ContinuingTheLastTextKeepsItsPlaceAndItsReadingTime)
+{
+    OwnDataFolder data;
+    QTemporaryDir texts;
+    const QByteArray text = longText();
+    const QString a = put(texts.filePath(QStringLiteral("Anna.txt")), text);
+    const qint32 at = static_cast<qint32>(text.size() / 2);
+    constexpr double kStoredDuration = 0.01; // days
+    const QByteArray seeded = historyBytes(historyEntry(a, static_cast<qint32>(text.size()), at, 45000.0, kStoredDuration));
+    const QString history = put(data.file(QStringLiteral("PropertyText.dat")), seeded);
+    put(data.file(QStringLiteral("ssread.dat")), settingsBytes(startPageSettings(1000, 760)));
+
+    std::vector<Running> run;
+    run.push_back({startProgram(lintorasProgram(), {}), {}});
+    const qint64 pid = run.back().process->processId();
+    run.back().copy = waitForRunningCopy(pid);
+    ASSERT_TRUE(run.back().copy.has_value());
+    const QString window = waitForWindowOfWidth(pid, 1000);
+    ASSERT_FALSE(window.isEmpty());
+    // The card stands centred across, 5 pixels from the top; the summary sits low on it.
+    const QPoint summary((1000 - 600) / 2 + 20 + 8 + 255, 5 + 470 + 6 + 42);
+    bool saved = false;
+    for (int attempt = 0; attempt < 3 && !saved; ++attempt) {
+        xdotool({QStringLiteral("mousemove"), QStringLiteral("--window"), window, QString::number(summary.x()),
+                 QString::number(summary.y())});
+        xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"),
+                 QStringLiteral("80"), QStringLiteral("1")});
+        saved = pollFor([&] { return readBytes(history) != seeded; }, 5000);
+    }
+    ASSERT_TRUE(saved) << "the double click continued nothing";
+    EXPECT_TRUE(pollFor([pid] { return windowNames(pid).contains(QStringLiteral("Lintora - Anna")); }));
+    const TTextHistoryEntry continued = entryOf(readBytes(history), 0);
+    EXPECT_EQ(lintora::engine::entryDocName(continued), a);
+    EXPECT_GE(continued.Position, at);
+    EXPECT_GE(continued.ReadDuration, kStoredDuration);
+    EXPECT_LT(continued.ReadDuration, kStoredDuration + 1.0 / 1440);
+
+    closeAll(run);
+    const TTextHistoryEntry closed = entryOf(readBytes(history), 0);
+    EXPECT_EQ(lintora::engine::entryDocName(closed), a);
+    EXPECT_GE(closed.Position, at);
+    EXPECT_GE(closed.ReadDuration, kStoredDuration);
+}
+
+// Settings files lintoras cannot use as they are: the window still shows, at least at its minimum
+// size and on the screen; the close writes a whole record and changes nothing it does not own.
+TEST(LintorasRun, DamagedOrOutOfRangeSettingsStillGiveAUsableWindow)
+{
+    const QByteArray distributed = readBytes(QStringLiteral(LINTORA_PROGRAM_DIR "/../dist/tunes/ssread.dat"));
+    ASSERT_EQ(distributed.size(), int(sizeof(TDisplaySettings)));
+    TDisplaySettings outOfRange = settingsOf(distributed);
+    outOfRange.Profiles[1].WindowState = 7;
+    outOfRange.Profiles[1].Width = -5;
+    outOfRange.Profiles[1].Left = std::numeric_limits<int32_t>::max();
+    struct Case {
+        const char* name;
+        QByteArray settings;
+        QRect bounds; // empty: only at least the minimum and on the screen
+    };
+    const Case cases[] = {
+        {"an empty file", QByteArray(""), QRect(0, 0, 750, 235)},
+        {"a file one byte too long", QByteArray(int(sizeof(TDisplaySettings)) + 1, '\x01'), QRect(0, 0, 750, 235)},
+        {"state 7, width -5, left 2^31-1", settingsBytes(outOfRange), QRect()},
+    };
+    // What a close may write: the profile index, profile 1 and the header's indicator fields.
+    constexpr int kProfile1 = int(offsetof(TDisplaySettings, Profiles)) + int(sizeof(TWindowProfile));
+    const std::pair<int, int> owned[] = {
+        {int(offsetof(TDisplaySettings, StatusIndicators)), 1},
+        {int(offsetof(TDisplaySettings, ShowSpeedPanel)), 2},
+        {int(offsetof(TDisplaySettings, SpeedPanelLeft)), 8},
+        {int(offsetof(TDisplaySettings, WindowStyle)), 4},
+        {kProfile1, int(sizeof(TWindowProfile))},
+    };
+    const auto notOwned = [&owned](QByteArray bytes) {
+        for (const auto& [at, size] : owned)
+            bytes.replace(at, size, QByteArray(size, '\0'));
+        return bytes;
+    };
+    const QRect screen(0, 0, 1920, 1080);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OwnDataFolder data;
+        const QString settings = put(data.file(QStringLiteral("ssread.dat")), c.settings);
+        const QByteArray history = historyBytes(historyEntry(QStringLiteral("/texts/kept.txt"), 100, 40, 45000.0, 0.5));
+        put(data.file(QStringLiteral("PropertyText.dat")), history);
+        put(data.file(QStringLiteral("rbufer.txt")), longText());
+
+        std::vector<Running> run;
+        run.push_back({startProgram(lintorasProgram(), {QStringLiteral("TempTextInFile")}), {}});
+        run.back().copy = waitForRunningCopy(run.back().process->processId());
+        ASSERT_TRUE(run.back().copy.has_value());
+        const QString window = waitForVisibleWindow(run.back().process->processId());
+        ASSERT_FALSE(window.isEmpty());
+        const QRect bounds = xwininfoBounds(window);
+        if (!c.bounds.isEmpty()) {
+            EXPECT_EQ(bounds, c.bounds);
+        }
+        EXPECT_GE(bounds.width(), 750);
+        EXPECT_GE(bounds.height(), 235);
+        EXPECT_TRUE(screen.contains(bounds.center())) << bounds.x() << "," << bounds.y();
+        closeAll(run);
+
+        const QByteArray after = readBytes(settings);
+        ASSERT_EQ(after.size(), int(sizeof(TDisplaySettings)));
+        EXPECT_EQ(after.mid(int(offsetof(TDisplaySettings, WindowStyle)), 4), QByteArray::fromHex("01000000"));
+        if (c.bounds.isEmpty()) {
+            EXPECT_TRUE(notOwned(after) == notOwned(c.settings)) << "the close wrote bytes it does not own";
+            const TWindowProfile p = settingsOf(after).Profiles[1];
+            EXPECT_EQ(p.WindowState, 0);
+            EXPECT_GE(p.Width, 750);
+        }
+        // The list of read texts keeps its entry, behind the text read now.
+        const QByteArray historyAfter = readBytes(data.file(QStringLiteral("PropertyText.dat")));
+        EXPECT_EQ(historyAfter.size(), history.size());
+        EXPECT_EQ(lintora::engine::entryDocName(entryOf(historyAfter, 1)), QStringLiteral("/texts/kept.txt"));
+    }
+}
