@@ -5,6 +5,7 @@
 #include "pageserver.h"
 #include "testutil.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QThread>
@@ -36,9 +37,10 @@ TEST(LintorasInternet, APageReadInTheNavigatorOpensUnderItsTitleInTheOwnBuffer)
                    "<html><head><title>Moby Dick</title></head>"
                    "<body><p>Call me Ishmael.</p><p>Some years ago, never mind how long.</p></body></html>");
     const QString address = server.url(QStringLiteral("/moby.html"));
-    // The start page fills a window of 1000 x 760 at the top left corner.
-    TDisplaySettings s = zeroSettings();
-    s.Delay = 300;
+    // The distribution's settings; the start page fills a window of 1000 x 760 at the top left
+    // corner, without menu and tool bar.
+    TDisplaySettings s = settingsOf(readBytes(QStringLiteral(LINTORA_PROGRAM_DIR "/../dist/tunes/ssread.dat")));
+    s.Profiles[1] = {};
     s.Profiles[1].Width = 1000;
     s.Profiles[1].Height = 760;
     put(data.file(QStringLiteral("ssread.dat")), settingsBytes(s));
@@ -108,6 +110,15 @@ TEST(LintorasInternet, APageReadInTheNavigatorOpensUnderItsTitleInTheOwnBuffer)
     EXPECT_FALSE(QFile::exists(data.file(QStringLiteral("rbufer.txt"))));
     EXPECT_TRUE(QFile::exists(data.file(QStringLiteral("internet/Moby Dick.txt"))));
     EXPECT_EQ(visibleWindowsOf(pid), QStringList{mainWindow});
+    // What the reader sees now: the page's text on the display.
+    QDir().mkpath(QStringLiteral(LINTORA_SCREENSHOT_DIR));
+    QProcess shot;
+    shot.setProcessEnvironment(QProcessEnvironment::systemEnvironment());
+    QThread::msleep(500); // one more frame of the display
+    shot.start(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), QStringLiteral("-crop"),
+                                          QStringLiteral("1000x760+0+0"),
+                                          QStringLiteral(LINTORA_SCREENSHOT_DIR "/lintoras_internet_page.png")});
+    shot.waitForFinished(20000);
 
     EXPECT_TRUE(closeThroughChannel(*copy));
     EXPECT_TRUE(lintoras->waitForFinished(20000));

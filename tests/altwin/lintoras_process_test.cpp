@@ -113,7 +113,10 @@ TEST_F(RunningLintoras, AHandedFileNameOpensInItsOwnBufferUnderTheDocumentsCapti
         const QByteArray history = readBytes(data.file(QStringLiteral("PropertyText.dat")));
         return !history.isEmpty() && lintora::engine::entryDocName(entryOf(history, 0)) == doc;
     }));
-    EXPECT_EQ(entryOf(readBytes(data.file(QStringLiteral("PropertyText.dat"))), 0).Position, 0);
+    const QByteArray history = readBytes(data.file(QStringLiteral("PropertyText.dat")));
+    EXPECT_EQ(entryOf(history, 0).Position, 0);
+    // The text read before keeps its entry, right behind.
+    EXPECT_EQ(lintora::engine::entryDocName(entryOf(history, 1)), QStringLiteral("#TempTextInFile"));
     EXPECT_EQ(windowNames(first->processId()).size(), 1);
 }
 
@@ -348,7 +351,9 @@ TEST(LintorasRun, DamagedOrOutOfRangeSettingsStillGiveAUsableWindow)
             bytes.replace(at, size, QByteArray(size, '\0'));
         return bytes;
     };
-    const QRect screen(0, 0, 1920, 1080);
+    const QStringList size = xdotool({QStringLiteral("getdisplaygeometry")}).split(QLatin1Char(' '));
+    ASSERT_EQ(size.size(), 2);
+    const QRect screen(0, 0, size[0].toInt(), size[1].toInt());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         OwnDataFolder data;
