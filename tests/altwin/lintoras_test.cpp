@@ -5,12 +5,17 @@
 #include "ui_tmfslintora.h"
 
 #include "altwin/tmfslintora.h"
+#include "app/utrener.h"
 #include "engine/display/videopanel.h"
 #include "engine/history/propertytextfile.h"
+#include "app/startword.h"
 
 #include <QApplication>
 #include <QClipboard>
+#include <QFileDialog>
+#include <QMouseEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QRegularExpression>
@@ -380,4 +385,190 @@ TEST_F(LintorasTest, TheCommandsReachTheirWindowsAndTheWizardOpensIntoTheOwnBuff
     EXPECT_TRUE(stored("rbufers.txt").startsWith(portionsText(5)));
 }
 
+}
+
+namespace {
+
+// While alive, the open dialog that shows is answered with the file chosen.
+class OpenDialogAnswer {
+public:
+    OpenDialogAnswer(QWidget* owner, QString file) : m_file(std::move(file))
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, [this, owner] {
+            auto* dialog = owner->findChild<QFileDialog*>(QStringLiteral("OpenDialog1"));
+            if (!dialog || !dialog->isVisible())
+                return;
+            // A dialog that would not take the choice is closed, so the test cannot hang.
+            if (++m_tries > 50) {
+                ADD_FAILURE() << "the open dialog did not take " << m_file.toStdString();
+                dialog->reject();
+                return;
+            }
+            // Typed as the user would: selectFile leaves a focused name box alone.
+            if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                name->setText(m_file);
+            static_cast<QDialog*>(dialog)->accept(); // the file dialog's own accept checks the choice
+        });
+        m_timer.start(20);
+    }
+
+private:
+    QString m_file;
+    QTimer m_timer;
+    int m_tries = 0;
+};
+
+void doubleClick(QWidget* w)
+{
+    const QPointF at(w->width() / 2.0, w->height() / 2.0);
+    QMouseEvent e(QEvent::MouseButtonDblClick, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &e);
+}
+
+}
+
+// Every road a document takes into lintoras ends in its own buffer rbufers.txt under the
+// document's caption, and so does the clipboard's text (under the caption it found); the start
+// document and a handed text use the shared buffer rbufer.txt.
+TEST_F(LintorasTest, EveryRoadOfADocumentLandsInTheOwnBufferAndTheHandedOnesInTheShared)
+{
+    store("ssread.dat", busyRecord());
+    auto w = create();
+    lintora::app::ReadingController& c = w->Controller();
+    lintora::app::ReadingLaunchers& l = c.Launchers();
+    QTemporaryDir trainerFolder;
+    ASSERT_TRUE(QFile::copy(QStringLiteral(DRILLMATE_DOUBLE), trainerFolder.filePath(QStringLiteral("libdrillmate.so"))));
+    const QString trainerScript = trainerFolder.filePath(QStringLiteral("script.txt"));
+    lintora::app::setTrainerFolder(trainerFolder.path());
+    qputenv("DRILLMATE_DOUBLE_SCRIPT", QFile::encodeName(trainerScript));
+
+    QString chosen; // what the browser and the list answer
+    l.browseFile = [&chosen](const QString&, const QString&, QString& fileName) {
+        fileName = chosen;
+        return true;
+    };
+    l.openedTextsList = [&chosen](TPropertyTextFile*, int& position, TTime& duration, QString& fileName, QWidget*) {
+        position = 5;
+        duration = 0.001;
+        fileName = chosen;
+    };
+    const auto openDialog = [&w](std::function<void()> use) {
+        return [&w, use](const QString& doc) {
+            OpenDialogAnswer answer(w.get(), doc);
+            use();
+        };
+    };
+    const auto item = [&w](const char* name) { return [&w, name] { w->menuItem(name)->trigger(); }; };
+    const auto tool = [&w](const char* name) {
+        return [&w, name] { w->toolBar()->findChild<QToolButton*>(QString::fromLatin1(name))->click(); };
+    };
+    const auto answered = [&chosen](std::function<void()> use) {
+        return [&chosen, use](const QString& doc) {
+            chosen = doc;
+            use();
+        };
+    };
+    const auto handed = [](quint32 msg) {
+        return [msg](lintora::app::ReadingController& c, const QString& handOver) {
+            ASSERT_TRUE(setHandOverFile(handOver));
+            EXPECT_EQ(c.handleMessage(msg, 1000, 0), 0);
+        };
+    };
+    enum class Caption { Document, Kept };
+    const struct {
+        const char* road;
+        std::function<void(const QString& doc)> use;
+        const char* buffer;
+        Caption caption;
+    } cases[] = {
+        {"menu Открыть", openDialog(item("N27")), "rbufers.txt", Caption::Document},
+        {"tool bar Открыть", openDialog(tool("LqButton_1")), "rbufers.txt", Caption::Document},
+        {"start page Открыть", openDialog([&w] { w->form().SpeedButton8->click(); }), "rbufers.txt", Caption::Document},
+        {"display menu Открыть текст", openDialog(item("N16")), "rbufers.txt", Caption::Document},
+        {"menu Выбрать из загруженных ранее", answered(item("N30")), "rbufers.txt", Caption::Document},
+        {"menu Личная папка", answered(item("N32")), "rbufers.txt", Caption::Document},
+        {"menu Список текстов", answered(item("N18")), "rbufers.txt", Caption::Document},
+        {"start page summary", [&w](const QString&) { doubleClick(w->form().Memo2->viewport()); }, "rbufers.txt",
+         Caption::Document},
+        {"trainer",
+         [&](const QString& doc) {
+             put(trainerScript, "now 0 " + QFile::encodeName(doc) + "\n");
+             tool("LqButton_9")();
+         },
+         "rbufers.txt", Caption::Document},
+        {"second copy's file name",
+         [&](const QString& doc) { handed(lintora::app::WM_FILENAMEINCLIPBOARD)(c, put(texts.filePath(QStringLiteral("handed.txt")), QFile::encodeName(doc))); },
+         "rbufers.txt", Caption::Document},
+        {"menu Из буфера",
+         [&](const QString& doc) {
+             QGuiApplication::clipboard()->setText(QString::fromLatin1(readBytes(doc)));
+             item("N29")();
+         },
+         "rbufers.txt", Caption::Kept},
+        {"tool bar Буфер",
+         [&](const QString& doc) {
+             QGuiApplication::clipboard()->setText(QString::fromLatin1(readBytes(doc)));
+             tool("LqButton_2")();
+         },
+         "rbufers.txt", Caption::Kept},
+        {"start document",
+         [&w](const QString& doc) {
+             w->SetStartDocument(doc);
+             w->FormShow();
+         },
+         "rbufer.txt", Caption::Document},
+        {"second copy's text", [&](const QString& doc) { handed(lintora::app::WM_SELECTTEXTINCLIPBOARD)(c, doc); },
+         "rbufer.txt", Caption::Kept},
+    };
+    int n = 0;
+    for (const auto& road : cases) {
+        SCOPED_TRACE(road.road);
+        const QString name = QStringLiteral("Road%1").arg(++n);
+        const QByteArray words = "Road " + QByteArray::number(n) + " words.";
+        const QString doc = put(texts.filePath(name + QStringLiteral(".txt")), words + "\r\n");
+        // The summary continues the text read last: this road's document.
+        if (QByteArray(road.road) == "start page summary") {
+            ASSERT_TRUE(c.OpenDocument(doc));
+            QApplication::processEvents();
+        }
+        QFile::remove(data.file(QStringLiteral("rbufer.txt")));
+        QFile::remove(data.file(QStringLiteral("rbufers.txt")));
+        const QString before = w->windowTitle();
+        road.use(doc);
+        QApplication::processEvents();
+        const QString other = QString::fromLatin1(road.buffer) == QLatin1String("rbufer.txt") ? QStringLiteral("rbufers.txt")
+                                                                                              : QStringLiteral("rbufer.txt");
+        EXPECT_TRUE(stored(road.buffer).startsWith(words)) << stored(road.buffer).toStdString();
+        EXPECT_FALSE(QFile::exists(data.file(other)));
+        EXPECT_EQ(w->windowTitle(), road.caption == Caption::Document ? QStringLiteral("Lintora - ") + name : before);
+        EXPECT_TRUE(c.TextOpened());
+    }
+    CloseTrainer();
+    lintora::app::setTrainerFolder(QString());
+    qunsetenv("DRILLMATE_DOUBLE_SCRIPT");
+}
+
+// Without the navigator library the Internet command shows nothing and the reading goes on.
+TEST_F(LintorasTest, WithoutTheNavigatorLibraryTheInternetCommandLeavesTheReadingRunning)
+{
+    store("ssread.dat", busyRecord());
+    auto w = create();
+    QTemporaryDir noLibrary;
+    w->Controller().SetNavigatorFolder(noLibrary.path());
+    ASSERT_TRUE(w->Controller().OpenDocument(put(texts.filePath(QStringLiteral("A.txt")), portionsText(50))));
+    const QString caption = w->windowTitle();
+    ASSERT_TRUE(w->form().VideoPanel1->TimeTest());
+    MessageCatcher catcher;
+    for (const char* road : {"N31", "LqButton_3"}) {
+        SCOPED_TRACE(road);
+        if (QAction* a = w->menuItem(road))
+            a->trigger();
+        else
+            w->toolBar()->findChild<QToolButton*>(QString::fromLatin1(road))->click();
+        EXPECT_TRUE(w->form().VideoPanel1->TimeTest());
+        EXPECT_EQ(w->windowTitle(), caption);
+    }
+    EXPECT_TRUE(catcher.texts().isEmpty());
+    EXPECT_TRUE(catcher.otherWindows().isEmpty());
+    EXPECT_FALSE(w->Controller().NavigatorLoaded());
 }

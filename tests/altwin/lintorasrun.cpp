@@ -1,0 +1,124 @@
+#include "lintorasrun.h"
+
+#include "../platform/toolprocess.h"
+
+#include "altwin/lintorapprogram.h"
+
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QThread>
+
+namespace lintora::test {
+
+using namespace lintora::platform;
+
+std::unique_ptr<QProcess> startProgram(const QString& program, const QStringList& args, const QString& cwd)
+{
+    auto p = std::make_unique<QProcess>();
+    p->setProcessEnvironment(windowEnvironment());
+    if (!cwd.isEmpty())
+        p->setWorkingDirectory(cwd);
+    p->start(program, args);
+    p->waitForStarted(10000);
+    return p;
+}
+
+QString lintorasProgram()
+{
+    return QStringLiteral(LINTORA_PROGRAM_DIR "/lintoras");
+}
+
+QString lintorapProgram()
+{
+    return QStringLiteral(LINTORA_PROGRAM_DIR "/lintorap");
+}
+
+int runWithoutWindows(const QString& program, const QStringList& args)
+{
+    QProcessEnvironment noWindows = windowEnvironment();
+    noWindows.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("no-such-platform"));
+    QProcess p;
+    p.setProcessEnvironment(noWindows);
+    p.start(program, args);
+    if (!p.waitForFinished(30000) || p.exitStatus() != QProcess::NormalExit)
+        return -1;
+    return p.exitCode();
+}
+
+bool pollFor(const std::function<bool()>& done, int timeoutMs)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!done() && waited.elapsed() < timeoutMs)
+        QThread::msleep(50);
+    return done();
+}
+
+QString xdotool(const QStringList& args)
+{
+    QProcess x;
+    x.setProcessEnvironment(windowEnvironment());
+    x.start(QStringLiteral("xdotool"), args);
+    x.waitForFinished(10000);
+    return QString::fromUtf8(x.readAllStandardOutput()).trimmed();
+}
+
+QStringList visibleWindowsOf(qint64 pid)
+{
+    return xdotool({QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"),
+                    QString::number(pid)})
+        .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QStringList windowNames(qint64 pid)
+{
+    QStringList names;
+    for (const QString& id : visibleWindowsOf(pid))
+        names << xdotool({QStringLiteral("getwindowname"), id});
+    return names;
+}
+
+QString waitForVisibleWindow(qint64 pid)
+{
+    QString window;
+    pollFor([&] {
+        const QStringList windows = visibleWindowsOf(pid);
+        window = windows.isEmpty() ? QString() : windows.constLast();
+        return !window.isEmpty();
+    });
+    return window;
+}
+
+QRect xwininfoBounds(const QString& window)
+{
+    QProcess x;
+    x.setProcessEnvironment(windowEnvironment());
+    x.start(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window});
+    x.waitForFinished(10000);
+    const QString info = QString::fromLocal8Bit(x.readAllStandardOutput());
+    const auto number = [&info](const char* label) {
+        const QRegularExpression re(QString::fromLatin1(label) + QStringLiteral(":\\s+(-?\\d+)"));
+        return re.match(info).captured(1).toInt();
+    };
+    return QRect(number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"), number("Height"));
+}
+
+std::optional<AppWindowRef> waitForLintoraP(qint64 pid)
+{
+    std::optional<AppWindowRef> found;
+    pollFor([&] {
+        found = findApplicationWindow(QString::fromLatin1(kApplicationWindowClass),
+                                      QString::fromUtf8(lintora::altwin::lintorapTitle()));
+        return found && found->pid == pid;
+    });
+    if (found && found->pid != pid)
+        return std::nullopt;
+    return found;
+}
+
+bool closeThroughChannel(const AppWindowRef& copy)
+{
+    return sendMessage(copy, WindowTarget::Application, WM_CLOSE, 1000, 0).has_value();
+}
+
+}
