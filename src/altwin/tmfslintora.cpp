@@ -105,6 +105,8 @@ TMFSLintora::TMFSLintora(bool startedByHelper, QWidget* parent)
     m_ui->setupUi(this);
     setObjectName(QStringLiteral("MFSLintora"));
     m_controller = std::make_unique<ReadingController>(*this, QStringLiteral("s"), wpStandard);
+    // The navigator's information pane keeps its own address here.
+    m_controller->SetGivesInfoPage(false);
     buildMainMenu();
     buildToolBar();
     buildStatusBar();

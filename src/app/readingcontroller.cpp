@@ -310,14 +310,14 @@ struct NavigatorEntries {
     decltype(&SetDvzHtmlNR) setDvzHtmlNR = nullptr;
     decltype(&Get_Text_from_URL_MOD) getText = nullptr;
 
-    bool resolve(QLibrary& library)
+    bool resolve(QLibrary& library, bool needsInfoPage)
     {
         syncApp = reinterpret_cast<decltype(syncApp)>(library.resolve("SyncApp"));
         loadGetPerevod = reinterpret_cast<decltype(loadGetPerevod)>(library.resolve("LoadGetPerevod"));
         loadGetKodirovka = reinterpret_cast<decltype(loadGetKodirovka)>(library.resolve("LoadGetKodirovka"));
         setDvzHtmlNR = reinterpret_cast<decltype(setDvzHtmlNR)>(library.resolve("SetDvzHtmlNR"));
         getText = reinterpret_cast<decltype(getText)>(library.resolve("Get_Text_from_URL_MOD"));
-        return syncApp && loadGetPerevod && loadGetKodirovka && setDvzHtmlNR && getText;
+        return syncApp && loadGetPerevod && loadGetKodirovka && (setDvzHtmlNR || !needsInfoPage) && getText;
     }
 };
 
@@ -341,13 +341,14 @@ void ReadingController::ReadInternetText()
         m_navigatorLibrary = std::make_unique<QLibrary>(path);
         m_navigatorLibrary->setLoadHints(QLibrary::PreventUnloadHint);
         NavigatorEntries entries;
-        if (!m_navigatorLibrary->load() || !entries.resolve(*m_navigatorLibrary)) {
+        if (!m_navigatorLibrary->load() || !entries.resolve(*m_navigatorLibrary, m_givesInfoPage)) {
             m_navigatorLibrary.reset();
         } else {
             entries.syncApp(reinterpret_cast<std::intptr_t>(m_window.MessageBoxOwner()));
             entries.loadGetPerevod(&LibGetPerevod);
             entries.loadGetKodirovka(&LibGetFontComp);
-            entries.setDvzHtmlNR(GetInfoPageUrl().toUtf8().constData());
+            if (m_givesInfoPage)
+                entries.setDvzHtmlNR(GetInfoPageUrl().toUtf8().constData());
             const QByteArray dataDir = QDir::cleanPath(GetDataFolder()).toUtf8();
             const QByteArray saveDir = GetInternetFolder().toUtf8();
             const QByteArray libDir = GetUrlFolder().toUtf8();

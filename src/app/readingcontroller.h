@@ -139,6 +139,9 @@ public:
     // A window without a list of read texts and bookmarks (lintorap): off, no entry of the list
     // is saved and no bookmark file is chosen or made. On unless switched off.
     void SetKeepsHistory(bool keeps) { m_keepsHistory = keeps; }
+    // Whether the Internet command hands the navigator the information page's address (lintora
+    // does, lintoras leaves the navigator's own). On unless switched off.
+    void SetGivesInfoPage(bool gives) { m_givesInfoPage = gives; }
     // Raised after the end of the text was shown and the display stopped.
     std::function<void()> OnTextEnded;
 
@@ -301,6 +304,7 @@ private:
     QString m_lastUrl;
     QString m_navigatorFolder;
     bool m_keepsHistory = true;
+    bool m_givesInfoPage = true;
 };
 
 }

@@ -572,3 +572,29 @@ TEST_F(LintorasTest, WithoutTheNavigatorLibraryTheInternetCommandLeavesTheReadin
     EXPECT_TRUE(catcher.otherWindows().isEmpty());
     EXPECT_FALSE(w->Controller().NavigatorLoaded());
 }
+
+TEST_F(LintorasTest, TheNavigatorGetsNoInformationPageAndASavedPageOpensIntoTheOwnBuffer)
+{
+    QTemporaryDir navigator;
+    ASSERT_TRUE(QFile::copy(QStringLiteral(STANDIN_LIBRARY), navigator.filePath(QStringLiteral("libpageloom.so"))));
+    const QString log = navigator.filePath(QStringLiteral("calls.log"));
+    qputenv("LINTORA_STANDIN_LOG", QFile::encodeName(log));
+    qputenv("LINTORA_STANDIN_ANSWER", "read");
+    store("ssread.dat", busyRecord());
+    {
+        auto w = create();
+        w->Controller().SetNavigatorFolder(navigator.path());
+        w->menuItem("N31")->trigger();
+        const QStringList calls = QString::fromUtf8(readBytes(log)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        ASSERT_EQ(calls.size(), 4);
+        EXPECT_EQ(calls.mid(0, 3),
+                  (QStringList{QStringLiteral("SyncApp window"), QStringLiteral("LoadGetPerevod set"),
+                               QStringLiteral("LoadGetKodirovka set")}));
+        EXPECT_TRUE(calls.at(3).startsWith(QStringLiteral("Get_Text_from_URL_MOD ")));
+        EXPECT_EQ(stored("rbufers.txt"), QByteArray("net words.\r\n"));
+        EXPECT_TRUE(w->windowTitle().contains(QStringLiteral("page")));
+        EXPECT_TRUE(w->form().VideoPanel1->TimeTest());
+    }
+    qunsetenv("LINTORA_STANDIN_LOG");
+    qunsetenv("LINTORA_STANDIN_ANSWER");
+}
