@@ -23,6 +23,7 @@ class TMFLintora;
 
 namespace lintora::app {
 class ReadingArea;
+class TrainerPanelMover;
 }
 
 namespace lintora::services {
@@ -127,6 +128,7 @@ private:
     lintora::platform::PlatformTimer* m_timerCaption = nullptr;
     lintora::platform::PlatformTimer* m_timerFreeLibrary = nullptr;
     lintora::app::ReadingArea* m_readingArea = nullptr;
+    lintora::app::TrainerPanelMover* m_trainerMover = nullptr;
     QString m_startDocument;
     bool m_ready = false;
     bool m_closed = false;

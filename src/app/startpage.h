@@ -1,0 +1,24 @@
+#pragma once
+
+class QLabel;
+class QPlainTextEdit;
+class QWidget;
+
+namespace lintora::app {
+
+// The start page's widgets that carry its look.
+struct StartPageParts {
+    QWidget* Panel16 = nullptr;        // the page
+    QWidget* Panel17 = nullptr;        // the card
+    QPlainTextEdit* Memo1 = nullptr;   // the greeting
+    QLabel* Label1 = nullptr;          // the maker's line
+};
+
+// The start page's look: the page white, the card silver (its memos too), the greeting centred in
+// navy Tahoma of greetingPixels on the card's colour, the maker's line blue under a hand cursor.
+void styleStartPage(const StartPageParts& parts, int greetingPixels);
+
+// The greeting's caret before its last character, as after every resize of the start page.
+void putGreetingCaret(QPlainTextEdit* memo);
+
+}
