@@ -17,22 +17,18 @@
 #include "services/windows/upause.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QElapsedTimer>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPlainTextEdit>
 #include <QPointer>
 #include <QProcess>
 #include <QRegularExpression>
-#include <QScreen>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QStatusBar>
 #include <QStyle>
 #include <QTemporaryDir>
 #include <QTextBlock>
-#include <QThread>
 #include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
@@ -45,23 +41,10 @@ using namespace lintora::test;
 
 namespace {
 
-void settle(int ms = 300)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QApplication::processEvents();
-        QThread::msleep(10);
-    }
-}
-
 // The screen under a top-level window, saved under name.
 QImage shoot(QWidget& window, const char* name)
 {
-    QDir().mkpath(QStringLiteral(LINTORA_SCREENSHOT_DIR));
-    const QImage shot = window.screen()->grabWindow(0).toImage().copy(window.frameGeometry());
-    shot.save(QStringLiteral(LINTORA_SCREENSHOT_DIR "/") + QString::fromLatin1(name));
-    return shot;
+    return saveScreen(QStringLiteral(LINTORA_SCREENSHOT_DIR "/") + QString::fromLatin1(name), window.frameGeometry());
 }
 
 // A pixel of a window's screenshot at a point of one of its widgets.
@@ -136,6 +119,18 @@ protected:
         s.StatusIndicators = 1;
         s.Profiles[1].ShowToolBar = 1;
         s.Profiles[1].ShowMainMenu = 1;
+    }
+    // The frame in a 900 x 600 window whose display shows black text on white.
+    static void forReading(TDisplaySettings& s)
+    {
+        frameOn(s);
+        s.Profiles[1].Width = 900;
+        s.Profiles[1].Height = 600;
+        s.ColorPanel = 0xFFFFFF;
+        s.Hhag = 10;
+        s.Vhag = 10;
+        s.Font.lfHeight = -24;
+        std::strcpy(s.Font.lfFaceName, "DejaVu Sans");
     }
 
     OwnDataFolder data;
@@ -297,21 +292,15 @@ TEST_F(LintorasScreen, TheWholeStartPageInALargerWindow)
 TEST_F(LintorasScreen, TheTrainerHintPanelIsDraggedInsideItsArea)
 {
     seed([](TDisplaySettings& s) {
-        frameOn(s);
-        s.Profiles[1].Width = 900;
-        s.Profiles[1].Height = 600;
+        forReading(s);
         s.LeftPosition = 184;
         s.TopPosition = 81;
         s.RightPosition = 100;
         s.BottomPosition = 117;
-        s.ColorPanel = 0xFFFFFF;
-        s.Hhag = 10;
-        s.Vhag = 10;
         s.Delay = 200;
         s.ShowSpeedPanel = 1;
         s.SpeedPanelTop = 24;
         s.Font.lfHeight = -40;
-        std::strcpy(s.Font.lfFaceName, "DejaVu Sans");
     });
     TMFSLintora w(true);
     w.show();
@@ -359,15 +348,8 @@ TEST_F(LintorasScreen, TheTrainerHintPanelIsDraggedInsideItsArea)
 TEST_F(LintorasScreen, TheWizardFromTheStartPageAndTheAboutWindowThatStaysUntilClosed)
 {
     seed([](TDisplaySettings& s) {
-        frameOn(s);
-        s.Profiles[1].Width = 900;
-        s.Profiles[1].Height = 600;
-        s.ColorPanel = 0xFFFFFF;
-        s.Hhag = 10;
-        s.Vhag = 10;
+        forReading(s);
         s.Delay = 1;
-        s.Font.lfHeight = -24;
-        std::strcpy(s.Font.lfFaceName, "DejaVu Sans");
     });
     TMFSLintora w(true);
     w.show();

@@ -10,11 +10,8 @@
 #include "platform/color.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QElapsedTimer>
 #include <QScreen>
 #include <QSplitter>
-#include <QThread>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -23,22 +20,9 @@ using namespace lintora::test;
 
 namespace {
 
-void settle(int ms = 300)
+QImage shoot(TMFLintora&, const char* name)
 {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QApplication::processEvents();
-        QThread::msleep(10);
-    }
-}
-
-QImage shoot(TMFLintora& w, const char* name)
-{
-    QDir().mkpath(QStringLiteral(LINTORA_SCREENSHOT_DIR));
-    const QImage shot = w.screen()->grabWindow(0).toImage();
-    shot.save(QStringLiteral(LINTORA_SCREENSHOT_DIR "/") + QString::fromLatin1(name));
-    return shot;
+    return saveScreen(QStringLiteral(LINTORA_SCREENSHOT_DIR "/") + QString::fromLatin1(name));
 }
 
 QColor pixelAt(const QImage& shot, QWidget* widget, QPoint local)
