@@ -1,6 +1,7 @@
 #include "altwin/tmfslintora.h"
 #include "ui_tmfslintora.h"
 
+#include "app/commandpictures.h"
 #include "app/documentdialog.h"
 #include "app/readingarea.h"
 #include "app/readingprogram.h"
@@ -30,7 +31,6 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStatusBar>
@@ -51,36 +51,10 @@ constexpr int kMinHeight = 235;
 constexpr int kPauseImage = 10;
 constexpr int kReadImage = 11;
 
-// The tool buttons' pictures, 54 x 54: a coloured disc with a sign; hot pictures are brighter.
-QPixmap toolPicture(int index, bool hot)
-{
-    static const QColor colours[] = {QColor(40, 110, 190), QColor(60, 150, 90), QColor(30, 140, 170),
-                                     QColor(150, 90, 170), QColor(180, 60, 50), QColor(200, 140, 30),
-                                     QColor(90, 90, 160), QColor(110, 110, 110), QColor(40, 130, 130),
-                                     QColor(160, 110, 60), QColor(200, 160, 20), QColor(40, 160, 60)};
-    static const char* const signs[] = {"O", "B", "@", "W", "X", "?", "A", "S", "T", "%", "II", ">"};
-    QPixmap picture(54, 54);
-    picture.fill(Qt::transparent);
-    QPainter p(&picture);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QColor c = hot ? colours[index].lighter(130) : colours[index];
-    p.setBrush(c);
-    p.setPen(QPen(c.darker(150), 2));
-    p.drawEllipse(QRectF(4, 4, 46, 46));
-    QFont f = p.font();
-    f.setPixelSize(20);
-    f.setBold(true);
-    p.setFont(f);
-    p.setPen(Qt::white);
-    p.drawText(QRect(0, 0, 54, 54), Qt::AlignCenter, QString::fromLatin1(signs[index]));
-    return picture;
-}
-
+// The tool bar's image lists hold the first twelve command pictures, 54 x 54.
 QIcon toolIcon(int index)
 {
-    QIcon icon(toolPicture(index, false));
-    icon.addPixmap(toolPicture(index, true), QIcon::Active);
-    return icon;
+    return commandIcon(static_cast<CommandPicture>(index), 54);
 }
 
 // A value of the profile within [low, high] in 64 bits.
@@ -285,7 +259,9 @@ void TMFSLintora::buildStartPage()
     m_scrollBox->setWidget(m_scrollContent);
     paintBackground(m_scrollBox->viewport(), QColor(0, 64, 128));
     // lintora's start page with a larger greeting; its memo is sized in the form to hold it whole.
-    styleStartPage({ui.Panel16, ui.Panel17, ui.Memo1, ui.Label1}, 19);
+    styleStartPage({ui.Panel16, ui.Panel17, ui.Memo1, ui.Label1, ui.SpeedButton8, ui.SpeedButton9, ui.SpeedButton10,
+                    ui.SpeedButton11},
+                   19);
     ui.Memo2->setContextMenuPolicy(Qt::NoContextMenu);
     ui.Panel16->installEventFilter(this);
     ui.Memo2->viewport()->installEventFilter(this);

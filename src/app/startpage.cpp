@@ -1,11 +1,15 @@
 #include "app/startpage.h"
 
+#include "app/commandpictures.h"
 #include "services/windows/windowutil.h"
 
 #include <QLabel>
 #include <QPlainTextEdit>
 #include <QTextCursor>
 #include <QTextOption>
+#include <QToolButton>
+
+#include <utility>
 
 namespace lintora::app {
 
@@ -27,6 +31,17 @@ void styleStartPage(const StartPageParts& parts, int greetingPixels)
     parts.Memo1->document()->setDefaultTextOption(centred);
     setTextColor(parts.Label1, QColor(0, 0, 255));
     parts.Label1->setCursor(Qt::PointingHandCursor);
+    const std::pair<QToolButton*, CommandPicture> buttons[] = {{parts.SpeedButton8, CommandPicture::Open},
+                                                               {parts.SpeedButton9, CommandPicture::Internet},
+                                                               {parts.SpeedButton10, CommandPicture::Wizard},
+                                                               {parts.SpeedButton11, CommandPicture::Help}};
+    for (const auto& [button, picture] : buttons) {
+        button->setFixedSize(kStartButtonSize, kStartButtonSize);
+        button->setAutoRaise(true);
+        button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        button->setIconSize(QSize(kStartPictureSize, kStartPictureSize));
+        button->setIcon(commandIcon(picture, kStartPictureSize));
+    }
 }
 
 void putGreetingCaret(QPlainTextEdit* memo)

@@ -161,7 +161,9 @@ void TMFLintora::bindControls()
         w->installEventFilter(this);
 
     paintBackground(ui.Panel3, Qt::white);
-    styleStartPage({ui.Panel16, ui.Panel17, ui.Memo1, ui.Label1}, 16);
+    styleStartPage({ui.Panel16, ui.Panel17, ui.Memo1, ui.Label1, ui.SpeedButton8, ui.SpeedButton9, ui.SpeedButton10,
+                    ui.SpeedButton11},
+                   16);
     paintBackground(ui.Panel6, QColor(0, 64, 128));
     paintBackground(ui.LoPanel, Qt::black);
     QFont status(QStringLiteral("Arial"));
