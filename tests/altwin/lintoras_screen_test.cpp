@@ -3,6 +3,7 @@
 // whole start page; the trainer's hint panel dragged with the real mouse; the wizard and the
 // about window of the real commands.
 #include "readingtestkit.h"
+#include "startpagecheck.h"
 #include "testutil.h"
 #include "ui_tmfslintora.h"
 
@@ -14,9 +15,11 @@
 #include "engine/indicators/panelshowspeed.h"
 #include "engine/textsource/readtextfile.h"
 #include "platform/codepage.h"
+#include "services/language/translateform.h"
 #include "services/windows/upause.h"
 
 #include <QApplication>
+#include <QCursor>
 #include <QLabel>
 #include <QMenuBar>
 #include <QPlainTextEdit>
@@ -266,9 +269,12 @@ TEST_F(LintorasScreen, TheWholeStartPageInALargerWindow)
     });
     TMFSLintora w(true);
     w.show();
+    QCursor::setPos(w.frameGeometry().bottomRight() + QPoint(10, 10));
     settle();
     const QImage shot = shoot(w, "lintoras_start_page.png");
     Ui::TMFSLintora& ui = w.form();
+    expectBigStartButtons(shot, w.geometry().topLeft() - w.frameGeometry().topLeft(), w, *ui.Panel17,
+                          {ui.SpeedButton8, ui.SpeedButton9, ui.SpeedButton10, ui.SpeedButton11});
     const QWidget* view = ui.Panel16->findChild<QWidget*>(QStringLiteral("ScrollBox1"));
     ASSERT_NE(view, nullptr);
     // The card centred across, 5 pixels from the top, wholly inside the start page.
@@ -285,6 +291,28 @@ TEST_F(LintorasScreen, TheWholeStartPageInALargerWindow)
     }
     EXPECT_EQ(pixelAt(shot, w, ui.Panel16, QPoint(10, 300)), QColor(0, 64, 128));
     EXPECT_EQ(pixelAt(shot, w, ui.Panel17, QPoint(10, 300)), QColor(192, 192, 192));
+}
+
+// Translated through the language library, the start page's captions and explanations stay whole.
+TEST_F(LintorasScreen, TheStartPageInTheSecondLanguage)
+{
+    seed([](TDisplaySettings& s) {
+        frameOn(s);
+        s.Profiles[1].Width = 1000;
+        s.Profiles[1].Height = 760;
+    });
+    SecondLanguage language;
+    ASSERT_TRUE(language.loaded());
+    TMFSLintora w(true);
+    TranslateForm(&w);
+    w.show();
+    QCursor::setPos(w.frameGeometry().bottomRight() + QPoint(10, 10));
+    settle();
+    const QImage shot = shoot(w, "lintoras_start_page_bg.png");
+    Ui::TMFSLintora& ui = w.form();
+    EXPECT_EQ(ui.SpeedButton10->text(), QString::fromUtf8("Помощник"));
+    expectBigStartButtons(shot, w.geometry().topLeft() - w.frameGeometry().topLeft(), w, *ui.Panel17,
+                          {ui.SpeedButton8, ui.SpeedButton9, ui.SpeedButton10, ui.SpeedButton11});
 }
 
 // The trainer's hint panel, shown at the bottom left of the indicator area, goes where the real
