@@ -1,15 +1,17 @@
 #include "altwin/tmfslintora.h"
 #include "ui_tmfslintora.h"
 
+#include "app/commandpictures.h"
 #include "app/documentdialog.h"
 #include "app/readingarea.h"
 #include "app/readingprogram.h"
+#include "app/startpage.h"
+#include "app/trainerpanelmover.h"
 #include "app/utrener.h"
 #include "engine/controls/mystatictext.h"
 #include "engine/display/videopanel.h"
 #include "engine/indicators/lineindicator.h"
 #include "engine/indicators/lqztimerindicator.h"
-#include "engine/indicators/mainindicators.h"
 #include "engine/indicators/panelshowspeed.h"
 #include "engine/indicators/speedindicator.h"
 #include "platform/codepage.h"
@@ -19,6 +21,7 @@
 #include "services/language/lqzml.h"
 #include "services/storage/readsys.h"
 #include "services/windows/upause.h"
+#include "services/windows/windowutil.h"
 
 #include <QFileInfo>
 #include <QGuiApplication>
@@ -26,11 +29,9 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
-#include <QPainter>
 #include <QScreen>
 #include <QScrollArea>
 #include <QStatusBar>
-#include <QTextCursor>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -39,6 +40,7 @@
 
 using namespace lintora::app;
 using namespace lintora::platform;
+using lintora::services::paintBackground;
 
 namespace {
 
@@ -47,44 +49,10 @@ constexpr int kMinHeight = 235;
 constexpr int kPauseImage = 10;
 constexpr int kReadImage = 11;
 
-void paintPanel(QWidget* w, const QColor& color)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, color);
-    w->setPalette(p);
-    w->setAutoFillBackground(true);
-}
-
-// The tool buttons' pictures, 54 x 54: a coloured disc with a sign; hot pictures are brighter.
-QPixmap toolPicture(int index, bool hot)
-{
-    static const QColor colours[] = {QColor(40, 110, 190), QColor(60, 150, 90), QColor(30, 140, 170),
-                                     QColor(150, 90, 170), QColor(180, 60, 50), QColor(200, 140, 30),
-                                     QColor(90, 90, 160), QColor(110, 110, 110), QColor(40, 130, 130),
-                                     QColor(160, 110, 60), QColor(200, 160, 20), QColor(40, 160, 60)};
-    static const char* const signs[] = {"O", "B", "@", "W", "X", "?", "A", "S", "T", "%", "II", ">"};
-    QPixmap picture(54, 54);
-    picture.fill(Qt::transparent);
-    QPainter p(&picture);
-    p.setRenderHint(QPainter::Antialiasing);
-    const QColor c = hot ? colours[index].lighter(130) : colours[index];
-    p.setBrush(c);
-    p.setPen(QPen(c.darker(150), 2));
-    p.drawEllipse(QRectF(4, 4, 46, 46));
-    QFont f = p.font();
-    f.setPixelSize(20);
-    f.setBold(true);
-    p.setFont(f);
-    p.setPen(Qt::white);
-    p.drawText(QRect(0, 0, 54, 54), Qt::AlignCenter, QString::fromLatin1(signs[index]));
-    return picture;
-}
-
+// The tool bar's image lists hold the first twelve command pictures, 54 x 54.
 QIcon toolIcon(int index)
 {
-    QIcon icon(toolPicture(index, false));
-    icon.addPixmap(toolPicture(index, true), QIcon::Active);
-    return icon;
+    return commandIcon(static_cast<CommandPicture>(index), 54);
 }
 
 // A value of the profile within [low, high] in 64 bits.
@@ -129,7 +97,8 @@ void TMFSLintora::bindTrainer(TMyStaticText* text)
         const TTrainerCallbacks callbacks = trainerCallbacks();
         RunTrainer(this, &callbacks, toCp1251(programTitle()), QByteArrayLiteral("RUS"));
     };
-    ui.Panel12->installEventFilter(this);
+    // The hint panel keeps to the bottom left of the indicator area and can be dragged inside it.
+    new TrainerPanelMover(ui.MyTrener);
 }
 
 QAction* TMFSLintora::menuItem(const char* name) const
@@ -204,6 +173,9 @@ void TMFSLintora::buildToolBar()
     layout->addWidget(m_toolBar);
     static_cast<QVBoxLayout*>(m_ui->Panel3->layout())->insertWidget(0, m_panel2);
 
+    // Where the window's face is missing, a narrow one keeps the captions whole in 62 pixels.
+    QFont captions = font();
+    captions.setFamilies({font().family(), QStringLiteral("Liberation Sans")});
     ReadingController* c = m_controller.get();
     const struct {
         const char* name;
@@ -227,7 +199,7 @@ void TMFSLintora::buildToolBar()
         button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         button->setAutoRaise(true);
         button->setFixedSize(62, 74);
-        button->setFont(font());
+        button->setFont(captions);
         button->setFocusPolicy(Qt::NoFocus);
         m_toolBar->addWidget(button);
         if (b.separatorAfter) {
@@ -282,20 +254,18 @@ void TMFSLintora::buildStartPage()
     m_scrollBox->setFrameShape(QFrame::NoFrame);
     m_scrollBox->setWidgetResizable(false);
     m_scrollContent = new QWidget;
-    paintPanel(m_scrollContent, QColor(0, 64, 128));
+    paintBackground(m_scrollContent, QColor(0, 64, 128));
     ui.Panel17->setParent(m_scrollContent);
     m_scrollBox->setWidget(m_scrollContent);
-    paintPanel(m_scrollBox->viewport(), QColor(0, 64, 128));
-    paintPanel(ui.Panel16, Qt::white);
-    paintPanel(ui.Panel17, QColor(192, 192, 192));
-    QFont greeting(QStringLiteral("Tahoma"));
-    greeting.setPixelSize(19);
-    ui.Memo1->setFont(greeting);
+    paintBackground(m_scrollBox->viewport(), QColor(0, 64, 128));
+    // lintora's start page with a larger greeting; its memo is sized in the form to hold it whole.
+    styleStartPage({ui.Panel16, ui.Panel17, ui.Memo1, ui.Label1, ui.SpeedButton8, ui.SpeedButton9, ui.SpeedButton10,
+                    ui.SpeedButton11},
+                   19);
     ui.Memo2->setContextMenuPolicy(Qt::NoContextMenu);
     ui.Panel16->installEventFilter(this);
     ui.Memo2->viewport()->installEventFilter(this);
     ui.Label1->installEventFilter(this);
-    ui.Label1->setCursor(Qt::PointingHandCursor);
     m_scrollBox->viewport()->installEventFilter(this);
     ReadingController* c = m_controller.get();
     connect(ui.SpeedButton8, &QToolButton::clicked, this, &TMFSLintora::LqButton_1Click);
@@ -309,8 +279,7 @@ void TMFSLintora::buildStartPage()
 void TMFSLintora::buildEngineWidgets()
 {
     Ui::TMFSLintora& ui = *m_ui;
-    TPanelShowSpeed* indicators = lintora::engine::createPanelShowSpeed1(ui.Panel12);
-    indicators->move(0, 24);
+    TPanelShowSpeed* indicators = createIndicatorPanel(ui.Panel12);
     auto* myStaticText1 = new TMyStaticText(ui.MyTrener);
     myStaticText1->setObjectName(QStringLiteral("MyStaticText1"));
     myStaticText1->setGeometry(0, 0, 120, 73);
@@ -323,7 +292,7 @@ void TMFSLintora::buildEngineWidgets()
     video->SetColorLine(RGBColor(0, 0, 0));
     video->SetVisibleLine(false);
     video->SetParentPanel(ui.Panel6);
-    paintPanel(ui.Panel6, QColor(0, 64, 128));
+    paintBackground(ui.Panel6, QColor(0, 64, 128));
     m_readingArea = new ReadingArea({ui.Panel6, ui.Splitter1, ui.Splitter2, ui.Splitter3, ui.Splitter4, ui.Panel7,
                                      ui.Panel8, ui.Panel10, ui.Panel11, ui.Panel12, ui.Panel13, ui.VideoPanel1},
                                     this);
@@ -452,10 +421,7 @@ void TMFSLintora::Panel16Resize()
     const QSize view = m_scrollBox->viewport()->size();
     m_scrollContent->resize(std::max(view.width(), 560), std::max(view.height(), 650));
     ui.Panel17->move((m_scrollContent->width() - ui.Panel17->width()) / 2, 5);
-    QTextCursor caret = ui.Memo1->textCursor();
-    caret.movePosition(QTextCursor::End);
-    caret.movePosition(QTextCursor::PreviousCharacter);
-    ui.Memo1->setTextCursor(caret);
+    putGreetingCaret(ui.Memo1);
 }
 
 void TMFSLintora::SpeedButton12Click()
@@ -529,9 +495,6 @@ bool TMFSLintora::eventFilter(QObject* watched, QEvent* e)
 {
     if (e->type() == QEvent::Resize && (watched == m_ui->Panel16 || watched == m_scrollBox->viewport()))
         Panel16Resize();
-    // The trainer's hint panel keeps to the bottom left of the indicator area.
-    if (e->type() == QEvent::Resize && watched == m_ui->Panel12)
-        m_ui->MyTrener->move(0, m_ui->Panel12->height() - m_ui->MyTrener->height());
     const bool left = (e->type() == QEvent::MouseButtonDblClick || e->type() == QEvent::MouseButtonRelease)
         && static_cast<QMouseEvent*>(e)->button() == Qt::LeftButton;
     if (left && e->type() == QEvent::MouseButtonDblClick && watched == m_ui->Memo2->viewport())

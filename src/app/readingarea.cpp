@@ -1,10 +1,13 @@
 #include "app/readingarea.h"
 
 #include "engine/display/videopanel.h"
+#include "engine/indicators/mainindicators.h"
+#include "engine/indicators/panelshowspeed.h"
 #include "platform/color.h"
 
 #include <QEvent>
 #include <QSplitter>
+#include <QToolButton>
 
 #include <algorithm>
 
@@ -16,6 +19,19 @@ namespace {
 
 constexpr int kSplitterHandle = 3;
 
+}
+
+TPanelShowSpeed* createIndicatorPanel(QWidget* area)
+{
+    TPanelShowSpeed* indicators = lintora::engine::createPanelShowSpeed1(area);
+    indicators->move(0, 24);
+    auto* closeIndicators = new QToolButton(indicators);
+    closeIndicators->setObjectName(QStringLiteral("SpeedButton5"));
+    closeIndicators->setText(QStringLiteral("X"));
+    closeIndicators->setAutoRaise(true);
+    closeIndicators->setFocusPolicy(Qt::NoFocus);
+    closeIndicators->setGeometry(indicators->width() - 15, 1, 14, 14);
+    return indicators;
 }
 
 ReadingArea::ReadingArea(const ReadingAreaParts& parts, QObject* parent)

@@ -6,6 +6,7 @@
 
 class QSplitter;
 class QWidget;
+class TPanelShowSpeed;
 class TVideoPanel;
 
 namespace lintora::app {
@@ -26,6 +27,10 @@ struct ReadingAreaParts {
     QWidget* Panel13 = nullptr;     // bookmark area, coloured as the margins
     TVideoPanel* VideoPanel1 = nullptr;
 };
+
+// The movable indicator panel PanelShowSpeed1 in the indicator area, at 0, 24, with its close
+// button SpeedButton5 "X" at the top right.
+TPanelShowSpeed* createIndicatorPanel(QWidget* area);
 
 // Keeps the margin panels around the display panel at the margins the display settings want,
 // coloured as the display, and a margin dragged by the user in the settings. Binds the display

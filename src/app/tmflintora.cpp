@@ -4,6 +4,7 @@
 #include "app/documentdialog.h"
 #include "app/readingarea.h"
 #include "app/skinpictures.h"
+#include "app/startpage.h"
 #include "app/utrener.h"
 #include "engine/controls/imagelist.h"
 #include "engine/controls/lqbutton.h"
@@ -18,41 +19,25 @@
 #include "services/language/translateform.h"
 #include "services/storage/readsys.h"
 #include "services/windows/upause.h"
+#include "services/windows/windowutil.h"
 
 #include <QFileInfo>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QScreen>
-#include <QTextCursor>
 #include <QToolButton>
 
 #include <algorithm>
 
 using namespace lintora::app;
 using namespace lintora::platform;
+using lintora::services::paintBackground;
+using lintora::services::setTextColor;
 
 namespace {
 
 constexpr TColor kWhite = RGBColor(255, 255, 255);
 constexpr TColor kBlack = RGBColor(0, 0, 0);
-
-void paintBackground(QWidget* w, const QColor& color)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::Window, color);
-    p.setColor(QPalette::Base, color);
-    w->setPalette(p);
-    w->setAutoFillBackground(true);
-}
-
-void setTextColor(QWidget* w, const QColor& color)
-{
-    QPalette p = w->palette();
-    p.setColor(QPalette::WindowText, color);
-    p.setColor(QPalette::Text, color);
-    p.setColor(QPalette::ButtonText, color);
-    w->setPalette(p);
-}
 
 }
 
@@ -110,14 +95,7 @@ void TMFLintora::buildImageLists()
 void TMFLintora::buildEngineWidgets()
 {
     Ui::TMFLintora& ui = *m_ui;
-    TPanelShowSpeed* indicators = lintora::engine::createPanelShowSpeed1(ui.Panel12);
-    indicators->move(0, 24);
-    auto* closeIndicators = new QToolButton(indicators);
-    closeIndicators->setObjectName(QStringLiteral("SpeedButton5"));
-    closeIndicators->setText(QStringLiteral("X"));
-    closeIndicators->setAutoRaise(true);
-    closeIndicators->setFocusPolicy(Qt::NoFocus);
-    closeIndicators->setGeometry(indicators->width() - 15, 1, 14, 14);
+    TPanelShowSpeed* indicators = createIndicatorPanel(ui.Panel12);
 
     TValueSpeed* scale = lintora::engine::createValueSpeed1(ui.Panel2);
     scale->SetHint(QString::fromUtf8("Выбор скорости чтения"));
@@ -182,8 +160,9 @@ void TMFLintora::bindControls()
         w->installEventFilter(this);
 
     paintBackground(ui.Panel3, Qt::white);
-    paintBackground(ui.Panel16, Qt::white);
-    paintBackground(ui.Panel17, QColor(192, 192, 192));
+    styleStartPage({ui.Panel16, ui.Panel17, ui.Memo1, ui.Label1, ui.SpeedButton8, ui.SpeedButton9, ui.SpeedButton10,
+                    ui.SpeedButton11},
+                   16);
     paintBackground(ui.Panel6, QColor(0, 64, 128));
     paintBackground(ui.LoPanel, Qt::black);
     QFont status(QStringLiteral("Arial"));
@@ -199,16 +178,6 @@ void TMFLintora::bindControls()
         b->setFont(bold);
         setTextColor(b, Qt::white);
     }
-    QFont tahoma(QStringLiteral("Tahoma"));
-    tahoma.setPixelSize(16);
-    ui.Memo1->setFont(tahoma);
-    setTextColor(ui.Memo1, QColor(0, 0, 128));
-    paintBackground(ui.Memo1, QColor(192, 192, 192));
-    QTextOption centred = ui.Memo1->document()->defaultTextOption();
-    centred.setAlignment(Qt::AlignHCenter);
-    ui.Memo1->document()->setDefaultTextOption(centred);
-    setTextColor(ui.Label1, QColor(0, 0, 255));
-    ui.Label1->setCursor(Qt::PointingHandCursor);
     for (QWidget* bar : {ui.Panel1, ui.Panel2, ui.Panel4, ui.Panel5}) {
         for (QLabel* image : bar->findChildren<QLabel*>(QRegularExpression(QStringLiteral("^Image\\d+$")),
                                                         Qt::FindDirectChildrenOnly))
@@ -324,10 +293,7 @@ void TMFLintora::Panel16Resize()
     Ui::TMFLintora& ui = *m_ui;
     ui.Panel17->move((ui.Panel16->width() - ui.Panel17->width()) / 2,
                      (ui.Panel16->height() - ui.Panel17->height()) / 2);
-    QTextCursor caret = ui.Memo1->textCursor();
-    caret.movePosition(QTextCursor::End);
-    caret.movePosition(QTextCursor::PreviousCharacter);
-    ui.Memo1->setTextCursor(caret);
+    putGreetingCaret(ui.Memo1);
 }
 
 void TMFLintora::SpeedButton12Click()

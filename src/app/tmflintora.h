@@ -20,6 +20,7 @@ class TMFLintora;
 
 namespace lintora::app {
 class ReadingArea;
+class TrainerPanelMover;
 }
 
 namespace lintora::services {
@@ -103,4 +104,5 @@ private:
     lintora::platform::PlatformTimer* m_timerCaption = nullptr;
     lintora::platform::PlatformTimer* m_timerFreeLibrary = nullptr;
     lintora::app::ReadingArea* m_readingArea = nullptr;
+    lintora::app::TrainerPanelMover* m_trainerMover = nullptr;
 };

@@ -7,10 +7,12 @@
 #include "testutil.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMessageBox>
 #include <QMouseEvent>
+#include <QScreen>
 #include <QSplitter>
 #include <QSplitterHandle>
 #include <QThread>
@@ -161,6 +163,26 @@ MessageBoxCatcher::~MessageBoxCatcher()
 {
     lintora::platform::LintoraApplication::setErrorPresenter({});
     delete m_timer;
+}
+
+void settle(int ms)
+{
+    QElapsedTimer t;
+    t.start();
+    while (t.elapsed() < ms) {
+        QApplication::processEvents();
+        QThread::msleep(10);
+    }
+}
+
+QImage saveScreen(const QString& path, const QRect& part)
+{
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
+    if (!part.isEmpty())
+        shot = shot.copy(part);
+    shot.save(path);
+    return shot;
 }
 
 }

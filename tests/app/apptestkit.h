@@ -5,6 +5,7 @@
 #include "platform/appwindow.h"
 
 #include <QByteArray>
+#include <QImage>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -85,5 +86,12 @@ private:
     QStringList m_boxes;
     QStringList m_errors;
 };
+
+// Runs the event loop for ms milliseconds, so that shown windows get painted.
+void settle(int ms = 300);
+
+// The primary screen now, cut to part when one is given, saved as path (its folder made when
+// missing).
+QImage saveScreen(const QString& path, const QRect& part = {});
 
 }

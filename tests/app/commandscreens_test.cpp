@@ -11,12 +11,8 @@
 #include "services/windows/upause.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QElapsedTimer>
 #include <QMenu>
-#include <QScreen>
 #include <QTabBar>
-#include <QThread>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -25,22 +21,9 @@ using namespace lintora::test;
 
 namespace {
 
-void settle(int ms = 300)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QApplication::processEvents();
-        QThread::msleep(10);
-    }
-}
-
 QImage shoot(const char* name)
 {
-    QDir().mkpath(QStringLiteral(LINTORA_SCREENSHOT_DIR));
-    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(0).toImage();
-    shot.save(QStringLiteral(LINTORA_SCREENSHOT_DIR "/") + QString::fromLatin1(name));
-    return shot;
+    return saveScreen(QStringLiteral(LINTORA_SCREENSHOT_DIR "/") + QString::fromLatin1(name));
 }
 
 TEST(CommandsOnScreen, PopupsUnderTheButtonsBookmarkTabsFontChooserAndAboutBox)

@@ -1,6 +1,7 @@
 // The main window on a real X server, looked at in screenshots (build/screenshots/): the start
 // page, the reading area after the start page's "X", a margin dragged to nothing.
 #include "apptestkit.h"
+#include "startpagecheck.h"
 #include "testutil.h"
 #include "ui_tmflintora.h"
 
@@ -8,13 +9,12 @@
 #include "engine/controls/lqbutton.h"
 #include "engine/display/videopanel.h"
 #include "platform/color.h"
+#include "services/language/translateform.h"
 
 #include <QApplication>
-#include <QDir>
-#include <QElapsedTimer>
+#include <QCursor>
 #include <QScreen>
 #include <QSplitter>
-#include <QThread>
 #include <QToolButton>
 
 #include <gtest/gtest.h>
@@ -23,22 +23,9 @@ using namespace lintora::test;
 
 namespace {
 
-void settle(int ms = 300)
+QImage shoot(TMFLintora&, const char* name)
 {
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < ms) {
-        QApplication::processEvents();
-        QThread::msleep(10);
-    }
-}
-
-QImage shoot(TMFLintora& w, const char* name)
-{
-    QDir().mkpath(QStringLiteral(LINTORA_SCREENSHOT_DIR));
-    const QImage shot = w.screen()->grabWindow(0).toImage();
-    shot.save(QStringLiteral(LINTORA_SCREENSHOT_DIR "/") + QString::fromLatin1(name));
-    return shot;
+    return saveScreen(QStringLiteral(LINTORA_SCREENSHOT_DIR "/") + QString::fromLatin1(name));
 }
 
 QColor pixelAt(const QImage& shot, QWidget* widget, QPoint local)
@@ -54,12 +41,15 @@ TEST(MainWindowOnScreen, StartPageThenReadingAreaThenAMarginOfOnePixel)
     OwnDataFolder data;
     TMFLintora w(true);
     w.show();
+    QCursor::setPos(w.screen()->geometry().bottomRight());
     settle();
     Ui::TMFLintora& ui = w.form();
     EXPECT_EQ(w.geometry(), w.screen()->availableGeometry());
 
     // The silver start page in the middle, the ten command buttons down the left.
     const QImage start = shoot(w, "mainwindow_start_page.png");
+    expectBigStartButtons(start, w.mapToGlobal(QPoint(0, 0)), w, *ui.Panel17,
+                          {ui.SpeedButton8, ui.SpeedButton9, ui.SpeedButton10, ui.SpeedButton11});
     EXPECT_EQ(ui.Panel17->x(), (ui.Panel16->width() - 600) / 2);
     EXPECT_EQ(ui.Panel17->y(), (ui.Panel16->height() - 600) / 2);
     EXPECT_EQ(pixelAt(start, ui.Panel17, QPoint(4, 4)), QColor(192, 192, 192));
@@ -91,4 +81,22 @@ TEST(MainWindowOnScreen, StartPageThenReadingAreaThenAMarginOfOnePixel)
     EXPECT_EQ(ui.Panel8->width(), 1);
     w.close();
     EXPECT_EQ(intAt(readBytes(data.file(QStringLiteral("ssread.dat"))), 116, 4), 1);
+}
+
+// Translated through the language library, the start page's captions and explanations stay whole.
+TEST(MainWindowOnScreen, StartPageInTheSecondLanguage)
+{
+    OwnDataFolder data;
+    SecondLanguage language;
+    ASSERT_TRUE(language.loaded());
+    TMFLintora w(true);
+    TranslateForm(&w);
+    w.show();
+    QCursor::setPos(w.screen()->geometry().bottomRight());
+    settle();
+    Ui::TMFLintora& ui = w.form();
+    EXPECT_EQ(ui.SpeedButton10->text(), QString::fromUtf8("Помощник"));
+    const QImage start = shoot(w, "mainwindow_start_page_bg.png");
+    expectBigStartButtons(start, w.mapToGlobal(QPoint(0, 0)), w, *ui.Panel17,
+                          {ui.SpeedButton8, ui.SpeedButton9, ui.SpeedButton10, ui.SpeedButton11});
 }
