@@ -4,6 +4,7 @@
 #include "platform/appendpoint.h"
 #include "platform/application.h"
 #include "platform/appwindow.h"
+#include "platform/glsharing.h"
 #include "platform/mainwindowlink.h"
 #include "platform/namedmutex.h"
 #include "services/conversion/textfiles.h"
@@ -99,7 +100,10 @@ int runReadingProgram(int& argc, char** argv, const ReadingProgram& program)
         return 0;
 
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // The browser's shared GL context waits until a page is needed.
+    std::optional<DeferredGLSharing> deferredGL(std::in_place);
     LintoraApplication app(argc, argv);
+    deferredGL.reset();
     std::unique_ptr<StartedWindow> window;
     // Owned here; withdrawn (deleted) when the main window closes, so no copy hands a text to a
     // closing program.

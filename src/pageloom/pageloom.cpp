@@ -7,6 +7,7 @@
 #include "services/language/lqzml.h"
 #include "services/language/translateform.h"
 #include "platform/browsersandbox.h"
+#include "platform/glsharing.h"
 
 #include <QApplication>
 #include <QPointer>
@@ -61,6 +62,7 @@ QWidget* hostWindow()
 std::unique_ptr<TUHTML_1_> makeNavigator(QWidget* parent)
 {
     lintora::platform::allowBrowserForRoot();
+    lintora::platform::shareGLContextsForBrowser();
     NavigatorSetup setup = state().folders;
     setup.StartUrl = state().address;
     auto window = std::make_unique<TUHTML_1_>(setup, lintora::pageloom::navigatorProfile(setup.DataDir), parent);

@@ -321,3 +321,65 @@ TEST(HandOver, TextsAndFileNamesReachTheReadingBuffer)
         EXPECT_TRUE(first->waitForFinished(20000));
     }
 }
+
+// --- the browser engine's GL context at start-up ---
+namespace {
+
+// The GL driver files mapped into a process (the software rasteriser under Xvfb, a GPU driver
+// elsewhere).
+QStringList glDriversOf(qint64 pid)
+{
+    QStringList drivers;
+    const QList<QByteArray> lines = readBytes(QStringLiteral("/proc/%1/maps").arg(pid)).split('\n');
+    for (const QByteArray& line : lines) {
+        const QByteArray file = line.mid(line.lastIndexOf('/') + 1);
+        if (file.endsWith("_dri.so") || file.startsWith("libGLX_mesa") || file.startsWith("libLLVM"))
+            drivers << QString::fromLatin1(file);
+    }
+    drivers.removeDuplicates();
+    return drivers;
+}
+
+bool waitForContent(const QString& path, const QByteArray& part)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!readBytes(path).contains(part) && waited.elapsed() < 60000)
+        QThread::msleep(50);
+    return readBytes(path).contains(part);
+}
+
+}
+
+// Starting does not set up GL for the browser: a plain start maps no GL driver. A page opened
+// later still goes through the browser, which then gets its shared context.
+TEST(BrowserGL, IsSetUpOnlyWhenAPageIsOpened)
+{
+    {
+        SCOPED_TRACE("a plain start");
+        OwnDataFolder data;
+        put(data.file(QStringLiteral("rbufer.txt")), sampleText());
+        auto first = startLintora({QStringLiteral("TempTextInFile")});
+        const auto running = waitForRunningCopy(first->processId());
+        ASSERT_TRUE(running.has_value());
+        ASSERT_TRUE(waitForContent(data.file(QStringLiteral("index.dat")), QByteArray(4, '\0')));
+        EXPECT_EQ(glDriversOf(first->processId()), QStringList());
+        EXPECT_TRUE(closeThroughChannel(*running));
+        EXPECT_TRUE(first->waitForFinished(20000));
+    }
+    {
+        SCOPED_TRACE("a page handed over at the start");
+        OwnDataFolder data;
+        const QString page = put(QDir(data.root()).filePath(QStringLiteral("page.html")),
+                                 "<html><body><p>Hello reader.</p></body></html>");
+        ASSERT_TRUE(setHandOverFile(put(QDir(data.root()).filePath(QStringLiteral("lqzbufer.txt")), QFile::encodeName(page))));
+        auto first = startLintora({QStringLiteral("FileNameInClipboard")});
+        const auto running = waitForRunningCopy(first->processId());
+        ASSERT_TRUE(running.has_value());
+        EXPECT_TRUE(waitForContent(data.file(QStringLiteral("rbufer.txt")), "Hello reader."));
+        EXPECT_TRUE(closeThroughChannel(*running));
+        EXPECT_TRUE(first->waitForFinished(20000));
+        // The browser found its shared context made when it started.
+        EXPECT_FALSE(first->readAllStandardError().contains("WebEngineContext used before"));
+    }
+}

@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QResizeEvent>
+#include <QScreen>
 
 using lintora::platform::PlatformTimer;
 
@@ -257,10 +258,18 @@ void TVideoPanel::ensureImage()
     if (imageSize() == size && m_image.devicePixelRatio() == ratio)
         return;
     m_target.finish();
-    if (size.isEmpty()) {
-        m_image = QImage();
-    } else {
-        m_image = QImage(size * ratio, QImage::Format_RGB32);
+    m_image = QImage();
+    if (!size.isEmpty()) {
+        const QSize pixels = size * ratio;
+        if (m_imageStore.width() < pixels.width() || m_imageStore.height() < pixels.height()) {
+            // Room for the largest the panel may grow to on its screen, so most resizes fit.
+            QSize room = pixels.expandedTo(m_imageStore.size());
+            if (const QScreen* s = screen())
+                room = room.expandedTo(s->geometry().size() * ratio);
+            m_imageStore = QImage(room, QImage::Format_RGB32);
+        }
+        m_image = QImage(m_imageStore.bits(), pixels.width(), pixels.height(), m_imageStore.bytesPerLine(),
+                         QImage::Format_RGB32);
         m_image.setDevicePixelRatio(ratio);
     }
     m_target.setImage(&m_image);

@@ -224,7 +224,10 @@ private:
     std::unique_ptr<TLayoutState> m_layout;
     std::unique_ptr<Tstroki> m_textLines;
     bool m_showingText = false;
-    QImage m_image;
+    // The picture's memory: it only grows, so the size changes of a layout settling reuse memory
+    // already touched instead of paying for fresh pages at each one.
+    QImage m_imageStore;
+    QImage m_image; // the contents' part of m_imageStore
     QtDrawTarget m_target;
 
     TDisplaySettings m_settings;

@@ -5,6 +5,7 @@
 #include "services/language/translateform.h"
 #include "platform/atomicfile.h"
 #include "platform/browsersandbox.h"
+#include "platform/glsharing.h"
 
 #include <QApplication>
 #include <QFile>
@@ -36,6 +37,7 @@ TLoadHTML_::TLoadHTML_(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint)
 {
     lintora::platform::allowBrowserForRoot();
+    lintora::platform::shareGLContextsForBrowser();
     setObjectName(QStringLiteral("LoadHTML_"));
     setWindowTitle(QString::fromUtf8("Загрузка HTML страницы"));
     setFixedSize(380, 90);

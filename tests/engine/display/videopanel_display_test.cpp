@@ -208,6 +208,24 @@ TEST(Panel, PaintCopiesThePicture)
     EXPECT_EQ(P::image(*h.panel), picture);
 }
 
+// The picture keeps its memory over resizes: after the panel shrank and grew again, the picture
+// and what a paint copies equal those of a fresh panel of the same size.
+TEST(Panel, PictureFollowsResizes)
+{
+    const QByteArray text = cp("Слово и еще слова");
+    PanelHarness h;
+    h.window->resize(600, 400);
+    h.window->show();
+    for (const QSize size : {QSize(400, 200), QSize(150, 90), QSize(520, 310), QSize(1, 1), QSize(400, 200)}) {
+        SCOPED_TRACE(testing::Message() << size.width() << "x" << size.height());
+        resizePanel(*h.panel, size);
+        h.panel->ShowText(text);
+        const QImage fresh = shownTextPicture(text, size);
+        EXPECT_EQ(P::image(*h.panel), fresh);
+        EXPECT_EQ(h.panel->grab().toImage().convertToFormat(QImage::Format_RGB32), fresh);
+    }
+}
+
 // Mode 5 on a display 200 pixels wide: the line grows until it measures 175 pixels, then drops
 // one character at the front for each one added. Characters handed out without a tag (a default
 // script without one) keep the line in step as well.
