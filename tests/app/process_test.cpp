@@ -57,14 +57,20 @@ int runLintora(const QStringList& args, const QProcessEnvironment& env, int time
     return p.exitCode();
 }
 
-// The main windows of lintora on the display: top-level windows of its class with its title.
-int countMainWindows()
+// The top-level windows on the display, as xwininfo lists them.
+QByteArray windowTree()
 {
     QProcess x;
     x.start(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-children")});
     x.waitForFinished(10000);
+    return x.readAllStandardOutput();
+}
+
+// The main windows of lintora on the display: top-level windows of its class with its title.
+int countMainWindows()
+{
     int n = 0;
-    for (const QByteArray& line : x.readAllStandardOutput().split('\n'))
+    for (const QByteArray& line : windowTree().split('\n'))
         n += line.contains("(\"lintora\" ") && line.contains("\"Lintora - ") ? 1 : 0;
     return n;
 }
@@ -402,16 +408,11 @@ TEST(BrowserGL, APageWithoutThePageModuleGivesTheConversionWarning)
     ASSERT_TRUE(running.has_value());
     QElapsedTimer waited;
     waited.start();
-    QString tree;
-    while (!tree.contains(QString::fromUtf8("\"Внимание!\"")) && waited.elapsed() < 20000) {
+    const auto warningShown = [] { return windowTree().contains("\"Внимание!\""); };
+    while (!warningShown() && waited.elapsed() < 20000)
         QThread::msleep(100);
-        QProcess x;
-        x.start(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-children")});
-        x.waitForFinished(10000);
-        tree = QString::fromUtf8(x.readAllStandardOutput());
-    }
-    const bool warned = tree.contains(QString::fromUtf8("\"Внимание!\""));
-    EXPECT_TRUE(warned) << tree.toStdString();
+    const bool warned = warningShown();
+    EXPECT_TRUE(warned) << windowTree().constData();
     EXPECT_EQ(readBytes(buffer), sampleText());
     // The warning answered, the program is still there to be closed.
     QProcess answer;
@@ -421,16 +422,11 @@ TEST(BrowserGL, APageWithoutThePageModuleGivesTheConversionWarning)
     EXPECT_TRUE(answer.waitForFinished(15000));
     EXPECT_EQ(answer.exitCode(), 0) << answer.readAllStandardError().constData();
     waited.restart();
-    while (tree.contains(QString::fromUtf8("\"Внимание!\"")) && waited.elapsed() < 15000) {
+    while (warningShown() && waited.elapsed() < 15000)
         QThread::msleep(100);
-        QProcess x;
-        x.start(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-children")});
-        x.waitForFinished(10000);
-        tree = QString::fromUtf8(x.readAllStandardOutput());
-    }
     EXPECT_EQ(first->state(), QProcess::Running);
     // A close sent while the warning still stood would wait for it.
-    if (warned && !tree.contains(QString::fromUtf8("\"Внимание!\""))) {
+    if (warned && !warningShown()) {
         EXPECT_TRUE(closeThroughChannel(*running));
     }
     if (!first->waitForFinished(20000)) {
