@@ -7,6 +7,7 @@
 #include "services/conversion/documenthost.h"
 #include "services/conversion/conversion.h"
 #include "services/conversion/documentroads.h"
+#include "services/conversion/loadhtml.h"
 #include "services/storage/readsys.h"
 #include "services/conversion/textfiles.h"
 
@@ -122,6 +123,8 @@ int main(int argc, char** argv)
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(QStringLiteral("config"))));
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     lintora::platform::LintoraApplication app(argc, argv);
+    // Linked here, not loaded from a program folder.
+    lintora::services::setHtmlRoad(&HtmlToTextFile);
     if (lintora::services::documentHostProgram().isEmpty()) {
         std::printf("no document host installed\n");
         return 0;

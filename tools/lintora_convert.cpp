@@ -6,6 +6,7 @@
 #include "platform/application.h"
 #include "services/conversion/documenthost.h"
 #include "services/conversion/documentroads.h"
+#include "services/conversion/loadhtml.h"
 
 #include <QString>
 
@@ -24,6 +25,8 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     lintora::platform::LintoraApplication app(argc, argv);
+    // Linked here, not loaded from a program folder.
+    lintora::services::setHtmlRoad(&HtmlToTextFile);
 
     const QString road = QString::fromLocal8Bit(argv[1]);
     const QString document = QString::fromLocal8Bit(argv[2]);

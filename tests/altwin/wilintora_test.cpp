@@ -9,6 +9,8 @@
 #include "app/startword.h"
 #include "engine/display/videopanel.h"
 #include "platform/codepage.h"
+#include "services/conversion/documentroads.h"
+#include "services/conversion/loadhtml.h"
 #include "services/conversion/textfiles.h"
 #include "services/storage/fontpack.h"
 #include "services/storage/readsys.h"
@@ -36,6 +38,8 @@ namespace {
 
 // "Тест." in Windows-1251, as the hand-over programs write it.
 const QByteArray kTest("\xD2\xE5\xF1\xF2.\r\n");
+// The page road is linked into this test rather than loaded from a program folder.
+[[maybe_unused]] const bool kRoadLinked = (lintora::services::setHtmlRoad(&HtmlToTextFile), true);
 // Offset of profile 2 in the settings record.
 constexpr int kProfile2 = 28448;
 

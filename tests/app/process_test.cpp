@@ -57,25 +57,32 @@ int runLintora(const QStringList& args, const QProcessEnvironment& env, int time
     return p.exitCode();
 }
 
-// The main windows of lintora on the display: top-level windows of its class with its title.
-int countMainWindows()
+// The top-level windows on the display, as xwininfo lists them.
+QByteArray windowTree()
 {
     QProcess x;
     x.start(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-children")});
     x.waitForFinished(10000);
+    return x.readAllStandardOutput();
+}
+
+// The main windows of lintora on the display: top-level windows of its class with its title.
+int countMainWindows()
+{
     int n = 0;
-    for (const QByteArray& line : x.readAllStandardOutput().split('\n'))
+    for (const QByteArray& line : windowTree().split('\n'))
         n += line.contains("(\"lintora\" ") && line.contains("\"Lintora - ") ? 1 : 0;
     return n;
 }
 
-std::unique_ptr<QProcess> startLintora(const QStringList& args, const QString& folder = {})
+std::unique_ptr<QProcess> startLintora(const QStringList& args, const QString& folder = {},
+                                       const QString& program = lintoraProgram())
 {
     auto p = std::make_unique<QProcess>();
     p->setProcessEnvironment(windowEnvironment());
     if (!folder.isEmpty())
         p->setWorkingDirectory(folder);
-    p->start(lintoraProgram(), args);
+    p->start(program, args);
     p->waitForStarted(10000);
     return p;
 }
@@ -381,5 +388,50 @@ TEST(BrowserGL, IsSetUpOnlyWhenAPageIsOpened)
         EXPECT_TRUE(first->waitForFinished(20000));
         // The browser found its shared context made when it started.
         EXPECT_FALSE(first->readAllStandardError().contains("WebEngineContext used before"));
+    }
+}
+
+// The page road lives in a module beside the program. A copy of the program in a folder without
+// it warns that the page could not be converted, keeps the reading buffer, and goes on running.
+TEST(BrowserGL, APageWithoutThePageModuleGivesTheConversionWarning)
+{
+    OwnDataFolder data;
+    QTemporaryDir programFolder;
+    const QString program = QDir(programFolder.path()).filePath(QStringLiteral("lintora"));
+    ASSERT_TRUE(QFile::copy(lintoraProgram(), program));
+    const QString buffer = put(data.file(QStringLiteral("rbufer.txt")), sampleText());
+    const QString page = put(QDir(data.root()).filePath(QStringLiteral("page.htm")),
+                             "<html><body><p>Hello reader.</p></body></html>");
+    ASSERT_TRUE(setHandOverFile(put(QDir(data.root()).filePath(QStringLiteral("lqzbufer.txt")), QFile::encodeName(page))));
+    auto first = startLintora({QStringLiteral("FileNameInClipboard")}, {}, program);
+    const auto running = waitForRunningCopy(first->processId());
+    ASSERT_TRUE(running.has_value());
+    QElapsedTimer waited;
+    waited.start();
+    const auto warningShown = [] { return windowTree().contains("\"Внимание!\""); };
+    while (!warningShown() && waited.elapsed() < 20000)
+        QThread::msleep(100);
+    const bool warned = warningShown();
+    EXPECT_TRUE(warned) << windowTree().constData();
+    EXPECT_EQ(readBytes(buffer), sampleText());
+    // The warning answered, the program is still there to be closed.
+    QProcess answer;
+    answer.start(QStringLiteral("sh"), {QStringLiteral("-c"),
+                                        QStringLiteral("w=$(xdotool search --name '^Внимание!$' | head -n 1) && "
+                                                       "xdotool windowfocus --sync \"$w\" key Return")});
+    EXPECT_TRUE(answer.waitForFinished(15000));
+    EXPECT_EQ(answer.exitCode(), 0) << answer.readAllStandardError().constData();
+    waited.restart();
+    while (warningShown() && waited.elapsed() < 15000)
+        QThread::msleep(100);
+    EXPECT_EQ(first->state(), QProcess::Running);
+    // A close sent while the warning still stood would wait for it.
+    if (warned && !warningShown()) {
+        EXPECT_TRUE(closeThroughChannel(*running));
+    }
+    if (!first->waitForFinished(20000)) {
+        ADD_FAILURE() << "the program did not close";
+        first->kill();
+        first->waitForFinished(5000);
     }
 }

@@ -2,7 +2,7 @@
 
 #include "services/conversion/conversion.h"
 #include "services/conversion/documenthost.h"
-#include "services/conversion/loadhtml.h"
+#include "services/conversion/htmlroadloader.h"
 #include "services/storage/readsys.h"
 #include "services/conversion/textfiles.h"
 
@@ -12,6 +12,12 @@
 #include <algorithm>
 
 namespace {
+
+lintora::services::HtmlRoad& htmlRoad()
+{
+    static lintora::services::HtmlRoad road = nullptr;
+    return road;
+}
 
 // Deletes a step's target before the road starts; false when a stale file could not be removed
 // (or the data folder gave no name), so that it can never be read as the new document.
@@ -73,7 +79,8 @@ bool convertHtmlDocument(const QString& document, const QString& readBuffer)
     const QString converted = GetConvertBufferPath();
     if (!clearTarget(converted))
         return false;
-    return HtmlToTextFile(document, converted) && CleanTextFile(converted, readBuffer);
+    const HtmlRoad road = htmlRoad() ? htmlRoad() : &htmlToTextFileByModule;
+    return road(document, converted) && CleanTextFile(converted, readBuffer);
 }
 
 bool convertPlainTextDocument(const QString& document, const QString& readBuffer)
@@ -91,6 +98,11 @@ ConversionResult convertDocument(const QString& document, const QString& readBuf
     case DocumentKind::Unknown: return ConversionResult::UnknownKind;
     }
     return ok ? ConversionResult::Converted : ConversionResult::Failed;
+}
+
+void setHtmlRoad(HtmlRoad road)
+{
+    htmlRoad() = road;
 }
 
 }

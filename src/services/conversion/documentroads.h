@@ -33,4 +33,10 @@ bool convertWordDocument(const QString& document, const QString& readBuffer, boo
 bool convertHtmlDocument(const QString& document, const QString& readBuffer);
 bool convertPlainTextDocument(const QString& document, const QString& readBuffer);
 
+// The page road convertHtmlDocument takes: by default HtmlToTextFile through the browser module
+// beside the program (htmlroadloader.h). A host that links the road itself (a tool, a test) names
+// it here; null goes back to the module.
+using HtmlRoad = bool (*)(const QString& Source, const QString& Target);
+void setHtmlRoad(HtmlRoad road);
+
 }

@@ -34,6 +34,9 @@ namespace {
 
 const QByteArray kOldBuffer = "the reading buffer of the document read before\r\n";
 
+// This test links the page road itself, so its load window is one of our own widgets.
+[[maybe_unused]] const bool kRoadLinked = (lintora::services::setHtmlRoad(&HtmlToTextFile), true);
+
 QString intermediate(int i)
 {
     switch (i) {
