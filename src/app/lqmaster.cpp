@@ -45,9 +45,7 @@ TLqMaster_::TLqMaster_(QWidget* parent)
     setFont(lintora::engine::formFont());
     m_ui->setupUi(this);
     setFixedSize(size());
-    m_colorDialog = new QColorDialog(this);
-    m_colorDialog->setObjectName(QStringLiteral("ColorDialog1"));
-    m_colorDialog->setOption(QColorDialog::DontUseNativeDialog);
+    m_colorDialog = lintora::app::makeColorDialog(this);
     auto* open = new lintora::services::OpenDialogDescription(this);
     open->setObjectName(QStringLiteral("OpenDialog1"));
     open->Filter = QString::fromUtf8(
@@ -133,14 +131,7 @@ void TLqMaster_::bindHandlers()
         if (chooseColor(toQColor(settings().ColorActiveLine, palette()), chosen))
             settings().ColorActiveLine = fromQColor(chosen);
     });
-    connect(ui.ScrollBarHhag, &QScrollBar::valueChanged, this, [this](int position) {
-        settings().Hhag = position;
-        m_videoPanel->SetHhag(position);
-    });
-    connect(ui.ScrollBarVhag, &QScrollBar::valueChanged, this, [this](int position) {
-        settings().Vhag = position;
-        m_videoPanel->SetVhag(position);
-    });
+    lintora::app::bindMarginBars(this, ui.ScrollBarHhag, ui.ScrollBarVhag, m_videoPanel);
     connect(ui.TrackBar1, &QSlider::valueChanged, this, [this](int position) { settings().Delay = kSpeedMax - position; });
 }
 
@@ -214,11 +205,7 @@ void TLqMaster_::keyPressEvent(QKeyEvent* event)
 
 bool TLqMaster_::chooseColor(const QColor& current, QColor& chosen)
 {
-    m_colorDialog->setCurrentColor(current);
-    if (m_colorDialog->exec() != QDialog::Accepted)
-        return false;
-    chosen = m_colorDialog->currentColor();
-    return true;
+    return lintora::app::runColorDialog(m_colorDialog, current, chosen);
 }
 
 void TLqMaster_::SpeedButton1Click()

@@ -66,9 +66,7 @@ TLqTunDLG_::TLqTunDLG_(QWidget* parent)
     setFont(lintora::engine::formFont());
     m_ui->setupUi(this);
     setFixedSize(size());
-    m_colorDialog = new QColorDialog(this);
-    m_colorDialog->setObjectName(QStringLiteral("ColorDialog1"));
-    m_colorDialog->setOption(QColorDialog::DontUseNativeDialog);
+    m_colorDialog = lintora::app::makeColorDialog(this);
     for (QComboBox* list : {m_ui->czag, m_ui->czap, m_ui->ctot, m_ui->ctotp})
         for (int i = 0; i < kPauseItems; ++i)
             list->addItem(QString::number(i));
@@ -285,10 +283,10 @@ void TLqTunDLG_::reject()
 
 bool TLqTunDLG_::chooseColor(TColor current, TColor& chosen)
 {
-    m_colorDialog->setCurrentColor(lintora::platform::toQColor(current, palette()));
-    if (m_colorDialog->exec() != QDialog::Accepted)
+    QColor picked;
+    if (!lintora::app::runColorDialog(m_colorDialog, lintora::platform::toQColor(current, palette()), picked))
         return false;
-    chosen = lintora::platform::fromQColor(m_colorDialog->currentColor());
+    chosen = lintora::platform::fromQColor(picked);
     return true;
 }
 

@@ -3,6 +3,7 @@
 #include "ui_lqtundlg.h"
 
 #include "app/readingcontroller.h"
+#include "app/storedvalues.h"
 #include "engine/display/videopanel.h"
 #include "services/storage/settingsfile.h"
 
@@ -91,14 +92,7 @@ void TLqTunDLG_::bindRecordHandlers()
     });
     connect(ui.ScrollBar3, &QScrollBar::valueChanged, this,
             [this](int position) { settings().Delay = lintora::app::ReadingController::SpeedScaleMax - position; });
-    connect(ui.ScrollBarHhag, &QScrollBar::valueChanged, this, [this](int position) {
-        settings().Hhag = position;
-        m_videoPanel->SetHhag(position);
-    });
-    connect(ui.ScrollBarVhag, &QScrollBar::valueChanged, this, [this](int position) {
-        settings().Vhag = position;
-        m_videoPanel->SetVhag(position);
-    });
+    lintora::app::bindMarginBars(this, ui.ScrollBarHhag, ui.ScrollBarVhag, m_videoPanel);
 
     const auto onSpin = [this](QSpinBox* spin, int32_t TDisplaySettings::*field) {
         connect(spin, &QSpinBox::valueChanged, this, [this, field](int value) { settings().*field = value; });

@@ -93,24 +93,14 @@ int countLintoraPWindows()
     return n;
 }
 
-QString run(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.setProcessEnvironment(windowEnvironment());
-    p.start(program, args);
-    if (!p.waitForFinished(15000) || p.exitCode() != 0)
-        return {};
-    return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
-}
-
 // The visible main window of process pid, as xdotool names it; empty when none showed in time.
 QString visibleWindowOf(qint64 pid)
 {
     QElapsedTimer t;
     t.start();
     while (t.elapsed() < 20000) {
-        const QString window = run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                              QStringLiteral("--pid"), QString::number(pid)})
+        const QString window = toolOutput(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                                     QStringLiteral("--pid"), QString::number(pid)})
                                    .section(QLatin1Char('\n'), -1);
         if (!window.isEmpty())
             return window;
@@ -122,7 +112,7 @@ QString visibleWindowOf(qint64 pid)
 // Left, top, width and height of a window as xwininfo tells them.
 QRect xwininfoBounds(const QString& window)
 {
-    const QString info = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window});
+    const QString info = toolOutput(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window});
     const auto number = [&info](const char* label) {
         const QRegularExpression re(QString::fromLatin1(label) + QStringLiteral(":\\s+(-?\\d+)"));
         return re.match(info).captured(1).toInt();
@@ -263,8 +253,8 @@ TEST(LintoraPScreen, WithoutSettingsTheWindowIsSmallAtTheCornerAndKeepsItsPlace)
     const QString window = visibleWindowOf(p->processId());
     ASSERT_FALSE(window.isEmpty());
     EXPECT_EQ(xwininfoBounds(window), QRect(0, 0, 370, 190));
-    ASSERT_TRUE(run(QStringLiteral("xdotool"), {QStringLiteral("windowmove"), window, QStringLiteral("40"),
-                                               QStringLiteral("60")}).isEmpty());
+    ASSERT_TRUE(toolOutput(QStringLiteral("xdotool"), {QStringLiteral("windowmove"), window, QStringLiteral("40"),
+                                                      QStringLiteral("60")}).isEmpty());
     QThread::msleep(300);
     const QRect moved = xwininfoBounds(window);
     ASSERT_TRUE(closeLikeSetup(*copy, *p));
@@ -356,14 +346,14 @@ TEST(LintoraPScreen, RealKeysKeepTheDelayWithinItsRangeOnARussianLayoutToo)
         ASSERT_TRUE(copy.has_value());
         const QString window = visibleWindowOf(p->processId());
         ASSERT_FALSE(window.isEmpty());
-        run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+        toolOutput(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
         QStringList args = {QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("5")};
-        run(QStringLiteral("xdotool"), args + c.keys);
+        toolOutput(QStringLiteral("xdotool"), args + c.keys);
         QThread::msleep(300);
         ASSERT_TRUE(closeLikeSetup(*copy, *p));
         EXPECT_EQ(intAt(readBytes(data.file(QStringLiteral("ssread.dat"))), 100, 4), c.expected);
     }
-    run(QStringLiteral("setxkbmap"), {QStringLiteral("us")});
+    toolOutput(QStringLiteral("setxkbmap"), {QStringLiteral("us")});
 }
 
 TEST(LintoraPRun, ACopyThatRefusesOrAnotherProgramOfTheMutexLeavesTheTextToTheNewCopy)
@@ -500,10 +490,10 @@ TEST(LintoraPRun, AHandOverNamingAFifoGivesAMessageAndTheWindowStays)
     // (whose title begins with "Lintora") once it is answered.
     const auto windows = [&p] {
         QStringList names;
-        for (const QString& id : run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                                 QStringLiteral("--pid"), QString::number(p->processId())})
+        for (const QString& id : toolOutput(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                                        QStringLiteral("--pid"), QString::number(p->processId())})
                                      .split(QLatin1Char('\n'), Qt::SkipEmptyParts))
-            names << id + QLatin1Char(' ') + run(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), id});
+            names << id + QLatin1Char(' ') + toolOutput(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), id});
         return names;
     };
     const auto waitForWindows = [&windows](const std::function<bool(const QStringList&)>& done) {
@@ -520,8 +510,8 @@ TEST(LintoraPRun, AHandOverNamingAFifoGivesAMessageAndTheWindowStays)
     QStringList seen = waitForWindows([&](const QStringList& w) { return !w.isEmpty(); });
     ASSERT_EQ(seen.size(), 1);
     ASSERT_FALSE(isMain(seen.constFirst())) << "no message box: " << seen.join(QLatin1Char('|')).toStdString();
-    run(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), seen.constFirst().section(QLatin1Char(' '), 0, 0)});
-    run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
+    toolOutput(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), seen.constFirst().section(QLatin1Char(' '), 0, 0)});
+    toolOutput(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
     // OK on the box: the window stays without a text, and closes when asked.
     seen = waitForWindows([&](const QStringList& w) { return w.size() == 1 && isMain(w.constFirst()); });
     ASSERT_EQ(seen.size(), 1);

@@ -5,6 +5,7 @@
 #include "readingtestkit.h"
 #include "startpagecheck.h"
 #include "testutil.h"
+#include "../platform/toolprocess.h"
 #include "ui_tmfslintora.h"
 
 #include "altwin/tmfslintora.h"
@@ -56,19 +57,10 @@ QColor pixelAt(const QImage& shot, QWidget& window, const QWidget* widget, QPoin
     return shot.pixelColor(widget->mapTo(&window, local));
 }
 
-QString run(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(program, args);
-    if (!p.waitForFinished(10000))
-        return {};
-    return QString::fromLocal8Bit(p.readAllStandardOutput());
-}
-
 // The place and size the X server gives the window, as xwininfo tells them.
 QRect xGeometry(const QWidget& w)
 {
-    const QString out = run(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(w.winId())});
+    const QString out = toolOutput(QStringLiteral("xwininfo"), {QStringLiteral("-id"), QString::number(w.winId())});
     const auto value = [&out](const char* label) {
         const QRegularExpression re(QString::fromLatin1(label) + QStringLiteral(":\\s*(-?\\d+)"));
         return re.match(out).captured(1).toInt();
@@ -80,10 +72,10 @@ QRect xGeometry(const QWidget& w)
 void mouseDrag(QPoint from, QPoint to)
 {
     const auto n = [](int v) { return QString::number(v); };
-    run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), n(from.x()), n(from.y()), QStringLiteral("mousedown"),
-                                    QStringLiteral("1"), QStringLiteral("mousemove"), n(from.x() + (to.x() - from.x()) / 2),
-                                    n(from.y() + (to.y() - from.y()) / 2), QStringLiteral("mousemove"), n(to.x()),
-                                    n(to.y()), QStringLiteral("mouseup"), QStringLiteral("1")});
+    toolOutput(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), n(from.x()), n(from.y()), QStringLiteral("mousedown"),
+                                           QStringLiteral("1"), QStringLiteral("mousemove"), n(from.x() + (to.x() - from.x()) / 2),
+                                           n(from.y() + (to.y() - from.y()) / 2), QStringLiteral("mousemove"), n(to.x()),
+                                           n(to.y()), QStringLiteral("mouseup"), QStringLiteral("1")});
 }
 
 // Runs trigger; act gets the first modal window that shows meanwhile, which is closed after act

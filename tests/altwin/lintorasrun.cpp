@@ -56,11 +56,7 @@ bool pollFor(const std::function<bool()>& done, int timeoutMs)
 
 QString xdotool(const QStringList& args)
 {
-    QProcess x;
-    x.setProcessEnvironment(windowEnvironment());
-    x.start(QStringLiteral("xdotool"), args);
-    x.waitForFinished(10000);
-    return QString::fromUtf8(x.readAllStandardOutput()).trimmed();
+    return toolOutput(QStringLiteral("xdotool"), args, 10000);
 }
 
 QStringList visibleWindowsOf(qint64 pid)

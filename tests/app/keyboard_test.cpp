@@ -20,16 +20,6 @@ using namespace lintora::platform;
 
 namespace {
 
-QString run(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.setProcessEnvironment(windowEnvironment());
-    p.start(program, args);
-    if (!p.waitForFinished(15000) || p.exitCode() != 0)
-        return {};
-    return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
-}
-
 bool xdotool(const QStringList& args)
 {
     QProcess p;
@@ -67,8 +57,8 @@ TEST(RealKeyboard, RussianLayoutKeysChangeTheSpeedAndJumpByTheirPlace)
     QElapsedTimer t;
     t.start();
     while (window.isEmpty() && t.elapsed() < 20000) {
-        window = run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                  QStringLiteral("--pid"), QString::number(lintora.processId())})
+        window = toolOutput(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                         QStringLiteral("--pid"), QString::number(lintora.processId())})
                      .section(QLatin1Char('\n'), -1);
         if (window.isEmpty())
             QThread::msleep(100);

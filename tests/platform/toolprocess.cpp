@@ -88,6 +88,16 @@ QString runToEnd(const QString& program, const QStringList& args, int timeoutMs)
     return p.lines().value(0);
 }
 
+QString toolOutput(const QString& program, const QStringList& args, int timeoutMs)
+{
+    QProcess p;
+    p.setProcessEnvironment(windowEnvironment());
+    p.start(program, args);
+    if (!p.waitForFinished(timeoutMs))
+        return {};
+    return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
+}
+
 QProcessEnvironment windowEnvironment()
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

@@ -42,4 +42,8 @@ QString runToEnd(const QString& program, const QStringList& args, int timeoutMs 
 // The environment for a program with windows: offscreen, or the X display when there is one.
 QProcessEnvironment windowEnvironment();
 
+// Runs a tool (xdotool, xwininfo, ...) in the window environment to its end; its whole output,
+// trimmed, or empty when it did not end within timeoutMs.
+QString toolOutput(const QString& program, const QStringList& args, int timeoutMs = 20000);
+
 }

@@ -47,23 +47,15 @@ bool pollFor(const std::function<bool()>& done, int timeoutMs = 20000)
     return true;
 }
 
-QString run(const QString& program, const QStringList& args)
-{
-    QProcess p;
-    p.start(program, args);
-    p.waitForFinished(20000);
-    return QString::fromLocal8Bit(p.readAllStandardOutput()).trimmed();
-}
-
 void clickTrainerButton()
 {
-    run(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(kTrainerButtonX),
-                                    QString::number(kTrainerButtonY), QStringLiteral("click"), QStringLiteral("1")});
+    toolOutput(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(kTrainerButtonX),
+                                           QString::number(kTrainerButtonY), QStringLiteral("click"), QStringLiteral("1")});
 }
 
 QImage screenshot(const QString& path)
 {
-    run(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path});
+    toolOutput(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path});
     return QImage(path);
 }
 
@@ -195,15 +187,15 @@ TEST(TrainerRun, ALibraryOnlyOnTheLibraryPathOrInTheWorkingFolderIsNeverLoaded)
     // The box says the library is missing; it is answered with Enter.
     const QString boxTitle = QString::fromUtf8("Внимание!");
     const auto boxShown = [&boxTitle] {
-        return !run(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                QStringLiteral("--name"), boxTitle})
+        return !toolOutput(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
+                                                       QStringLiteral("--name"), boxTitle})
                     .isEmpty();
     };
     ASSERT_TRUE(pollFor([&boxShown] {
         clickTrainerButton();
         return pollFor(boxShown, 2000);
     }, 30000));
-    run(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
+    toolOutput(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
     EXPECT_TRUE(pollFor([&boxShown] { return !boxShown(); }, 10000));
 
     EXPECT_TRUE(sendMessage(*running, WindowTarget::Application, WM_CLOSE, 1000, 0).has_value());
