@@ -60,16 +60,7 @@ std::unique_ptr<QProcess> startLintoraP(const QStringList& args)
 // The running lintorap of process pid (any when 0).
 std::optional<AppWindowRef> waitForLintoraP(qint64 pid = 0, int timeoutMs = 20000)
 {
-    QElapsedTimer waited;
-    waited.start();
-    do {
-        const auto found = findApplicationWindow(QString::fromLatin1(kApplicationWindowClass),
-                                                 QString::fromUtf8(lintora::altwin::lintorapTitle()));
-        if (found && (pid == 0 || found->pid == pid))
-            return found;
-        QThread::msleep(20);
-    } while (waited.elapsed() < timeoutMs);
-    return std::nullopt;
+    return waitForApplicationWindow(QString::fromUtf8(lintora::altwin::lintorapTitle()), pid, timeoutMs);
 }
 
 bool waitForBytes(const QString& path, const QByteArray& bytes, int timeoutMs = 20000)

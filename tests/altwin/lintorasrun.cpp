@@ -1,5 +1,7 @@
 #include "lintorasrun.h"
 
+#include "apptestkit.h"
+
 #include "../platform/toolprocess.h"
 
 #include "altwin/lintorapprogram.h"
@@ -101,15 +103,7 @@ QRect xwininfoBounds(const QString& window)
 
 std::optional<AppWindowRef> waitForLintoraP(qint64 pid)
 {
-    std::optional<AppWindowRef> found;
-    pollFor([&] {
-        found = findApplicationWindow(QString::fromLatin1(kApplicationWindowClass),
-                                      QString::fromUtf8(lintora::altwin::lintorapTitle()));
-        return found && found->pid == pid;
-    });
-    if (found && found->pid != pid)
-        return std::nullopt;
-    return found;
+    return waitForApplicationWindow(QString::fromUtf8(lintora::altwin::lintorapTitle()), pid);
 }
 
 bool closeThroughChannel(const AppWindowRef& copy)

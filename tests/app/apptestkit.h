@@ -56,8 +56,12 @@ qint64 intAt(const QByteArray& bytes, int offset, int size);
 // The program file of lintora in the build's program folder.
 QString lintoraProgram();
 
-// Waits (polling, up to timeoutMs) for a running copy with lintora's title, optionally the one
-// of process pid.
+// Waits (polling, up to timeoutMs) for a listening application window with the given title:
+// the one process pid published, or when pid is 0 the one findApplicationWindow answers.
+std::optional<lintora::platform::AppWindowRef> waitForApplicationWindow(const QString& title, qint64 pid = 0,
+                                                                        int timeoutMs = 20000);
+
+// waitForApplicationWindow for lintora's title.
 std::optional<lintora::platform::AppWindowRef> waitForRunningCopy(qint64 pid = 0, int timeoutMs = 20000);
 
 // Drags the splitter's handle index by distance pixels with the mouse (press, move, release).
