@@ -51,5 +51,4 @@ private:
     TTime m_process = 0;
     qint64 m_lastTickMs;
     QString m_text;
-    lintora::engine::TextCellColors m_colors;
 };

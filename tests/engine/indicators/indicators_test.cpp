@@ -449,6 +449,29 @@ TEST(PanelShowSpeed, AllShowHintReachesExactIndicatorClassesOnly)
     }
 }
 
+TEST(TimeIndicator, ShowsTheTimeInItsOwnColours)
+{
+    // The main window's time cell: grey with the reading time in blue.
+    Fixture f;
+    f.time.SetEnabledTimer(true);
+    f.clock.advance(4000);
+    f.time.TimerTick();
+    EXPECT_EQ(f.time.timeText(), QStringLiteral("0:00:04"));
+    const QImage image = renderToImage(f.time);
+    int background = 0;
+    int text = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor c = pixel(image, x, y);
+            background += c == kBarOff;
+            text += c.blue() - c.red() > 100;
+        }
+    }
+    EXPECT_EQ(pixel(image, 0, 0), kBarOff);
+    EXPECT_GT(background, image.width() * image.height() / 2);
+    EXPECT_GT(text, 10) << "the time is drawn in the font colour";
+}
+
 TEST(PanelShowSpeed, MainWindowPanelLayout)
 {
     Fixture f;
