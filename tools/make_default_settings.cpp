@@ -34,7 +34,8 @@ int main(int argc, char** argv)
     s.ColorText = RGBColor(0, 0, 0);
     s.ColorPanel = RGBColor(255, 255, 255);
     s.Delay = 200; // 20 show ticks, about 190 words a minute
-    s.LeftPosition = 10;
+    // The movable indicator panel lives in the left margin: wide enough to show it whole.
+    s.LeftPosition = s.SpeedPanelLeft + 120 + 8;
     s.TopPosition = 10;
     s.RightPosition = 10;
     s.BottomPosition = 10;
