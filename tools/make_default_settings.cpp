@@ -38,7 +38,8 @@ int main(int argc, char** argv)
     s.LeftPosition = s.SpeedPanelLeft + 120 + 8;
     s.TopPosition = 10;
     s.RightPosition = 10;
-    s.BottomPosition = 10;
+    // The bookmark panel (at least 100 high) lives in the bottom margin: tall enough to show it.
+    s.BottomPosition = 117;
     s.PauseCapital = 1;
     s.PauseComma = 2;
     s.PauseSentenceEnd = 4;

@@ -52,6 +52,16 @@ protected:
     {
         return w.findChild<TPanelShowSpeed*>(QStringLiteral("PanelShowSpeed1"));
     }
+    // The part of a widget that its ancestors leave in view.
+    static QSize unclippedSize(const QWidget& widget)
+    {
+        QRect seen(QPoint(0, 0), widget.size());
+        for (const QWidget* w = &widget; w->parentWidget(); w = w->parentWidget()) {
+            seen.translate(w->pos());
+            seen &= QRect(QPoint(0, 0), w->parentWidget()->size());
+        }
+        return seen.size();
+    }
     static TValueSpeed* scale(TMFLintora& w) { return w.findChild<TValueSpeed*>(QStringLiteral("ValueSpeed1")); }
     QByteArray storedSettings() const { return readBytes(data.file(QStringLiteral("ssread.dat"))); }
     void storeSettings(const QByteArray& bytes) const { put(data.file(QStringLiteral("ssread.dat")), bytes); }
@@ -245,6 +255,23 @@ TEST_F(MainWindowTest, AMarginDraggedToNothingKeepsOnePixel)
     EXPECT_EQ(intAt(stored, 108, 4), 1);
     EXPECT_EQ(intAt(stored, 112, 4), top);
     EXPECT_EQ(intAt(stored, 120, 4), 1);
+}
+
+// The panels that live in the margins are seen whole with the settings a first start copies.
+TEST_F(MainWindowTest, FirstStartSettingsShowTheMarginPanelsWhole)
+{
+    storeSettings(readBytes(QStringLiteral(LINTORA_PROGRAM_DIR "/../dist/tunes/ssread.dat")));
+    auto w = create(true);
+    w->resize(1024, 768);
+    showReadingArea(*w);
+    Ui::TMFLintora& ui = w->form();
+    ui.Zakladki1->setVisible(true);
+    QApplication::processEvents();
+    for (QWidget* panel : {static_cast<QWidget*>(indicatorPanel(*w)), static_cast<QWidget*>(ui.Zakladki1)}) {
+        ASSERT_TRUE(panel->isVisible()) << panel->objectName().toStdString();
+        EXPECT_EQ(unclippedSize(*panel), panel->size()) << panel->objectName().toStdString();
+        EXPECT_GE(panel->height(), 73) << panel->objectName().toStdString();
+    }
 }
 
 TEST_F(MainWindowTest, ClosingStoresTheIndicatorPanelAndStatusLabels)
