@@ -8,6 +8,7 @@
 #include <QValueAxis>
 
 #include <algorithm>
+#include <cmath>
 
 namespace lintora::app {
 
@@ -17,6 +18,8 @@ namespace {
 // label gets invisible marks of its own, and the empty slots of a short page other ones.
 constexpr QChar kLabelMark(0x200B);
 constexpr QChar kSlotMark(0x2060);
+// Lines across the value axis, its two ends included.
+constexpr int kTickCount = 5;
 
 }
 
@@ -112,8 +115,16 @@ void ResultsChart::Refresh()
     m_axisX->setCategories(categories);
     if (high <= low)
         high = low + 1;
+    m_axisY->setTickCount(kTickCount);
     m_axisY->setRange(low, high);
     m_axisY->applyNiceNumbers();
+    // Speeds are whole numbers: steps below one would print one label several times (0 0 0 1 1 1).
+    if (m_axisY->max() - m_axisY->min() < m_axisY->tickCount() - 1) {
+        const qreal from = std::floor(m_axisY->min());
+        const int steps = std::max(1, static_cast<int>(std::ceil(m_axisY->max() - from)));
+        m_axisY->setRange(from, from + steps);
+        m_axisY->setTickCount(steps + 1);
+    }
     viewport()->update();
 }
 

@@ -10,6 +10,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QTableWidget>
+#include <QValueAxis>
 
 #include <gtest/gtest.h>
 
@@ -206,6 +207,33 @@ TEST_F(StatsWindow, OneRecordIsRedAndTwoOfOneDayGiveTwoBars)
     EXPECT_EQ(barColour(1), QColor(250, 0, 0));
     EXPECT_EQ(form->Chart1->BarIndexAt(*form->Chart1->BarCentre(0)), 0);
     EXPECT_EQ(form->Chart1->BarIndexAt(*form->Chart1->BarCentre(1)), 1);
+}
+
+// The speed axis prints each of its labels once, however close the speeds lie.
+TEST_F(StatsWindow, TheSpeedAxisNamesEveryLineOnce)
+{
+    const std::vector<std::vector<int32_t>> cases = {{}, {2}, {100, 102}, {300, 400}, {-5, 7}};
+    for (const std::vector<int32_t>& speeds : cases) {
+        QByteArray results;
+        for (int32_t speed : speeds)
+            results += resultRecord(60, speed);
+        open(results);
+        const auto axes = form->Chart1->chart()->axes(Qt::Vertical);
+        ASSERT_EQ(axes.size(), 1);
+        const auto* axis = qobject_cast<QValueAxis*>(axes.first());
+        ASSERT_NE(axis, nullptr);
+        QStringList labels;
+        for (int i = 0; i < axis->tickCount(); ++i) {
+            const qreal value = axis->min() + i * (axis->max() - axis->min()) / (axis->tickCount() - 1);
+            labels << QString::asprintf("%.0f", value);
+        }
+        EXPECT_GE(labels.size(), 2) << speeds.size();
+        EXPECT_EQ(labels.removeDuplicates(), 0) << labels.join(QLatin1Char(' ')).toStdString();
+        for (int speed : speeds) {
+            EXPECT_LE(axis->min(), speed);
+            EXPECT_GE(axis->max(), speed);
+        }
+    }
 }
 
 TEST_F(StatsWindow, ChartShowsThirtyOneBarsAPageAndTheTimerEnablesThePageButtons)
