@@ -3,6 +3,7 @@
 #include "services/conversion/textfiles.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QFileDialog>
 
 namespace lintora::app {
@@ -12,7 +13,8 @@ QString chooseDocument(QWidget* owner, const QString& title, const QString& filt
 {
     // The dialog may change the working folder; relative names elsewhere rely on it.
     const QString current = QDir::currentPath();
-    QFileDialog dialog(owner, title, folder);
+    // A start folder that does not exist would be offered as a file name; start in the working folder.
+    QFileDialog dialog(owner, title, QFileInfo(folder).isDir() ? folder : QString());
     dialog.setObjectName(objectName);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setFileMode(QFileDialog::ExistingFile);

@@ -4,12 +4,14 @@
 #include "testutil.h"
 #include "ui_tmflintora.h"
 
+#include "app/documentdialog.h"
 #include "app/startword.h"
 #include "app/tmflintora.h"
 #include "engine/bookmarks/zakladki.h"
 #include "engine/display/videopanel.h"
 #include "engine/indicators/svetodiod.h"
 #include "services/conversion/documenthost.h"
+#include "services/conversion/textfiles.h"
 #include "services/storage/readsys.h"
 
 #include <QApplication>
@@ -20,6 +22,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QThread>
 #include <QTimer>
@@ -406,6 +409,32 @@ TEST(OpenDocument, MessagesOfOtherCopiesWaitWhileTheOpenDialogOrAConversionRuns)
         EXPECT_FALSE(readyWhileRunning.contains(QStringLiteral("ready")));
         EXPECT_TRUE(w.IsReady());
     }
+}
+
+// A start folder that does not exist (a fresh home has no documents folder) opens the dialog
+// with an empty name field, not with the folder's name offered as a file to open.
+TEST(OpenDocument, AMissingStartFolderLeavesTheNameFieldEmpty)
+{
+    QTemporaryDir home;
+    const QString missing = home.filePath(QStringLiteral("Documents"));
+    QString nameField = QStringLiteral("(not seen)");
+    QTimer probe;
+    probe.setInterval(20);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        QFileDialog* dialog = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->objectName() == QStringLiteral("OpenDialog1") && top->isVisible())
+                dialog = qobject_cast<QFileDialog*>(top);
+        if (!dialog)
+            return;
+        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        nameField = edit ? edit->text() : QStringLiteral("(no field)");
+        dialog->reject();
+    });
+    probe.start();
+    EXPECT_TRUE(lintora::app::chooseDocument(nullptr, QString(), GetOpenFilter(), missing).isEmpty());
+    probe.stop();
+    EXPECT_EQ(nameField, QString());
 }
 
 TEST(OpenDocument, TheOpenDialogListsDocumentsInAnyLetterCaseAndKeepsTheCurrentFolder)
