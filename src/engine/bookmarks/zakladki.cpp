@@ -97,6 +97,18 @@ void TZakladki::SetColor(TColor color)
     QPalette pal = palette();
     pal.setColor(QPalette::Window, lintora::platform::toQColor(color, pal));
     setPalette(pal);
+    // A panel paints its own colour; left transparent, the parent's shows through.
+    setAutoFillBackground(true);
+    // A style sheet above the panel (the reading area's splitters carry one) keeps a palette from
+    // passing down, so the view and its parts get the colour each.
+    const QColor window = pal.color(QPalette::Window);
+    QList<QWidget*> parts = m_view->findChildren<QWidget*>();
+    parts << m_view;
+    for (QWidget* part : parts) {
+        QPalette own = part->palette();
+        own.setColor(QPalette::Window, window);
+        part->setPalette(own);
+    }
     m_tabs->setStyleSheet(tabStyle(pal.color(QPalette::Window)));
 }
 
