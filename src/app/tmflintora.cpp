@@ -116,6 +116,7 @@ void TMFLintora::buildEngineWidgets()
     video->SetColorLine(kBlack);
     video->SetVisibleLine(false);
     video->SetParentPanel(ui.Panel6);
+    ui.Zakladki1->SetColor(kWhite);
     ui.Zakladki1->SetHintClose(QString::fromUtf8("Закрыть"));
 
     m_openDialog = new lintora::services::OpenDialogDescription(this);

@@ -5,6 +5,7 @@
 #include "ui_tmflintora.h"
 
 #include "app/tmflintora.h"
+#include "engine/bookmarks/zakladki.h"
 #include "engine/controls/imagelist.h"
 #include "engine/controls/lqbutton.h"
 #include "engine/controls/valuespeed.h"
@@ -272,6 +273,19 @@ TEST_F(MainWindowTest, FirstStartSettingsShowTheMarginPanelsWhole)
         EXPECT_EQ(unclippedSize(*panel), panel->size()) << panel->objectName().toStdString();
         EXPECT_GE(panel->height(), 73) << panel->objectName().toStdString();
     }
+}
+
+TEST_F(MainWindowTest, TheBookmarkPanelIsWhite)
+{
+    auto w = create(true);
+    w->resize(1024, 768);
+    showReadingArea(*w);
+    TZakladki* panel = w->form().Zakladki1;
+    panel->setVisible(true);
+    QApplication::processEvents();
+    const QImage seen = panel->grab().toImage();
+    // Below the date bar and above the tabs: the view of the bookmark's text.
+    EXPECT_EQ(seen.pixelColor(seen.width() / 2, seen.height() / 2), QColor(255, 255, 255));
 }
 
 TEST_F(MainWindowTest, ClosingStoresTheIndicatorPanelAndStatusLabels)
