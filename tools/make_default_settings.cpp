@@ -33,7 +33,7 @@ int main(int argc, char** argv)
     std::memcpy(s.Font.lfFaceName, "DejaVu Sans", 12);
     s.ColorText = RGBColor(0, 0, 0);
     s.ColorPanel = RGBColor(255, 255, 255);
-    s.Delay = 200; // 20 show ticks, about 190 words a minute
+    s.Delay = 200; // 20 show ticks: about 3000 characters a minute on the sample
     // The movable indicator panel lives in the left margin: wide enough to show it whole.
     s.LeftPosition = s.SpeedPanelLeft + 120 + 8;
     s.TopPosition = 10;

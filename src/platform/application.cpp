@@ -2,7 +2,9 @@
 
 #include "platform/ioerror.h"
 
+#include <QLibraryInfo>
 #include <QMessageBox>
+#include <QTranslator>
 
 #include <exception>
 
@@ -19,6 +21,19 @@ LintoraApplication::ErrorPresenter& presenter()
 LintoraApplication::LintoraApplication(int& argc, char** argv)
     : QApplication(argc, argv)
 {
+    installToolkitTranslations(QLocale());
+}
+
+QTranslator* LintoraApplication::installToolkitTranslations(const QLocale& locale)
+{
+    auto* translator = new QTranslator(qApp);
+    if (!translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
+                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))
+        || !QCoreApplication::installTranslator(translator)) {
+        delete translator;
+        return nullptr;
+    }
+    return translator;
 }
 
 bool LintoraApplication::notify(QObject* receiver, QEvent* event)

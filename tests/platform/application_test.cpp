@@ -3,6 +3,7 @@
 
 #include <QCoreApplication>
 #include <QTimer>
+#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -39,4 +40,25 @@ TEST(Application, IoErrorFromAHandlerIsShownAndTheLoopGoesOn)
     EXPECT_TRUE(loopWentOn);
     EXPECT_EQ(shown, (QStringList{QStringLiteral("Access denied"), QStringLiteral("Access denied")}));
     LintoraApplication::setErrorPresenter({});
+}
+
+TEST(Application, TheToolkitsDialogsSpeakTheDesktopsLanguage)
+{
+    const auto cancel = [] { return QCoreApplication::translate("QPlatformTheme", "Cancel"); };
+    ASSERT_EQ(cancel(), QStringLiteral("Cancel"));
+    struct Case {
+        const char* locale;
+        const char* cancel;
+    } cases[] = {{"ru_RU", "Отмена"}, {"bg_BG", "Отказ"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.locale);
+        QTranslator* t = LintoraApplication::installToolkitTranslations(QLocale(QString::fromLatin1(c.locale)));
+        ASSERT_NE(t, nullptr);
+        EXPECT_EQ(cancel(), QString::fromUtf8(c.cancel));
+        QCoreApplication::removeTranslator(t);
+        delete t;
+    }
+    // A language the toolkit has no translations for changes nothing.
+    EXPECT_EQ(LintoraApplication::installToolkitTranslations(QLocale(QLocale::Esperanto)), nullptr);
+    EXPECT_EQ(cancel(), QStringLiteral("Cancel"));
 }
