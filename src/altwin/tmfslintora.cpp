@@ -1,6 +1,7 @@
 #include "altwin/tmfslintora.h"
 #include "ui_tmfslintora.h"
 
+#include "altwin/statuspanels.h"
 #include "app/commandpictures.h"
 #include "app/documentdialog.h"
 #include "app/readingarea.h"
@@ -231,18 +232,9 @@ void TMFSLintora::buildStatusBar()
     m_statusBar->setObjectName(QStringLiteral("StatusBar1"));
     m_statusBar->setSizeGripEnabled(false);
     setStatusBar(m_statusBar);
-    const int widths[5] = {300, 100, 100, 100, 100};
-    for (int i = 0; i < 5; ++i) {
-        auto* panel = new QLabel(m_statusBar);
-        panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
-        panel->setFixedWidth(widths[i]);
-        panel->setFrameShape(QFrame::Panel);
-        panel->setFrameShadow(QFrame::Sunken);
-        const bool right = i >= 1 && i <= 3;
-        panel->setAlignment((right ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter);
-        m_statusBar->addWidget(panel);
-        m_statusPanels[i] = panel;
-    }
+    const QList<QLabel*> panels =
+        lintora::altwin::addStatusPanels(m_statusBar, {{300, false}, {100, true}, {100, true}, {100, true}, {100, false}});
+    std::copy(panels.begin(), panels.end(), m_statusPanels);
 }
 
 void TMFSLintora::buildStartPage()

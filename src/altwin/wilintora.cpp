@@ -1,5 +1,6 @@
 #include "altwin/wilintora.h"
 
+#include "altwin/statuspanels.h"
 #include "app/documentdialog.h"
 #include "app/startword.h"
 #include "engine/display/videopanel.h"
@@ -14,7 +15,6 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QHBoxLayout>
-#include <QLabel>
 #include <QMenu>
 #include <QPainter>
 #include <QScreen>
@@ -140,15 +140,7 @@ TWILintora::TWILintora(QWidget* parent)
 
     m_statusBar = new QStatusBar(this);
     m_statusBar->setObjectName(QStringLiteral("StatusBar1"));
-    for (const auto& [name, width, align] : {std::tuple{"Panel0", 300, Qt::AlignLeft},
-                                             std::tuple{"Panel1", 100, Qt::AlignRight},
-                                             std::tuple{"Panel2", 100, Qt::AlignRight}}) {
-        auto* panel = new QLabel(m_statusBar);
-        panel->setObjectName(QString::fromLatin1(name));
-        panel->setFixedWidth(width);
-        panel->setAlignment(align | Qt::AlignVCenter);
-        m_statusBar->addWidget(panel);
-    }
+    lintora::altwin::addStatusPanels(m_statusBar, {{300, false}, {100, true}, {100, true}});
     setStatusBar(m_statusBar);
 
     m_openDialog = new lintora::services::OpenDialogDescription(this);

@@ -229,9 +229,19 @@ bool TUHTML_1_::eventFilter(QObject* watched, QEvent* event)
             {ui->ToolButton8, "Добавить ссылку"},
             {ui->ToolButton11, "Сохранить как..."},
             {ui->ToolButton13, "Читать текст программой Lintora"}};
+        // A move that a button leaves unhandled reaches its bar too: it is still over that button.
+        QObject* over = watched;
+        if (event->type() == QEvent::MouseMove) {
+            auto* bar = static_cast<QWidget*>(watched);
+            const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
+            for (QWidget* w = bar->childAt(at); w && w != bar; w = w->parentWidget())
+                for (const auto& [control, text] : texts)
+                    if (control == w)
+                        over = w;
+        }
         QString status;
         for (const auto& [control, text] : texts)
-            if (control == watched)
+            if (control == over)
                 status = T(text);
         setStatus(status);
     }

@@ -20,6 +20,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMenu>
 #include <QStatusBar>
 #include <QToolButton>
@@ -28,6 +29,7 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 
@@ -524,6 +526,40 @@ TEST(LintoraPCommands, TheSettingsCommandsShowTheToolBarAsProfile2Says)
         ASSERT_TRUE(waitUntil([&] { return !t.w->StatusBar()->isHidden(); }));
         t.w->CloseNow();
     }
+}
+
+TEST(LintoraPFrame, TheStatusBarShowsItsThreePanelsWhileNothingIsWrittenInThem)
+{
+    LintoraP p;
+    TDisplaySettings s = zeroSettings();
+    s.StatusIndicators = 1;
+    s.Profiles[wpMini].Width = 600;
+    s.Profiles[wpMini].Height = 300;
+    put(p.data.file(QStringLiteral("ssread.dat")), settingsBytes(s));
+    auto w = p.show(QString());
+    settle();
+    QStatusBar* bar = w->StatusBar();
+    ASSERT_TRUE(bar->isVisible());
+    const QImage shot = bar->grab().toImage();
+    QList<QLabel*> panels = bar->findChildren<QLabel*>(QString(), Qt::FindDirectChildrenOnly);
+    std::sort(panels.begin(), panels.end(), [](QLabel* a, QLabel* b) { return a->x() < b->x(); });
+    const struct {
+        int width;
+        bool right;
+    } expected[] = {{300, false}, {100, true}, {100, true}};
+    ASSERT_EQ(panels.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        QLabel* panel = panels[i];
+        EXPECT_TRUE(panel->isVisible());
+        EXPECT_TRUE(panel->text().isEmpty());
+        EXPECT_EQ(panel->width(), expected[i].width);
+        EXPECT_EQ(bool(panel->alignment() & Qt::AlignRight), expected[i].right);
+        // An empty panel is seen by its edge, which stands out from its inside.
+        const int y = panel->y() + panel->height() / 2;
+        EXPECT_NE(shot.pixelColor(panel->x(), y), shot.pixelColor(panel->x() + panel->width() / 2, y));
+    }
+    w->CloseNow();
 }
 
 TEST(LintoraPCommands, TheAlignmentItemsSetTheirByteOnly)

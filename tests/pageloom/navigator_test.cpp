@@ -11,6 +11,7 @@
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QPointer>
 #include <QRandomGenerator>
 #include <QScreen>
@@ -451,6 +452,45 @@ TEST_F(NavigatorTest, PageMenuReplacesTheBrowsersMenu)
         menu->close();
     }));
     EXPECT_EQ(savedFiles(), QStringList {QStringLiteral("A b c.txt")});
+}
+
+TEST_F(NavigatorTest, TheStatusNamesTheCommandOfTheButtonUnderTheMouse)
+{
+    EXPECT_FALSE(callNavigator([&](QWidget* window) {
+        // A move with no button held, as the mouse makes it: what the button leaves unhandled
+        // goes on to the bars around it.
+        const auto moveOver = [](QWidget* w, QPoint at) {
+            QEvent enter(QEvent::Enter);
+            QApplication::sendEvent(w, &enter);
+            QMouseEvent move(QEvent::MouseMove, QPointF(at), QPointF(w->mapToGlobal(at)), Qt::NoButton, Qt::NoButton,
+                             Qt::NoModifier);
+            QApplication::sendEvent(w, &move);
+        };
+        auto* status = control<QLabel>(window, "Panel5");
+        const std::pair<const char*, const char*> cases[] = {
+            {"ToolButton1", "Назад"},
+            {"ToolButton2", "Вперед"},
+            {"ToolButton4", "Переход на страницу"},
+            {"ToolButton5", "Остановить загрузку страницы"},
+            {"ToolButton6", "Перезагрузить страницу"},
+            {"ToolButton8", "Добавить ссылку"},
+            {"ToolButton11", "Сохранить как..."},
+            {"ToolButton13", "Читать текст программой Lintora"},
+        };
+        for (const auto& [name, text] : cases) {
+            SCOPED_TRACE(name);
+            auto* button = control<QWidget>(window, name);
+            moveOver(button, button->rect().center());
+            EXPECT_EQ(status->text(), QString::fromUtf8(text));
+        }
+        // Beside the buttons the status is empty.
+        auto* bar = control<QWidget>(window, "ToolBar1");
+        const QPoint beside(bar->width() - 3, bar->height() / 2);
+        ASSERT_EQ(bar->childAt(beside), nullptr);
+        moveOver(bar, beside);
+        EXPECT_TRUE(status->text().isEmpty());
+        window->close();
+    }));
 }
 
 TEST_F(NavigatorTest, ClipEntryCopiesBackAtMostItsCapacity)
