@@ -284,6 +284,7 @@ void TMFSLintora::buildEngineWidgets()
     video->SetColorLine(RGBColor(0, 0, 0));
     video->SetVisibleLine(false);
     video->SetParentPanel(ui.Panel6);
+    ui.Zakladki1->SetColor(RGBColor(255, 255, 255));
     paintBackground(ui.Panel6, QColor(0, 64, 128));
     m_readingArea = new ReadingArea({ui.Panel6, ui.Splitter1, ui.Splitter2, ui.Splitter3, ui.Splitter4, ui.Panel7,
                                      ui.Panel8, ui.Panel10, ui.Panel11, ui.Panel12, ui.Panel13, ui.VideoPanel1},

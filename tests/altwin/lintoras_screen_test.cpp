@@ -9,6 +9,7 @@
 #include "ui_tmfslintora.h"
 
 #include "altwin/tmfslintora.h"
+#include "engine/bookmarks/zakladki.h"
 #include "app/lqmaster.h"
 #include "app/utrener.h"
 #include "engine/controls/mystatictext.h"
@@ -365,6 +366,21 @@ TEST_F(LintorasScreen, TheTrainerHintPanelIsDraggedInsideItsArea)
 
 // The start page's "Мастер" opens the wizard; "О программе" stays while the text is read on and
 // the pause button is refreshed, until its "X" is clicked.
+TEST_F(LintorasScreen, TheBookmarkPanelIsWhite)
+{
+    seed(forReading);
+    TMFSLintora w(true);
+    w.show();
+    settle();
+    ASSERT_TRUE(w.Controller().OpenDocument(put(texts.filePath(QStringLiteral("Anna.txt")), portionsText(50))));
+    TZakladki* panel = w.form().Zakladki1;
+    panel->setVisible(true);
+    settle();
+    const QImage seen = panel->grab().toImage();
+    // Below the date bar and above the tabs: the view of the bookmark's text.
+    EXPECT_EQ(seen.pixelColor(seen.width() / 2, seen.height() / 2), QColor(255, 255, 255));
+}
+
 TEST_F(LintorasScreen, TheWizardFromTheStartPageAndTheAboutWindowThatStaysUntilClosed)
 {
     seed([](TDisplaySettings& s) {
