@@ -94,36 +94,62 @@ bool receiveAll(int fd, QByteArray& bytes)
 
 }
 
+namespace {
+
+// The description in the file at path, when it names a window of that class and title of another
+// process and lies where that process itself would have written it.
+std::optional<wire::Description> matchingDescription(const QString& folder, const QString& path,
+                                                     const QString& className, const QString& title)
+{
+    const auto bytes = readWholeFile(path);
+    const auto d = bytes ? wire::decodeDescription(*bytes) : std::nullopt;
+    if (!d || d->pid == ::getpid() || d->className != className || d->title != title
+        || wire::infoPath(folder, d->pid) != path)
+        return std::nullopt;
+    return d;
+}
+
+// The described window when its process still listens: a description left by a process that was
+// killed names a socket nobody listens on.
+std::optional<AppWindowRef> listeningWindow(const QString& folder, const wire::Description& d)
+{
+    AppWindowRef ref{d.pid, wire::socketPath(folder, d.pid), d.className, d.title};
+    const Fd probe(connectTo(ref));
+    if (probe.get() < 0)
+        return std::nullopt;
+    return ref;
+}
+
+}
+
 std::optional<AppWindowRef> findApplicationWindow(const QString& className, const QString& title)
 {
     const QString folder = privateRuntimeFolder();
     if (folder.isEmpty())
         return std::nullopt;
-    const qint64 self = ::getpid();
     std::vector<wire::Description> candidates;
     const QStringList names = QDir(folder).entryList(
         {QString::fromLatin1(wire::kInfoPrefix) + QLatin1Char('*') + QString::fromLatin1(wire::kInfoSuffix)},
         QDir::Files | QDir::Hidden | QDir::System);
-    for (const QString& name : names) {
-        const auto bytes = readWholeFile(folder + QLatin1Char('/') + name);
-        const auto d = bytes ? wire::decodeDescription(*bytes) : std::nullopt;
-        if (!d || d->pid == self || d->className != className || d->title != title)
-            continue;
-        if (wire::infoPath(folder, d->pid) != folder + QLatin1Char('/') + name)
-            continue;
-        candidates.push_back(*d);
-    }
+    for (const QString& name : names)
+        if (auto d = matchingDescription(folder, folder + QLatin1Char('/') + name, className, title))
+            candidates.push_back(*d);
     std::sort(candidates.begin(), candidates.end(), [](const wire::Description& a, const wire::Description& b) {
         return a.activatedNs != b.activatedNs ? a.activatedNs > b.activatedNs : a.pid > b.pid;
     });
-    for (const wire::Description& d : candidates) {
-        AppWindowRef ref{d.pid, wire::socketPath(folder, d.pid), d.className, d.title};
-        // A description left by a process that was killed names a socket nobody listens on.
-        const Fd probe(connectTo(ref));
-        if (probe.get() >= 0)
+    for (const wire::Description& d : candidates)
+        if (auto ref = listeningWindow(folder, d))
             return ref;
-    }
     return std::nullopt;
+}
+
+std::optional<AppWindowRef> findApplicationWindowOf(qint64 pid, const QString& className, const QString& title)
+{
+    const QString folder = privateRuntimeFolder();
+    if (folder.isEmpty())
+        return std::nullopt;
+    const auto d = matchingDescription(folder, wire::infoPath(folder, pid), className, title);
+    return d ? listeningWindow(folder, *d) : std::nullopt;
 }
 
 std::optional<LRESULT> sendMessage(const AppWindowRef& window, WindowTarget target, quint32 msg, WPARAM wParam,

@@ -28,6 +28,11 @@ struct AppWindowRef {
 // process's window and those of ended processes are skipped. Nothing when none matches.
 std::optional<AppWindowRef> findApplicationWindow(const QString& className, const QString& title);
 
+// The application window that process pid published, when its class and title equal the given
+// ones and the process still listens; nothing otherwise (the own process included). Unlike the
+// search above, it tells copies of the same title apart.
+std::optional<AppWindowRef> findApplicationWindowOf(qint64 pid, const QString& className, const QString& title);
+
 // SendMessage: delivers the message to the found program's application or main window and waits,
 // without a time-out, until that window's handler has returned on its main thread (a program
 // busy with a modal dialog or a conversion answers when that ends). The handler's result; nothing

@@ -5,15 +5,12 @@
 #include "services/storage/lqzreg.h"
 #include "platform/application.h"
 #include "platform/appwindow.h"
-#include "platform/appwire.h"
-#include "platform/runtimefolder.h"
 #include "testutil.h"
 
 #include <QDir>
 #include <QFileInfo>
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QLocalSocket>
 #include <QMessageBox>
 #include <QMouseEvent>
 #include <QScreen>
@@ -110,34 +107,6 @@ QString lintoraProgram()
     return QStringLiteral(LINTORA_PROGRAM_DIR "/lintora");
 }
 
-namespace {
-
-// The application window that process pid published, when it has the given class and title and
-// listens already.
-std::optional<lintora::platform::AppWindowRef> applicationWindowOf(qint64 pid, const QString& className,
-                                                                   const QString& title)
-{
-    namespace wire = lintora::platform::wire;
-    const QString folder = lintora::platform::privateRuntimeFolder();
-    if (folder.isEmpty())
-        return std::nullopt;
-    QFile info(wire::infoPath(folder, pid));
-    if (!info.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    const auto d = wire::decodeDescription(info.readAll());
-    if (!d || d->pid != pid || d->className != className || d->title != title)
-        return std::nullopt;
-    // A description alone can outlive a killed process: somebody must listen.
-    QLocalSocket probe;
-    probe.connectToServer(wire::socketPath(folder, pid));
-    if (!probe.waitForConnected(2000))
-        return std::nullopt;
-    probe.abort();
-    return lintora::platform::AppWindowRef{pid, wire::socketPath(folder, pid), className, title};
-}
-
-}
-
 std::optional<lintora::platform::AppWindowRef> waitForApplicationWindow(const QString& title, qint64 pid,
                                                                         int timeoutMs)
 {
@@ -148,9 +117,7 @@ std::optional<lintora::platform::AppWindowRef> waitForApplicationWindow(const QS
         if (pid == 0) {
             if (auto found = lintora::platform::findApplicationWindow(className, title))
                 return found;
-        } else if (auto own = applicationWindowOf(pid, className, title)) {
-            // Not findApplicationWindow: beside another program with the same title it answers
-            // whichever was activated last.
+        } else if (auto own = lintora::platform::findApplicationWindowOf(pid, className, title)) {
             return own;
         }
         QThread::msleep(20);

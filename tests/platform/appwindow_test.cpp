@@ -136,6 +136,13 @@ TEST(AppWindow, MostRecentlyActivatedCopyIsFound)
     ASSERT_GT(olderPid, 0);
     ASSERT_GT(newerPid, 0);
     EXPECT_EQ(find(kClass, kTitle), found(newerPid));
+    // Asked for by process, each copy is found whichever was activated last.
+    for (const qint64 pid : {olderPid, newerPid}) {
+        const auto own = findApplicationWindowOf(pid, kClass, kTitle);
+        ASSERT_TRUE(own.has_value());
+        EXPECT_EQ(own->pid, pid);
+    }
+    EXPECT_FALSE(findApplicationWindowOf(olderPid, kClass, kTitle + QLatin1Char('x')).has_value());
 
     older->send("mark"); // the user brought it to the front
     ASSERT_FALSE(older->waitForLine(QStringLiteral("marked")).isEmpty());
@@ -148,6 +155,7 @@ TEST(AppWindow, MostRecentlyActivatedCopyIsFound)
     newer->kill();
     EXPECT_TRUE(QFile::exists(wire::infoPath(privateRuntimeFolder(), newerPid)));
     EXPECT_EQ(find(kClass, kTitle), found(olderPid));
+    EXPECT_FALSE(findApplicationWindowOf(newerPid, kClass, kTitle).has_value());
     older->kill();
     EXPECT_EQ(find(kClass, kTitle), QStringLiteral("none"));
 }
