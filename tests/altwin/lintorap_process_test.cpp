@@ -2,6 +2,7 @@
 // second copies handing their word over, the close from setup, and a running copy that stops
 // answering.
 #include "apptestkit.h"
+#include "lintorasrun.h"
 #include "testutil.h"
 #include "../platform/toolprocess.h"
 
@@ -35,43 +36,6 @@ const QString kReceiver = QStringLiteral(COPY_RECEIVER_TOOL);
 
 const QByteArray kTest("\xD2\xE5\xF1\xF2.\r\n"); // "Тест." in Windows-1251
 
-QString lintorapProgram()
-{
-    return QStringLiteral(LINTORA_PROGRAM_DIR "/lintorap");
-}
-
-QByteArray longText()
-{
-    QByteArray text;
-    for (int i = 0; i < 2000; ++i)
-        text += "Sentence number " + QByteArray::number(i) + " of a long text.\r\n";
-    return text;
-}
-
-std::unique_ptr<QProcess> startLintoraP(const QStringList& args)
-{
-    auto p = std::make_unique<QProcess>();
-    p->setProcessEnvironment(windowEnvironment());
-    p->start(lintorapProgram(), args);
-    p->waitForStarted(10000);
-    return p;
-}
-
-// The running lintorap of process pid (any when 0).
-std::optional<AppWindowRef> waitForLintoraP(qint64 pid = 0, int timeoutMs = 20000)
-{
-    return waitForApplicationWindow(QString::fromUtf8(lintora::altwin::lintorapTitle()), pid, timeoutMs);
-}
-
-bool waitForBytes(const QString& path, const QByteArray& bytes, int timeoutMs = 20000)
-{
-    QElapsedTimer waited;
-    waited.start();
-    while (readBytes(path) != bytes && waited.elapsed() < timeoutMs)
-        QThread::msleep(30);
-    return readBytes(path) == bytes;
-}
-
 // The top-level windows of the display that carry lintorap's title.
 int countLintoraPWindows()
 {
@@ -84,38 +48,11 @@ int countLintoraPWindows()
     return n;
 }
 
-// The visible main window of process pid, as xdotool names it; empty when none showed in time.
-QString visibleWindowOf(qint64 pid)
-{
-    QElapsedTimer t;
-    t.start();
-    while (t.elapsed() < 20000) {
-        const QString window = toolOutput(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
-                                                                     QStringLiteral("--pid"), QString::number(pid)})
-                                   .section(QLatin1Char('\n'), -1);
-        if (!window.isEmpty())
-            return window;
-        QThread::msleep(100);
-    }
-    return {};
-}
-
-// Left, top, width and height of a window as xwininfo tells them.
-QRect xwininfoBounds(const QString& window)
-{
-    const QString info = toolOutput(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window});
-    const auto number = [&info](const char* label) {
-        const QRegularExpression re(QString::fromLatin1(label) + QStringLiteral(":\\s+(-?\\d+)"));
-        return re.match(info).captured(1).toInt();
-    };
-    return QRect(number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"), number("Height"));
-}
-
 // Setup's close: WM_CLOSE (wParam 1000) to the copy's application window; true when the message
 // went through and the process then ended normally with 0.
 bool closeLikeSetup(const AppWindowRef& copy, QProcess& process)
 {
-    return sendMessage(copy, WindowTarget::Application, WM_CLOSE, 1000, 0).has_value() && process.waitForFinished(20000)
+    return closeThroughChannel(copy) && process.waitForFinished(20000)
         && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
 }
 
@@ -134,7 +71,7 @@ TEST(LintoraPRun, ReadsTheHandedTextToItsEndAndEndsByItself)
     OwnDataFolder data;
     const QString handOver = put(QDir(data.root()).filePath(QStringLiteral("lqzbufer.txt")), kTest);
     ASSERT_TRUE(setHandOverFile(handOver));
-    auto p = startLintoraP({QStringLiteral("SelectTextInClipboard")});
+    auto p = startProgram(lintorapProgram(), {QStringLiteral("SelectTextInClipboard")});
     ASSERT_TRUE(p->waitForFinished(30000));
     EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(p->exitCode(), 0);
@@ -163,7 +100,7 @@ TEST(LintoraPRun, ASecondCopyHandsItsWordToTheRunningOneAndShowsNoWindow)
     OwnDataFolder data;
     const QString handOver = put(QDir(data.root()).filePath(QStringLiteral("lqzbufer.txt")), longText());
     ASSERT_TRUE(setHandOverFile(handOver));
-    auto first = startLintoraP({QStringLiteral("SelectTextInClipboard")});
+    auto first = startProgram(lintorapProgram(), {QStringLiteral("SelectTextInClipboard")});
     const auto running = waitForLintoraP(first->processId());
     ASSERT_TRUE(running.has_value());
     const QString buffer = data.file(QStringLiteral("rbufer.txt"));
@@ -208,14 +145,14 @@ TEST(LintoraPRun, ASecondCopyWhoseRunningCopyDiesBeforeAnsweringReadsTheTextItse
     OwnDataFolder data;
     const QString handOver = put(QDir(data.root()).filePath(QStringLiteral("lqzbufer.txt")), longText());
     ASSERT_TRUE(setHandOverFile(handOver));
-    auto first = startLintoraP({QStringLiteral("SelectTextInClipboard")});
+    auto first = startProgram(lintorapProgram(), {QStringLiteral("SelectTextInClipboard")});
     ASSERT_TRUE(waitForLintoraP(first->processId()).has_value());
     const QString buffer = data.file(QStringLiteral("rbufer.txt"));
     ASSERT_TRUE(waitForBytes(buffer, longText() + "\r\n"));
     ::kill(static_cast<pid_t>(first->processId()), SIGSTOP);
     const QByteArray handed = "The text of the second copy.\r\n" + longText();
     writeBytes(handOver, handed);
-    auto second = startLintoraP({QStringLiteral("SelectTextInClipboard")});
+    auto second = startProgram(lintorapProgram(), {QStringLiteral("SelectTextInClipboard")});
     // It waits for the stopped copy's answer; the copy dies instead.
     QThread::msleep(500);
     EXPECT_EQ(second->state(), QProcess::Running);
@@ -238,10 +175,10 @@ TEST(LintoraPScreen, WithoutSettingsTheWindowIsSmallAtTheCornerAndKeepsItsPlace)
         GTEST_SKIP() << "xdotool and xwininfo are needed (scripts/install-deps.sh installs them)";
     OwnDataFolder data;
     put(data.file(QStringLiteral("rbufer.txt")), longText());
-    auto p = startLintoraP({QStringLiteral("TempTextInFile")});
+    auto p = startProgram(lintorapProgram(), {QStringLiteral("TempTextInFile")});
     const auto copy = waitForLintoraP(p->processId());
     ASSERT_TRUE(copy.has_value());
-    const QString window = visibleWindowOf(p->processId());
+    const QString window = waitForVisibleWindow(p->processId());
     ASSERT_FALSE(window.isEmpty());
     EXPECT_EQ(xwininfoBounds(window), QRect(0, 0, 370, 190));
     ASSERT_TRUE(toolOutput(QStringLiteral("xdotool"), {QStringLiteral("windowmove"), window, QStringLiteral("40"),
@@ -271,10 +208,10 @@ TEST(LintoraPScreen, TheToolBarShowsItsFiveCaptionedButtonsOverTheWhiteDisplay)
     s.Profiles[wpMini].ShowToolBar = 1;
     put(data.file(QStringLiteral("ssread.dat")), settingsBytes(s));
     put(data.file(QStringLiteral("rbufer.txt")), longText());
-    auto p = startLintoraP({QStringLiteral("TempTextInFile")});
+    auto p = startProgram(lintorapProgram(), {QStringLiteral("TempTextInFile")});
     const auto copy = waitForLintoraP(p->processId());
     ASSERT_TRUE(copy.has_value());
-    const QString window = visibleWindowOf(p->processId());
+    const QString window = waitForVisibleWindow(p->processId());
     ASSERT_FALSE(window.isEmpty());
     QThread::msleep(800);
     const QRect bounds = xwininfoBounds(window);
@@ -332,10 +269,10 @@ TEST(LintoraPScreen, RealKeysKeepTheDelayWithinItsRangeOnARussianLayoutToo)
         s.Delay = c.delay;
         put(data.file(QStringLiteral("ssread.dat")), settingsBytes(s));
         put(data.file(QStringLiteral("rbufer.txt")), longText());
-        auto p = startLintoraP({QStringLiteral("TempTextInFile")});
+        auto p = startProgram(lintorapProgram(), {QStringLiteral("TempTextInFile")});
         const auto copy = waitForLintoraP(p->processId());
         ASSERT_TRUE(copy.has_value());
-        const QString window = visibleWindowOf(p->processId());
+        const QString window = waitForVisibleWindow(p->processId());
         ASSERT_FALSE(window.isEmpty());
         toolOutput(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
         QStringList args = {QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("5")};
@@ -370,7 +307,7 @@ TEST(LintoraPRun, ACopyThatRefusesOrAnotherProgramOfTheMutexLeavesTheTextToTheNe
             put(data.file(QStringLiteral("rbufer.txt")), QByteArray("What lintoras reads.\r\n"));
             lintoras = std::make_unique<QProcess>();
             lintoras->setProcessEnvironment(windowEnvironment());
-            lintoras->start(QStringLiteral(LINTORAS_PROGRAM), {QStringLiteral("TempTextInFile")});
+            lintoras->start(lintorasProgram(), {QStringLiteral("TempTextInFile")});
             ASSERT_TRUE(lintoras->waitForStarted(10000));
             other = waitForRunningCopy(lintoras->processId());
             ASSERT_TRUE(other.has_value());
@@ -381,10 +318,10 @@ TEST(LintoraPRun, ACopyThatRefusesOrAnotherProgramOfTheMutexLeavesTheTextToTheNe
                                        QStringLiteral("1")});
             ASSERT_FALSE(receiver->waitForLine(QStringLiteral("ready")).isEmpty());
         }
-        auto p = startLintoraP({QStringLiteral("SelectTextInClipboard")});
+        auto p = startProgram(lintorapProgram(), {QStringLiteral("SelectTextInClipboard")});
         const auto own = waitForLintoraP(p->processId());
         ASSERT_TRUE(own.has_value()) << "the new copy did not go on as the first";
-        EXPECT_FALSE(visibleWindowOf(p->processId()).isEmpty());
+        EXPECT_FALSE(waitForVisibleWindow(p->processId()).isEmpty());
         EXPECT_TRUE(waitForBytes(data.file(QStringLiteral("rbufer.txt")), handed + "\r\n"));
         if (receiver) {
             // The closing copy got the text's message and refused it.
@@ -416,10 +353,10 @@ TEST(LintoraPRun, SetupsCloseEndsAtOnceWithoutTheFadeAndACloseOfTheWindowFades)
         SCOPED_TRACE(c.name);
         OwnDataFolder data;
         put(data.file(QStringLiteral("rbufer.txt")), longText());
-        auto p = startLintoraP({QStringLiteral("TempTextInFile")});
+        auto p = startProgram(lintorapProgram(), {QStringLiteral("TempTextInFile")});
         const auto copy = waitForLintoraP(p->processId());
         ASSERT_TRUE(copy.has_value());
-        const QString window = visibleWindowOf(p->processId());
+        const QString window = waitForVisibleWindow(p->processId());
         ASSERT_FALSE(window.isEmpty());
         // Every change of the window's opacity, as the X server reports it.
         ToolProcess spy(QStringLiteral("xprop"),
@@ -459,7 +396,7 @@ TEST(LintoraPRun, AHandOverFileThatHoldsNoTextEndsTheRunByItself)
         } else if (c.kind == HandOver::Fifo) {
             ASSERT_EQ(::mkfifo(QFile::encodeName(handOver).constData(), 0600), 0);
         }
-        auto p = startLintoraP({QStringLiteral("SelectTextInClipboard")});
+        auto p = startProgram(lintorapProgram(), {QStringLiteral("SelectTextInClipboard")});
         ASSERT_TRUE(p->waitForFinished(30000)) << "it hung";
         EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(p->exitCode(), 0);
@@ -476,7 +413,7 @@ TEST(LintoraPRun, AHandOverNamingAFifoGivesAMessageAndTheWindowStays)
     const QString fifo = QDir(data.root()).filePath(QStringLiteral("named.txt"));
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     ASSERT_TRUE(setHandOverFile(put(QDir(data.root()).filePath(QStringLiteral("lqzbufer.txt")), fifo.toUtf8())));
-    auto p = startLintoraP({QStringLiteral("FileNameInClipboard")});
+    auto p = startProgram(lintorapProgram(), {QStringLiteral("FileNameInClipboard")});
     // The visible windows of the copy by name: the message box comes first, the main window
     // (whose title begins with "Lintora") once it is answered.
     const auto windows = [&p] {

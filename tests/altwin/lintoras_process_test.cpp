@@ -29,19 +29,6 @@ namespace {
 const QByteArray kWarAndPeace("War  and\r\n\r\npeace.\r\n");
 const QByteArray kWarAndPeaceCleaned("War and\r\npeace.\r\n");
 
-QByteArray longText()
-{
-    QByteArray text;
-    for (int i = 0; i < 2000; ++i)
-        text += "Sentence number " + QByteArray::number(i) + " of a long text.\r\n";
-    return text;
-}
-
-bool waitForBytes(const QString& path, const QByteArray& bytes)
-{
-    return pollFor([&] { return readBytes(path) == bytes; });
-}
-
 QString handOver(const OwnDataFolder& data, const QByteArray& content)
 {
     const QString path = put(QDir(data.root()).filePath(QStringLiteral("lqzbufer.txt")), content);

@@ -1,6 +1,7 @@
 #include "lintorasrun.h"
 
 #include "apptestkit.h"
+#include "testutil.h"
 
 #include "../platform/toolprocess.h"
 
@@ -56,6 +57,19 @@ bool pollFor(const std::function<bool()>& done, int timeoutMs)
     return done();
 }
 
+bool waitForBytes(const QString& path, const QByteArray& bytes, int timeoutMs)
+{
+    return pollFor([&] { return readBytes(path) == bytes; }, timeoutMs);
+}
+
+QByteArray longText()
+{
+    QByteArray text;
+    for (int i = 0; i < 2000; ++i)
+        text += "Sentence number " + QByteArray::number(i) + " of a long text.\r\n";
+    return text;
+}
+
 QString xdotool(const QStringList& args)
 {
     return toolOutput(QStringLiteral("xdotool"), args, 10000);
@@ -89,11 +103,7 @@ QString waitForVisibleWindow(qint64 pid)
 
 QRect xwininfoBounds(const QString& window)
 {
-    QProcess x;
-    x.setProcessEnvironment(windowEnvironment());
-    x.start(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window});
-    x.waitForFinished(10000);
-    const QString info = QString::fromLocal8Bit(x.readAllStandardOutput());
+    const QString info = toolOutput(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window});
     const auto number = [&info](const char* label) {
         const QRegularExpression re(QString::fromLatin1(label) + QStringLiteral(":\\s+(-?\\d+)"));
         return re.match(info).captured(1).toInt();
@@ -101,9 +111,9 @@ QRect xwininfoBounds(const QString& window)
     return QRect(number("Absolute upper-left X"), number("Absolute upper-left Y"), number("Width"), number("Height"));
 }
 
-std::optional<AppWindowRef> waitForLintoraP(qint64 pid)
+std::optional<AppWindowRef> waitForLintoraP(qint64 pid, int timeoutMs)
 {
-    return waitForApplicationWindow(QString::fromUtf8(lintora::altwin::lintorapTitle()), pid);
+    return waitForApplicationWindow(QString::fromUtf8(lintora::altwin::lintorapTitle()), pid, timeoutMs);
 }
 
 bool closeThroughChannel(const AppWindowRef& copy)

@@ -5,6 +5,7 @@
 
 #include "platform/appwindow.h"
 
+#include <QByteArray>
 #include <QProcess>
 #include <QRect>
 #include <QString>
@@ -28,6 +29,10 @@ int runWithoutWindows(const QString& program, const QStringList& args);
 
 // Polls done() (no event loop) until it holds or timeoutMs passed; answers done().
 bool pollFor(const std::function<bool()>& done, int timeoutMs = 20000);
+// Waits until the file at path holds exactly bytes.
+bool waitForBytes(const QString& path, const QByteArray& bytes, int timeoutMs = 20000);
+// A text of 2000 lines that takes minutes to read.
+QByteArray longText();
 
 // xdotool with args; its output, trimmed.
 QString xdotool(const QStringList& args);
@@ -40,8 +45,8 @@ QString waitForVisibleWindow(qint64 pid);
 // Left, top, width and height of a window as xwininfo tells them.
 QRect xwininfoBounds(const QString& window);
 
-// The running lintorap of process pid.
-std::optional<lintora::platform::AppWindowRef> waitForLintoraP(qint64 pid);
+// The running lintorap of process pid (any when 0).
+std::optional<lintora::platform::AppWindowRef> waitForLintoraP(qint64 pid = 0, int timeoutMs = 20000);
 
 // Setup's close through the channel: the copy closes its main window.
 bool closeThroughChannel(const lintora::platform::AppWindowRef& copy);
