@@ -37,3 +37,19 @@ function(lintora_draw_picture tool jpeg source comment)
     DEPENDS ${tool}
     COMMENT "${comment}")
 endfunction()
+
+# lintora_add_module(<name> MAP <version script> SOURCES ... [LIBS ...])
+#   A run-time module in the program folder, opened by path: it exports only what its version
+#   script names, leaves no symbol undefined and is never unloaded (the browser engine it carries
+#   cannot be).
+function(lintora_add_module name)
+  cmake_parse_arguments(L "" "MAP" "SOURCES;LIBS" ${ARGN})
+  add_library(${name} SHARED ${L_SOURCES} ${L_MAP})
+  set_target_properties(${name} PROPERTIES
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON
+    LIBRARY_OUTPUT_DIRECTORY ${LINTORA_PROGRAM_DIR}
+    LINK_DEPENDS ${L_MAP})
+  target_link_options(${name} PRIVATE -Wl,--no-undefined -Wl,-z,nodelete -Wl,--version-script=${L_MAP})
+  target_link_libraries(${name} PRIVATE ${L_LIBS} lintora_common_cfg)
+endfunction()
