@@ -232,12 +232,9 @@ bool TUHTML_1_::eventFilter(QObject* watched, QEvent* event)
         // A move that a button leaves unhandled reaches its bar too: it is still over that button.
         QObject* over = watched;
         if (event->type() == QEvent::MouseMove) {
-            auto* bar = static_cast<QWidget*>(watched);
             const QPoint at = static_cast<QMouseEvent*>(event)->position().toPoint();
-            for (QWidget* w = bar->childAt(at); w && w != bar; w = w->parentWidget())
-                for (const auto& [control, text] : texts)
-                    if (control == w)
-                        over = w;
+            if (QWidget* child = static_cast<QWidget*>(watched)->childAt(at))
+                over = child;
         }
         QString status;
         for (const auto& [control, text] : texts)
