@@ -4,7 +4,7 @@
 // browser. Also the look for the page at start (the browser, its document, the focused element).
 // Runs on an X display and session bus of its own. Prints medians; run by hand:
 //   build/bench/brozpick_bench [repetitions]
-#include "handoff/atspidocumentsource.h"
+#include "handoff/brozpick/atspidocumentsource.h"
 #include "handoff/handover.h"
 #include "pagebus.h"
 #include "platform/codepage.h"

@@ -1,7 +1,7 @@
 // Round trips to menuvane on a bus of its own: SetText to a running server, a cold SetText that
 // makes the bus start it, and the bus's own GetId as the floor, alternating in one run.
 //   menuvane_bench [ROUNDS]     prints medians and 99th percentiles in microseconds
-#include "handoff/menuvaneregistration.h"
+#include "handoff/menuvane/menuvaneregistration.h"
 #include "platform/registry.h"
 #include "privatebus.h"
 #include "services/storage/lqzreg.h"

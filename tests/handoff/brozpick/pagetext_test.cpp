@@ -1,4 +1,4 @@
-#include "handoff/pagetext.h"
+#include "handoff/brozpick/pagetext.h"
 
 #include <atspi/atspi-constants.h>
 

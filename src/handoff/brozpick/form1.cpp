@@ -1,4 +1,4 @@
-#include "handoff/form1.h"
+#include "handoff/brozpick/form1.h"
 
 #include "engine/formfont.h"
 #include "handoff/handover.h"

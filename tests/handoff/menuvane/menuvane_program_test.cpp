@@ -1,8 +1,8 @@
 // The built menuvane program, installed in an awkward folder and started by hand or by a bus of
 // the test's own from the activation file it writes.
-#include "handoff/application.h"
-#include "handoff/menuvaneregistration.h"
-#include "handoff/menuvaneserver.h"
+#include "handoff/menuvane/application.h"
+#include "handoff/menuvane/menuvaneregistration.h"
+#include "handoff/menuvane/menuvaneserver.h"
 #include "handoff_testkit.h"
 #include "menuvane_testkit.h"
 #include "privatebus.h"

@@ -1,7 +1,7 @@
-#include "handoff/atspidocumentsource.h"
+#include "handoff/brozpick/atspidocumentsource.h"
 
-#include "handoff/pagetext.h"
-#include "handoff/windowstacking.h"
+#include "handoff/brozpick/pagetext.h"
+#include "handoff/brozpick/windowstacking.h"
 
 #include <atspi/atspi.h>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "handoff/documentsource.h"
+#include "handoff/brozpick/documentsource.h"
 
 #include <QStringList>
 

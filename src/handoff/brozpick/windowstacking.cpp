@@ -1,4 +1,4 @@
-#include "handoff/windowstacking.h"
+#include "handoff/brozpick/windowstacking.h"
 
 #include <xcb/xcb.h>
 

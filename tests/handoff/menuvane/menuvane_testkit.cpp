@@ -1,6 +1,6 @@
 #include "menuvane_testkit.h"
 
-#include "handoff/menuvaneregistration.h"
+#include "handoff/menuvane/menuvaneregistration.h"
 
 #include <QDBusPendingCall>
 #include <QEventLoop>

@@ -1,7 +1,7 @@
 // The service object on a bus of the test's own, served by this process with a long life.
-#include "handoff/application.h"
-#include "handoff/menuvaneregistration.h"
-#include "handoff/menuvaneserver.h"
+#include "handoff/menuvane/application.h"
+#include "handoff/menuvane/menuvaneregistration.h"
+#include "handoff/menuvane/menuvaneserver.h"
 #include "handoff_testkit.h"
 #include "menuvane_testkit.h"
 #include "platform/codepage.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "handoff/pagetext.h"
+#include "handoff/brozpick/pagetext.h"
 
 #include <QByteArray>
 #include <QString>

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "handoff/accessibilitybus.h"
-#include "handoff/documentsource.h"
+#include "handoff/brozpick/accessibilitybus.h"
+#include "handoff/brozpick/documentsource.h"
 
 #include <memory>
 #include <optional>

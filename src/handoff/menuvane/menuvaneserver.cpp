@@ -1,6 +1,6 @@
-#include "handoff/menuvaneserver.h"
+#include "handoff/menuvane/menuvaneserver.h"
 
-#include "handoff/menuvaneregistration.h"
+#include "handoff/menuvane/menuvaneregistration.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>

@@ -1,8 +1,8 @@
-#include "handoff/menuvane.h"
+#include "handoff/menuvane/menuvane.h"
 
-#include "handoff/application.h"
-#include "handoff/menuvaneregistration.h"
-#include "handoff/menuvaneserver.h"
+#include "handoff/menuvane/application.h"
+#include "handoff/menuvane/menuvaneregistration.h"
+#include "handoff/menuvane/menuvaneserver.h"
 
 #include <QCoreApplication>
 #include <QDBusConnection>

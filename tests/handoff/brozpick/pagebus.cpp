@@ -1,6 +1,6 @@
 #include "pagebus.h"
 
-#include "handoff/accessibilitybus.h"
+#include "handoff/brozpick/accessibilitybus.h"
 
 #include <QDeadlineTimer>
 #include <QThread>

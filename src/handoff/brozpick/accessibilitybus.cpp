@@ -1,4 +1,4 @@
-#include "handoff/accessibilitybus.h"
+#include "handoff/brozpick/accessibilitybus.h"
 
 #include <atspi/atspi-constants.h>
 #include <dbus/dbus.h>

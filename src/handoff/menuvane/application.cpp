@@ -1,4 +1,4 @@
-#include "handoff/application.h"
+#include "handoff/menuvane/application.h"
 
 #include "handoff/handover.h"
 #include "platform/codepage.h"

@@ -1,4 +1,4 @@
-#include "handoff/menuvaneregistration.h"
+#include "handoff/menuvane/menuvaneregistration.h"
 
 #include "platform/atomicfile.h"
 #include "platform/shellfolders.h"

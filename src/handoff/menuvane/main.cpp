@@ -1,5 +1,5 @@
 // menuvane: the session-bus service that hands a text selected in a browser to the reader.
-#include "handoff/menuvane.h"
+#include "handoff/menuvane/menuvane.h"
 
 #include <QCoreApplication>
 

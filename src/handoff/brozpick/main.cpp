@@ -1,4 +1,4 @@
-#include "handoff/brozpick.h"
+#include "handoff/brozpick/brozpick.h"
 #include "platform/application.h"
 
 #include <QStringList>

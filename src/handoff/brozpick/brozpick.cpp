@@ -1,7 +1,7 @@
-#include "handoff/brozpick.h"
+#include "handoff/brozpick/brozpick.h"
 
-#include "handoff/atspidocumentsource.h"
-#include "handoff/form1.h"
+#include "handoff/brozpick/atspidocumentsource.h"
+#include "handoff/brozpick/form1.h"
 #include "services/language/lqzlibml.h"
 #include "services/language/translateform.h"
 

@@ -1,5 +1,5 @@
 #include "handoff/handover.h"
-#include "handoff/form1.h"
+#include "handoff/brozpick/form1.h"
 #include "platform/codepage.h"
 #include "platform/registry.h"
 #include "handoff_testkit.h"

@@ -1,6 +1,6 @@
 // brozpick as a user meets it: real programs on a private X display and a private session bus
 // with the accessibility bus, a fixture browser showing local pages, xdotool's mouse.
-#include "handoff/atspidocumentsource.h"
+#include "handoff/brozpick/atspidocumentsource.h"
 #include "pagebus.h"
 #include "platform/codepage.h"
 #include "platform/registry.h"
