@@ -6,7 +6,7 @@
 // The goal is at most 1.5 times the command each time. Runs alternate, three of each, and the best
 // of each is printed, so load from other programs falls on both alike.
 
-#include "app/openfile.h"
+#include "app/filebrowser/openfile.h"
 
 #include <QApplication>
 #include <QDir>

@@ -8,7 +8,7 @@
 #include "handoff/handover.h"
 #include "pagebus.h"
 #include "platform/codepage.h"
-#include "platform/registry.h"
+#include "platform/files/registry.h"
 #include "privatedisplay.h"
 #include "services/storage/lqzreg.h"
 #include "testenv.h"

@@ -2,9 +2,9 @@
 // handler on its main thread has returned and reads its result. Also the whole forwarding of a
 // second copy (find the window, ask it to the front, send one message).
 //   ipc_roundtrip_bench [count]
-#include "platform/appendpoint.h"
-#include "platform/appwindow.h"
-#include "platform/windowmessage.h"
+#include "platform/copies/appendpoint.h"
+#include "platform/copies/appwindow.h"
+#include "platform/copies/windowmessage.h"
 
 #include <QCoreApplication>
 #include <QObject>

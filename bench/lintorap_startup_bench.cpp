@@ -9,7 +9,7 @@
 // medians and their ratio (goal: lintorap at most 1.5 times the bare program).
 #include "startuprun.h"
 
-#include "platform/registry.h"
+#include "platform/files/registry.h"
 #include "services/storage/lqzreg.h"
 
 #include <QFile>

@@ -2,7 +2,7 @@
 // makes the bus start it, and the bus's own GetId as the floor, alternating in one run.
 //   menuvane_bench [ROUNDS]     prints medians and 99th percentiles in microseconds
 #include "handoff/menuvane/menuvaneregistration.h"
-#include "platform/registry.h"
+#include "platform/files/registry.h"
 #include "privatebus.h"
 #include "services/storage/lqzreg.h"
 

@@ -5,7 +5,7 @@
 // anchor is also timed with `sync g`. Run with QT_QPA_PLATFORM=offscreen; prints a table, never
 // fails on time.
 
-#include "app/tmflintora.h"
+#include "app/mainwindow/tmflintora.h"
 #include "platform/application.h"
 #include "platform/codepage.h"
 

@@ -1,4 +1,4 @@
-#include "app/lintoraprogram.h"
+#include "app/mainwindow/lintoraprogram.h"
 
 int main(int argc, char** argv)
 {

@@ -1,6 +1,6 @@
 #include "handoff/handover.h"
 
-#include "platform/atomicfile.h"
+#include "platform/files/atomicfile.h"
 #include "services/storage/lqzreg.h"
 
 #include <QProcess>

@@ -1,8 +1,8 @@
 #include "pageloom/pageloom.h"
 
-#include "pageloom/browserprofile.h"
-#include "pageloom/navtext.h"
-#include "pageloom/uhtml_1.h"
+#include "pageloom/navigator/browserprofile.h"
+#include "pageloom/navigator/navtext.h"
+#include "pageloom/navigator/uhtml_1.h"
 #include "services/language/lqzlibml.h"
 #include "services/language/lqzml.h"
 #include "services/language/translateform.h"

@@ -2,8 +2,8 @@
 
 #include "setup/form1.h"
 
-#include "platform/appwindow.h"
-#include "platform/windowmessage.h"
+#include "platform/copies/appwindow.h"
+#include "platform/copies/windowmessage.h"
 #include "services/language/lqzml.h"
 #include "services/storage/lqzreg.h"
 #include "services/storage/readsys.h"

@@ -1,7 +1,7 @@
 #include "setup/hostkeys.h"
 
-#include "platform/pathpart.h"
-#include "platform/registry.h"
+#include "platform/files/pathpart.h"
+#include "platform/files/registry.h"
 #include "services/language/lqzml.h"
 #include "services/storage/lqzreg.h"
 #include "setup/shortcuts.h"

@@ -1,7 +1,7 @@
 #include "setup/setupfolders.h"
 
-#include "platform/registry.h"
-#include "platform/shellfolders.h"
+#include "platform/files/registry.h"
+#include "platform/files/shellfolders.h"
 
 using lintora::platform::Registry;
 

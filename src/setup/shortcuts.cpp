@@ -1,7 +1,7 @@
 #include "setup/shortcuts.h"
 
-#include "platform/atomicfile.h"
-#include "platform/pathpart.h"
+#include "platform/files/atomicfile.h"
+#include "platform/files/pathpart.h"
 #include "services/fileops/desktopentry.h"
 #include "services/language/lqzml.h"
 #include "services/storage/readsys.h"

@@ -1,7 +1,7 @@
 #include "setup/showlic.h"
 
 #include "engine/formfont.h"
-#include "platform/atomicfile.h"
+#include "platform/files/atomicfile.h"
 #include "platform/codepage.h"
 #include "services/language/lqzml.h"
 #include "services/windows/windowutil.h"

@@ -5,7 +5,7 @@
 
 #include "../platform/toolprocess.h"
 
-#include "altwin/lintorapprogram.h"
+#include "altwin/lintorap/lintorapprogram.h"
 
 #include <QElapsedTimer>
 #include <QRegularExpression>

@@ -3,7 +3,7 @@
 // Running the lintoras program (and its neighbours) as real processes on the test's X server:
 // starting copies, waiting for their windows, reading what xdotool and xwininfo tell of them.
 
-#include "platform/appwindow.h"
+#include "platform/copies/appwindow.h"
 
 #include <QByteArray>
 #include <QProcess>

@@ -1,10 +1,10 @@
 #include "apptestkit.h"
 
-#include "app/readingprogram.h"
-#include "platform/registry.h"
+#include "app/start/readingprogram.h"
+#include "platform/files/registry.h"
 #include "services/storage/lqzreg.h"
 #include "platform/application.h"
-#include "platform/appwindow.h"
+#include "platform/copies/appwindow.h"
 #include "testutil.h"
 
 #include <QDir>

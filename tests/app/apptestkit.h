@@ -2,7 +2,7 @@
 
 #include "engine/displaysettings.h"
 #include "engine/history/propertytextfile.h"
-#include "platform/appwindow.h"
+#include "platform/copies/appwindow.h"
 
 #include <QByteArray>
 #include <QImage>

@@ -2,7 +2,7 @@
 
 #include "apptestkit.h"
 
-#include "app/tmflintora.h"
+#include "app/mainwindow/tmflintora.h"
 #include "services/storage/fontpack.h"
 
 #include <QByteArray>

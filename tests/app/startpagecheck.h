@@ -3,7 +3,7 @@
 // What both reading windows' start pages must show of their four big buttons, checked on a
 // screenshot of the window.
 
-#include "app/controltexts.h"
+#include "app/start/controltexts.h"
 #include "services/language/lqzlibml.h"
 #include "services/language/lqzml.h"
 

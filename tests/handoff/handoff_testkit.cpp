@@ -1,6 +1,6 @@
 #include "handoff_testkit.h"
 
-#include "platform/registry.h"
+#include "platform/files/registry.h"
 #include "services/storage/lqzreg.h"
 #include "testutil.h"
 

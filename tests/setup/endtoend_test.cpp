@@ -7,8 +7,8 @@
 #include "setuptest.h"
 #include "testutil.h"
 
-#include "platform/appwindow.h"
-#include "platform/windowmessage.h"
+#include "platform/copies/appwindow.h"
+#include "platform/copies/windowmessage.h"
 #include "services/language/lqzlibml.h"
 #include "services/language/lqzml.h"
 #include "services/storage/readsys.h"

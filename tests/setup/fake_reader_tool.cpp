@@ -2,9 +2,9 @@
 // given and appends "message <msg> <wParam> <lParam>" to the log file for each message; WM_CLOSE
 // ends it.
 //   lintora_fake_reader_tool TITLE LOGFILE
-#include "platform/appendpoint.h"
-#include "platform/appwindow.h"
-#include "platform/windowmessage.h"
+#include "platform/copies/appendpoint.h"
+#include "platform/copies/appwindow.h"
+#include "platform/copies/windowmessage.h"
 
 #include <QCoreApplication>
 #include <QFile>

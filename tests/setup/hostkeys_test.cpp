@@ -3,7 +3,7 @@
 #include "testutil.h"
 
 #include "platform/codepage.h"
-#include "platform/registry.h"
+#include "platform/files/registry.h"
 #include "services/storage/lqzreg.h"
 #include "setup/hostkeys.h"
 #include "setup/setupfolders.h"

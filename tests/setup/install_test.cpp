@@ -2,7 +2,7 @@
 #include "setuptest.h"
 #include "testutil.h"
 
-#include "platform/appwindow.h"
+#include "platform/copies/appwindow.h"
 #include "platform/codepage.h"
 #include "services/storage/readsys.h"
 #include "services/windows/windowutil.h"

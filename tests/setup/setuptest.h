@@ -4,7 +4,7 @@
 
 #include "testutil.h"
 
-#include "platform/registry.h"
+#include "platform/files/registry.h"
 
 #include <QElapsedTimer>
 #include <QFile>

@@ -2,7 +2,7 @@
 #include "testutil.h"
 
 #include "platform/codepage.h"
-#include "platform/shellfolders.h"
+#include "platform/files/shellfolders.h"
 #include "services/windows/windowutil.h"
 #include "setup/form1.h"
 #include "setup/setupstart.h"

@@ -1,6 +1,6 @@
 #include "engine/bookmarks/zakladkitextfile.h"
 
-#include "platform/atomicfile.h"
+#include "platform/files/atomicfile.h"
 #include "platform/codepage.h"
 
 #include <QDir>

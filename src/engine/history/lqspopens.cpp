@@ -1,7 +1,7 @@
 #include "engine/history/lqspopens.h"
 
 #include "engine/formfont.h"
-#include "platform/pathpart.h"
+#include "platform/files/pathpart.h"
 
 #include <QCursor>
 #include <QGuiApplication>

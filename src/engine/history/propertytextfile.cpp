@@ -1,6 +1,6 @@
 #include "engine/history/propertytextfile.h"
 
-#include "platform/atomicfile.h"
+#include "platform/files/atomicfile.h"
 #include "platform/codepage.h"
 
 #include <QDir>

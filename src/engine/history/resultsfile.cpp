@@ -1,6 +1,6 @@
 #include "engine/history/resultsfile.h"
 
-#include "platform/atomicfile.h"
+#include "platform/files/atomicfile.h"
 #include "platform/ioerror.h"
 
 #include <QFile>

@@ -2,7 +2,7 @@
 
 #include "engine/textsource/sentencechunks.h"
 #include "engine/taggedtext.h"
-#include "platform/atomicfile.h"
+#include "platform/files/atomicfile.h"
 #include "platform/ioerror.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "handoff/menuvane/menuvaneregistration.h"
 
-#include "platform/atomicfile.h"
-#include "platform/shellfolders.h"
+#include "platform/files/atomicfile.h"
+#include "platform/files/shellfolders.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,7 +3,7 @@
 #include "services/conversion/lqscroll.h"
 #include "services/conversion/unicodetagging.h"
 #include "services/conversion/textfiles.h"
-#include "platform/atomicfile.h"
+#include "platform/files/atomicfile.h"
 
 #include <QClipboard>
 #include <QGuiApplication>

@@ -1,6 +1,6 @@
 #include "services/conversion/documenthost.h"
 
-#include "platform/atomicfile.h"
+#include "platform/files/atomicfile.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>

@@ -3,7 +3,7 @@
 #include "services/conversion/gauge.h"
 #include "services/conversion/textfiles.h"
 #include "services/language/translateform.h"
-#include "platform/atomicfile.h"
+#include "platform/files/atomicfile.h"
 #include "platform/browsersandbox.h"
 #include "platform/glsharing.h"
 

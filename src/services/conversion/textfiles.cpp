@@ -2,7 +2,7 @@
 
 #include "services/language/lqzml.h"
 #include "services/storage/lqzreg.h"
-#include "platform/atomicfile.h"
+#include "platform/files/atomicfile.h"
 #include "platform/codepage.h"
 
 #include <QStringList>

@@ -1,7 +1,7 @@
 #include "services/conversion/unicodetagging.h"
 
 #include "engine/taggedtext.h"
-#include "platform/atomicfile.h"
+#include "platform/files/atomicfile.h"
 
 #include <new>
 #include <vector>

@@ -1,7 +1,7 @@
 #include "services/fileops/desktopentry.h"
 
-#include "platform/atomicfile.h"
-#include "platform/pathpart.h"
+#include "platform/files/atomicfile.h"
+#include "platform/files/pathpart.h"
 #include "services/storage/readsys.h"
 
 #include <QDir>

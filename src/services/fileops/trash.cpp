@@ -1,6 +1,6 @@
 #include "services/fileops/trash.h"
 
-#include "platform/shellfolders.h"
+#include "platform/files/shellfolders.h"
 
 #include <QDir>
 #include <QFile>

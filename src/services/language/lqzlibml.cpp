@@ -1,6 +1,6 @@
 #include "services/language/lqzlibml.h"
 
-#include "platform/atomicfile.h"
+#include "platform/files/atomicfile.h"
 #include "platform/codepage.h"
 
 #include <QDir>

@@ -1,7 +1,7 @@
 #include "services/storage/lqzreg.h"
 
-#include "platform/pathpart.h"
-#include "platform/registry.h"
+#include "platform/files/pathpart.h"
+#include "platform/files/registry.h"
 
 #include <QFile>
 

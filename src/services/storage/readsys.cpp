@@ -1,8 +1,8 @@
 #include "services/storage/readsys.h"
 
 #include "services/language/lqzml.h"
-#include "platform/pathpart.h"
-#include "platform/shellfolders.h"
+#include "platform/files/pathpart.h"
+#include "platform/files/shellfolders.h"
 
 #include <QDir>
 #include <QFileInfo>

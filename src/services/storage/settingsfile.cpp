@@ -1,6 +1,6 @@
 #include "services/storage/settingsfile.h"
 
-#include "platform/atomicfile.h"
+#include "platform/files/atomicfile.h"
 #include "services/storage/readsys.h"
 
 #include <QFile>

@@ -7,8 +7,8 @@
 #include "ui_lqtundlg.h"
 #include "ui_tmflintora.h"
 
-#include "app/lqtundlg.h"
-#include "app/tmflintora.h"
+#include "app/settings/lqtundlg.h"
+#include "app/mainwindow/tmflintora.h"
 #include "engine/controls/lqbutton.h"
 
 #include <QApplication>

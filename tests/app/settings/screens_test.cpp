@@ -4,8 +4,8 @@
 #include "ui_lqmaster.h"
 #include "ui_lqtundlg.h"
 
-#include "app/lqmaster.h"
-#include "app/lqtundlg.h"
+#include "app/settings/lqmaster.h"
+#include "app/settings/lqtundlg.h"
 #include "engine/display/videopanel.h"
 #include "engine/textsource/readtextfile.h"
 #include "services/language/lqzlibml.h"

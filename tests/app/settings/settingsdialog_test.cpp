@@ -7,8 +7,8 @@
 #include "ui_lqtundlg.h"
 #include "ui_tmflintora.h"
 
-#include "app/lqtundlg.h"
-#include "app/tmflintora.h"
+#include "app/settings/lqtundlg.h"
+#include "app/mainwindow/tmflintora.h"
 #include "engine/display/videopanel.h"
 #include "platform/tcolor.h"
 #include "services/storage/lqzreg.h"

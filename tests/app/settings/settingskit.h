@@ -1,7 +1,7 @@
 #pragma once
 
 #include "engine/displaysettings.h"
-#include "platform/windowmessage.h"
+#include "platform/copies/windowmessage.h"
 
 #include <QMessageBox>
 #include <QObject>

@@ -5,7 +5,7 @@
 #include "testutil.h"
 #include "ui_lqmaster.h"
 
-#include "app/lqmaster.h"
+#include "app/settings/lqmaster.h"
 #include "engine/display/videopanel.h"
 #include "engine/textsource/readtextfile.h"
 #include "platform/tcolor.h"

@@ -16,7 +16,7 @@
 //   7 <text>       8 <class> <key2>
 // "close_main_menu" logs the size of ssread.dat in the data folder ("missing" when there is none),
 // read through slot 6 at that moment. With DOUBLE_WITHOUT_SYNCAPP the library lacks "SyncApp".
-#include "app/trainerabi.h"
+#include "app/trainer/trainerabi.h"
 
 #include <QEventLoop>
 #include <QObject>

@@ -5,7 +5,7 @@
 #include "testutil.h"
 #include "../../platform/toolprocess.h"
 
-#include "platform/appwindow.h"
+#include "platform/copies/appwindow.h"
 #include "platform/codepage.h"
 #include "platform/color.h"
 

@@ -6,8 +6,8 @@
 #include "testutil.h"
 #include "ui_tmflintora.h"
 
-#include "app/tmflintora.h"
-#include "app/utrener.h"
+#include "app/mainwindow/tmflintora.h"
+#include "app/trainer/utrener.h"
 #include "engine/controls/mystatictext.h"
 #include "engine/display/videopanel.h"
 #include "platform/codepage.h"

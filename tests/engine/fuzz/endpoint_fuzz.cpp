@@ -3,9 +3,9 @@
 // nothing more is ever handled, a message frame gets exactly one reply that says what the handler
 // answered, anything else gets no reply and is cut off, and what the decoders take encodes back to
 // the same frame.
-#include "platform/appendpoint.h"
-#include "platform/appwire.h"
-#include "platform/runtimefolder.h"
+#include "platform/copies/appendpoint.h"
+#include "platform/copies/appwire.h"
+#include "platform/copies/runtimefolder.h"
 
 #include "fuzzcommon.h"
 

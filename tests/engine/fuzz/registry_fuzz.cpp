@@ -1,6 +1,6 @@
 // Random registry stores: reading never fails on content, a write after the load either keeps the
 // old store aside byte for byte or builds on it, and a repeated write leaves the same bytes.
-#include "platform/registry.h"
+#include "platform/files/registry.h"
 
 #include "fuzzcommon.h"
 

@@ -1,7 +1,7 @@
 // Random bytes through the link-file routines. Checks, besides the sanitizers: an address written
 // into a link file reads back as stored and never breaks its line; a typed name always makes a
 // file name inside the library that fits 255 bytes.
-#include "pageloom/urlfile.h"
+#include "pageloom/library/urlfile.h"
 
 #include "platform/codepage.h"
 

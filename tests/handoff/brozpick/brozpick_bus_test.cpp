@@ -3,7 +3,7 @@
 #include "handoff/brozpick/atspidocumentsource.h"
 #include "pagebus.h"
 #include "platform/codepage.h"
-#include "platform/registry.h"
+#include "platform/files/registry.h"
 #include "handoff_testkit.h"
 #include "services/storage/lqzreg.h"
 #include "testutil.h"

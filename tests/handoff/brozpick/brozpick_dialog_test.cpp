@@ -1,7 +1,7 @@
 #include "handoff/handover.h"
 #include "handoff/brozpick/form1.h"
 #include "platform/codepage.h"
-#include "platform/registry.h"
+#include "platform/files/registry.h"
 #include "handoff_testkit.h"
 #include "services/storage/lqzreg.h"
 #include "testutil.h"

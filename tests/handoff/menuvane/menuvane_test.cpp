@@ -5,7 +5,7 @@
 #include "handoff_testkit.h"
 #include "menuvane_testkit.h"
 #include "platform/codepage.h"
-#include "platform/registry.h"
+#include "platform/files/registry.h"
 #include "privatebus.h"
 #include "testutil.h"
 

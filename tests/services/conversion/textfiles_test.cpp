@@ -1,5 +1,5 @@
 #include "platform/codepage.h"
-#include "platform/registry.h"
+#include "platform/files/registry.h"
 #include "services/storage/lqzreg.h"
 #include "services/conversion/textfiles.h"
 #include "testutil.h"

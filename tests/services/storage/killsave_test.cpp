@@ -5,8 +5,8 @@
 #include "engine/displaysettings.h"
 #include "engine/history/propertytextfile.h"
 #include "engine/history/resultsfile.h"
-#include "platform/atomicfile.h"
-#include "platform/registry.h"
+#include "platform/files/atomicfile.h"
+#include "platform/files/registry.h"
 #include "services/storage/settingsfile.h"
 
 #include <gtest/gtest.h>

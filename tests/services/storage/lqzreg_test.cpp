@@ -1,4 +1,4 @@
-#include "platform/registry.h"
+#include "platform/files/registry.h"
 #include "services/storage/lqzreg.h"
 #include "testutil.h"
 

@@ -1,6 +1,0 @@
-#include "altwin/lintorapprogram.h"
-
-int main(int argc, char** argv)
-{
-    return lintora::altwin::startLintoraP(argc, argv);
-}

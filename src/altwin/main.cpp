@@ -1,6 +1,0 @@
-#include "altwin/lintorasprogram.h"
-
-int main(int argc, char** argv)
-{
-    return lintora::altwin::startLintoras(argc, argv);
-}

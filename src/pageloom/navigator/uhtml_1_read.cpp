@@ -1,0 +1,76 @@
+#include "pageloom/navigator/uhtml_1.h"
+
+#include "pageloom/navigator/navtext.h"
+#include "ui_uhtml_1.h"
+#include "services/conversion/textfiles.h"
+
+#include <QPointer>
+#include <QVariantMap>
+#include <QWebEnginePage>
+#include <QWebEngineScript>
+
+namespace {
+
+// Our reads run in a world of their own, apart from the page's scripts. They answer null when the
+// page is no HTML document with a body.
+const QString kWholeTextScript = QStringLiteral(R"((function () {
+  if (!(document instanceof HTMLDocument) || !document.body) return null;
+  return {title: document.title, text: document.body.innerText};
+})())");
+
+// The selection; else the selected part of a focused input or text area (which the document's
+// selection leaves out); else the text of the focused element.
+const QString kFragmentScript = QStringLiteral(R"((function () {
+  if (!(document instanceof HTMLDocument) || !document.body) return null;
+  var text = window.getSelection ? String(window.getSelection()) : '';
+  var active = document.activeElement;
+  if (!text && active) {
+    try {
+      if (typeof active.selectionStart === 'number' && active.selectionEnd > active.selectionStart)
+        text = String(active.value).substring(active.selectionStart, active.selectionEnd);
+    } catch (e) {}
+    if (!text) text = active.innerText || '';
+  }
+  return {title: document.title, text: text};
+})())");
+
+}
+
+void TUHTML_1_::ReadDocument(bool fragment)
+{
+    if (m_reading)
+        return;
+    m_reading = true;
+    const int serial = m_readSerial;
+    QPointer<TUHTML_1_> self(this);
+    m_page->runJavaScript(fragment ? kFragmentScript : kWholeTextScript, QWebEngineScript::ApplicationWorld,
+                          [self, serial](const QVariant& result) {
+                              if (!self || serial != self->m_readSerial)
+                                  return;
+                              self->m_reading = false;
+                              self->finishRead(result);
+                          });
+}
+
+void TUHTML_1_::finishRead(const QVariant& result)
+{
+    if (result.typeId() != QMetaType::QVariantMap)
+        return;
+    const QVariantMap read = result.toMap();
+    const QString name = lintora::pageloom::savedFileName(read.value(QStringLiteral("title")).toString());
+    const QByteArray text = lintora::services::toCp1251CrLf(read.value(QStringLiteral("text")).toString()) + "\r\n";
+    const bool saved = lintora::pageloom::saveReadText(m_setup.TempDir, m_setup.SaveDir, name, text);
+    clearDocument();
+    if (!saved) {
+        showWriteError();
+        return;
+    }
+    SavedFileName = name;
+    ReadUrl = addressText();
+    accept();
+}
+
+void TUHTML_1_::clearDocument()
+{
+    m_page->runJavaScript(QStringLiteral("document.open();document.close();"), QWebEngineScript::ApplicationWorld);
+}

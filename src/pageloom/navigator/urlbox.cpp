@@ -1,0 +1,29 @@
+#include "pageloom/navigator/urlbox.h"
+
+#include <QCompleter>
+#include <QKeyEvent>
+
+TUrlBox::TUrlBox(QWidget* parent) : QComboBox(parent)
+{
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
+    setMaxVisibleItems(15);
+    setDuplicatesEnabled(false);
+    // Sized by a length, never by its entries: measuring a long list at every layout stalls the window.
+    setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+    setMinimumContentsLength(30);
+    completer()->setCaseSensitivity(Qt::CaseInsensitive);
+    completer()->setCompletionMode(QCompleter::InlineCompletion);
+}
+
+void TUrlBox::keyPressEvent(QKeyEvent* event)
+{
+    // Enter reaches the box from its edit field (which passes it on) or straight from the keyboard;
+    // either way it is taken here, once, and the list takes no entry from it.
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+        event->accept();
+        emit enterPressed();
+        return;
+    }
+    QComboBox::keyPressEvent(event);
+}

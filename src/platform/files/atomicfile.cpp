@@ -1,0 +1,163 @@
+#include "platform/files/atomicfile.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <cerrno>
+#include <cstring>
+#include <ctime>
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace lintora::platform {
+
+namespace {
+
+// mkstemp's six characters.
+constexpr int kTemporarySuffix = 6;
+// A temporary this old that nobody holds locked was left by a save that never finished. The age
+// keeps a clean-up from taking a file that a writer has made but not yet locked.
+constexpr time_t kStaleAfterSeconds = 60;
+
+bool isTemporaryNameOf(const char* entry, const QByteArray& prefix)
+{
+    const size_t length = std::strlen(entry);
+    if (length != static_cast<size_t>(prefix.size()) + kTemporarySuffix || std::strncmp(entry, prefix.constData(), static_cast<size_t>(prefix.size())) != 0)
+        return false;
+    for (const char* c = entry + prefix.size(); *c; ++c) {
+        const bool alnum = (*c >= 'a' && *c <= 'z') || (*c >= 'A' && *c <= 'Z') || (*c >= '0' && *c <= '9');
+        if (!alnum)
+            return false;
+    }
+    return true;
+}
+
+// Removes the temporary when it is old, ours and no writer holds it (a writer keeps its temporary
+// locked until it has been renamed; the system drops the lock of a killed one).
+void removeIfStale(int folderFd, const char* name)
+{
+    const int fd = ::openat(folderFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat held {};
+    struct stat named {};
+    const bool candidate = ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_uid == ::geteuid()
+        && held.st_mtime + kStaleAfterSeconds < std::time(nullptr);
+    if (candidate && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
+        // Still the same file under that name: remove it while holding the lock.
+        if (::fstatat(folderFd, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_ino == held.st_ino
+            && named.st_dev == held.st_dev)
+            ::unlinkat(folderFd, name, 0);
+    }
+    ::close(fd);
+}
+
+void removeStaleTemporaries(const QByteArray& folder, const QByteArray& prefix)
+{
+    DIR* dir = ::opendir(folder.constData());
+    if (!dir)
+        return;
+    const int folderFd = ::dirfd(dir);
+    while (const dirent* entry = ::readdir(dir)) {
+        if (isTemporaryNameOf(entry->d_name, prefix))
+            removeIfStale(folderFd, entry->d_name);
+    }
+    ::closedir(dir);
+}
+
+}
+
+namespace {
+
+// ".<name>." for the temporaries of a file; a long name is cut so the temporary's name still fits
+// the file system's 255 bytes.
+QByteArray temporaryPrefix(const QByteArray& name)
+{
+    constexpr qsizetype room = 255 - kTemporarySuffix - 2;
+    return "." + name.left(room) + ".";
+}
+
+// Writes the whole of data to a locked temporary beside path, then renames it over path, or with
+// replace false links it in only when nothing has that name yet.
+bool writeBesideAndPlace(const QString& path, QByteArrayView data, bool replace)
+{
+    if (path.isEmpty())
+        return false;
+    const QFileInfo target(path);
+    if (target.isDir())
+        return false;
+    const QByteArray folder = QFile::encodeName(target.absolutePath());
+    const QByteArray prefix = temporaryPrefix(QFile::encodeName(target.fileName()));
+    // Leftovers of killed saves go first: on a full disk their room may be what this save needs.
+    removeStaleTemporaries(folder, prefix);
+    // Our own write loop: every byte must reach the temporary file before it replaces the old one
+    // (a short write, e.g. on a full disk, must never be renamed into place).
+    QByteArray tmpl = folder + "/" + prefix + QByteArray(kTemporarySuffix, 'X');
+    const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    // Held until the file is renamed or removed: tells a clean-up that this one is being written.
+    bool ok = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    const char* p = data.data();
+    qsizetype left = data.size();
+    while (ok && left > 0) {
+        const ssize_t n = ::write(fd, p, static_cast<size_t>(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0) {
+            ok = false;
+            break;
+        }
+        p += n;
+        left -= n;
+    }
+    // The new file keeps the old one's permission bits; a first save gets the usual 0644.
+    struct stat old {};
+    const mode_t bits = ::stat(QFile::encodeName(path).constData(), &old) == 0 ? (old.st_mode & 07777) : 0644;
+    ok = ok && ::fchmod(fd, bits) == 0;
+    ok = ok && ::fsync(fd) == 0;
+    if (replace) {
+        ok = ok && ::rename(tmpl.constData(), QFile::encodeName(path).constData()) == 0;
+        if (!ok)
+            ::unlink(tmpl.constData());
+    } else {
+        // link() never replaces: it fails when the name is taken, whatever holds it.
+        ok = ok && ::link(tmpl.constData(), QFile::encodeName(path).constData()) == 0;
+        ::unlink(tmpl.constData());
+    }
+    // Closed only now, so the lock lasts until the name is gone; fsync has already reported any
+    // failure to store the bytes.
+    ::close(fd);
+    return ok;
+}
+
+}
+
+bool writeFileAtomically(const QString& path, QByteArrayView data)
+{
+    return writeBesideAndPlace(path, data, true);
+}
+
+bool writeNewFileAtomically(const QString& path, QByteArrayView data)
+{
+    return writeBesideAndPlace(path, data, false);
+}
+
+std::optional<QByteArray> readWholeFile(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.isFile())
+        return std::nullopt;
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    QByteArray data = file.readAll();
+    if (file.error() != QFileDevice::NoError)
+        return std::nullopt;
+    return data;
+}
+
+}

@@ -1,0 +1,482 @@
+// Opening documents in the main window: what opens, what is refused with a message, and what the
+// refusal leaves open.
+#include "apptestkit.h"
+#include "testutil.h"
+#include "ui_tmflintora.h"
+
+#include "app/reading/documentdialog.h"
+#include "app/start/startword.h"
+#include "app/mainwindow/tmflintora.h"
+#include "engine/bookmarks/zakladki.h"
+#include "engine/display/videopanel.h"
+#include "engine/indicators/svetodiod.h"
+#include "services/conversion/documenthost.h"
+#include "services/conversion/textfiles.h"
+#include "services/storage/readsys.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QAbstractItemView>
+#include <QDialog>
+#include <QFileDialog>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QThread>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+#include <functional>
+
+#include <sys/stat.h>
+
+using namespace lintora::test;
+using lintora::app::ReadingController;
+using lintora::app::kTempTextDocument;
+
+namespace {
+
+// Answers the next message box with OK and keeps its text.
+class MessageCatcher {
+public:
+    MessageCatcher()
+    {
+        m_timer.setInterval(20);
+        QObject::connect(&m_timer, &QTimer::timeout, [this] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+                m_texts << box->text();
+                m_titles << box->windowTitle();
+                box->accept();
+            }
+        });
+        m_timer.start();
+    }
+    const QStringList& texts() const { return m_texts; }
+    const QStringList& titles() const { return m_titles; }
+
+private:
+    QTimer m_timer;
+    QStringList m_texts;
+    QStringList m_titles;
+};
+
+struct OpenCase {
+    const char* name;
+    QByteArray content; // empty with makeFile false: no file at all
+    bool makeFile;
+    bool opens;
+    const char* message;
+};
+
+TEST(OpenDocument, OpensTextsAndRefusesWhatItCannotReadLeavingTheOpenTextAlone)
+{
+    OwnDataFolder data;
+    QTemporaryDir docs;
+    const QString first = docs.filePath(QStringLiteral("first.txt"));
+    put(first, "first  text.\r\n");
+
+    const OpenCase cases[] = {
+        {"f.tXt", "a  b\r\n\r\nc.\r\n", true, true, nullptr},
+        {"UPPER.TXT", "a  b\r\n\r\nc.\r\n", true, true, nullptr},
+        {"g.pdf", "%PDF-1.4", true, false, "Программа не читает файлы этого типа:"},
+        {"h", "plain", true, false, "Программа не читает файлы этого типа:"},
+        {"missing.txt", {}, false, false, "Файл не найден или не читается:"},
+        {"folder.txt", {}, true, false, "Файл не найден или не читается:"},
+    };
+    for (const OpenCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        TMFLintora w(true);
+        MessageCatcher catcher;
+        ASSERT_TRUE(w.Controller().OpenDocument(first));
+        const QString doc = docs.filePath(QString::fromUtf8(c.name));
+        if (c.makeFile && QByteArray(c.name) == "folder.txt")
+            QDir().mkpath(doc);
+        else if (c.makeFile)
+            put(doc, c.content);
+        const QByteArray bufferBefore = readBytes(GetReadBufferPath(QStringLiteral("t")));
+
+        EXPECT_EQ(w.Controller().OpenDocument(doc), c.opens);
+        QApplication::processEvents();
+        TReadTextFile& source = w.Controller().ReadTextFile1();
+        if (c.opens) {
+            EXPECT_TRUE(catcher.texts().isEmpty());
+            EXPECT_EQ(readBytes(GetReadBufferPath(QStringLiteral("t"))), QByteArray("a b\r\nc.\r\n"));
+            EXPECT_EQ(source.FileNameDoc(), doc);
+            EXPECT_TRUE(w.form().LCaption->text().contains(QFileInfo(doc).completeBaseName()));
+        } else {
+            ASSERT_EQ(catcher.texts().size(), 1);
+            EXPECT_EQ(catcher.texts().constFirst(), QString::fromUtf8(c.message) + QLatin1Char(' ') + doc);
+            EXPECT_EQ(source.FileNameDoc(), first);
+            EXPECT_TRUE(source.OpenedFile());
+            EXPECT_EQ(readBytes(GetReadBufferPath(QStringLiteral("t"))), bufferBefore);
+        }
+    }
+}
+
+// Events until the display stopped by itself (the end of the text), at most 20 s.
+bool endsReading(TVideoPanel& video)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (video.TimeTest() && waited.elapsed() < 20000) {
+        QApplication::processEvents();
+        QThread::msleep(10);
+    }
+    return !video.TimeTest();
+}
+
+const QByteArray kThreeSentences("One sentence here.\r\nTwo sentence here.\r\nThree sentence here.\r\n");
+
+TEST(OpenDocument, EveryRoadStoresTheDocumentItReplacesAndKeepsItsBookmarksApart)
+{
+    OwnDataFolder data;
+    QTemporaryDir docs;
+    const QString a = put(docs.filePath(QStringLiteral("a.txt")), kThreeSentences);
+    const QString b = put(docs.filePath(QStringLiteral("b.txt")), "Other text.\r\n");
+    ASSERT_TRUE(setHandOverFile(put(docs.filePath(QStringLiteral("handed.txt")), "Handed words.\r\n")));
+    QApplication::clipboard()->setText(QStringLiteral("Clipboard words."));
+
+    struct Road {
+        const char* name;
+        std::function<void(ReadingController&)> run;
+        QString document; // the name the new text is read under
+        bool bookmarksApart;
+    };
+    const Road roads[] = {
+        {"another document", [&](ReadingController& c) { c.OpenDocument(b); }, b, false},
+        {"handed text", [](ReadingController& c) { c.ReadHandedText(); }, GetClipboardDocName(), true},
+        {"clipboard", [](ReadingController& c) { c.ReadClipboardText(); }, GetClipboardDocName(), true},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        QFile::remove(GetPropertyTextPath());
+        QFile::remove(GetBookmarkFilePath(a));
+        TMFLintora w(true);
+        MessageCatcher catcher;
+        ReadingController& c = w.Controller();
+        TZakladki& bookmarks = *c.Widgets().Zakladki1;
+        ASSERT_TRUE(c.OpenDocument(a));
+        ASSERT_TRUE(bookmarks.AddBookmark("mark", "Two sentence", 25, 0.0, ""));
+        const QByteArray aBookmarks = readBytes(GetBookmarkFilePath(a));
+        ASSERT_FALSE(aBookmarks.isEmpty());
+        c.ReadTextFile1().GoToIndex(1);
+        const int position = c.ReadTextFile1().PositionText();
+        ASSERT_GT(position, 0);
+
+        road.run(c);
+        EXPECT_EQ(c.ReadTextFile1().FileNameDoc(), road.document);
+        if (road.bookmarksApart) {
+            // A's bookmarks are neither shown for this text nor added to.
+            EXPECT_EQ(bookmarks.Count(), 0);
+            bookmarks.AddBookmark("other", "Handed", 3, 0.0, "");
+            bookmarks.SetComment("note", 0);
+            EXPECT_EQ(readBytes(GetBookmarkFilePath(a)), aBookmarks);
+        }
+        // Closing stores the new text at the head; the one it replaced follows with its place.
+        c.PropertyTextFile1().SaveCurrent();
+        TPropertyTextFile history;
+        history.SetFileName(GetPropertyTextPath());
+        ASSERT_TRUE(history.LoadFromFile());
+        TTextHistoryEntry entry{};
+        ASSERT_TRUE(history.GetEntry(0, entry));
+        EXPECT_EQ(lintora::engine::entryDocName(entry), road.document);
+        ASSERT_TRUE(history.GetEntry(1, entry));
+        EXPECT_EQ(lintora::engine::entryDocName(entry), a);
+        EXPECT_EQ(entry.Position, position);
+
+        ASSERT_TRUE(c.OpenDocument(a));
+        EXPECT_EQ(bookmarks.Count(), 1);
+        EXPECT_TRUE(catcher.texts().isEmpty());
+    }
+}
+
+TEST(OpenDocument, ContinuingJumpsWithinTheTextAndNeverIntoABuffer)
+{
+    OwnDataFolder data;
+    QTemporaryDir docs;
+    const QString a = put(docs.filePath(QStringLiteral("a.txt")), kThreeSentences);
+    TMFLintora w(true);
+    MessageCatcher catcher;
+    ReadingController& c = w.Controller();
+    ASSERT_TRUE(c.OpenDocument(a));
+    const int atStart = c.ReadTextFile1().PositionText();
+    const QByteArray buffer = readBytes(GetReadBufferPath(QStringLiteral("t")));
+    const qint64 second = buffer.indexOf("Two");
+    const qint64 third = buffer.indexOf("Three");
+    ASSERT_GT(second, 0);
+
+    struct Case {
+        const char* name;
+        qint64 position;
+        qint64 low, high; // where the reading position must end up
+    };
+    const Case cases[] = {
+        {"negative", -5, atStart, atStart},
+        {"zero", 0, atStart, atStart},
+        {"inside the second sentence", second + 2, second + 2, third},
+        {"far beyond the end", qint64(1) << 40, buffer.size(), buffer.size()},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        ASSERT_TRUE(c.ContinueDocument(a, k.position));
+        EXPECT_GE(c.ReadTextFile1().PositionText(), k.low);
+        EXPECT_LE(c.ReadTextFile1().PositionText(), k.high);
+    }
+    EXPECT_TRUE(catcher.texts().isEmpty());
+
+    // Entries that name a buffer, not a document.
+    put(GetReadBufferPath(QString()), "Stale buffer.\r\n");
+    for (const QString& name : {GetClipboardDocName(), QString::fromLatin1(kTempTextDocument)}) {
+        SCOPED_TRACE(name.toStdString());
+        ASSERT_TRUE(c.OpenDocument(a));
+        const int before = catcher.texts().size();
+        EXPECT_FALSE(c.ContinueDocument(name, 5));
+        ASSERT_EQ(catcher.texts().size(), before + 1);
+        EXPECT_EQ(catcher.texts().constLast(), QStringLiteral("Файл не найден или не читается: ") + name);
+        EXPECT_EQ(c.ReadTextFile1().FileNameDoc(), a);
+        EXPECT_EQ(readBytes(GetReadBufferPath(QStringLiteral("t"))), buffer);
+    }
+}
+
+TEST(OpenDocument, BadInputNeitherHangsNorCostsTheOpenText)
+{
+    OwnDataFolder data;
+    QTemporaryDir docs;
+    QTemporaryDir hosts;
+    const QString first = put(docs.filePath(QStringLiteral("first.txt")), "first  text.\r\n");
+    // A document host that never finishes.
+    const QString hang = hosts.filePath(QStringLiteral("hang"));
+    QDir().mkpath(hang);
+    put(hang + QStringLiteral("/soffice"), "#!/bin/sh\nexec /bin/sleep 60\n");
+    QFile::setPermissions(hang + QStringLiteral("/soffice"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString none = hosts.filePath(QStringLiteral("none"));
+    QDir().mkpath(none);
+    const QByteArray path = qgetenv("PATH");
+    const auto timeout = lintora::services::documentHostTimeout();
+    lintora::services::setDocumentHostTimeout(std::chrono::milliseconds(1000));
+
+    enum class Outcome { Opens, Refused, ConversionFails };
+    struct Case {
+        const char* name;
+        std::function<void(const QString&)> make;
+        QString hostFolder; // PATH while it opens
+        Outcome outcome;
+        const char* message;
+    };
+    const auto bytes = [](QByteArray content) { return [content](const QString& f) { put(f, content); }; };
+    QByteArray binary;
+    for (int i = 0; i < 256; ++i)
+        binary.append(char(i));
+    const Case cases[] = {
+        {"binary.txt", bytes(binary), none, Outcome::Opens, nullptr},
+        {"zero.txt", bytes({}), none, Outcome::Opens, nullptr},
+        {"fifo.txt", [](const QString& f) { ::mkfifo(QFile::encodeName(f).constData(), 0600); }, none,
+         Outcome::Refused, "Файл не найден или не читается:"},
+        {"gone.txt", [](const QString& f) { put(f, "x"); QFile::remove(f); }, none, Outcome::Refused,
+         "Файл не найден или не читается:"},
+        {"sparse.txt", [](const QString& f) { QFile file(f); file.open(QIODevice::WriteOnly); file.resize(qint64(3) << 30); },
+         none, Outcome::Refused, "Файл слишком велик для чтения:"},
+        {"garbage.doc", bytes("not a document"), none, Outcome::ConversionFails, "Не удалось преобразовать документ:"},
+        {"hanging.rtf", bytes("{\\rtf1 x}"), hang, Outcome::ConversionFails, "Не удалось преобразовать документ:"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        TMFLintora w(true);
+        MessageCatcher catcher;
+        ReadingController& c = w.Controller();
+        ASSERT_TRUE(c.OpenDocument(first));
+        ASSERT_TRUE(c.Widgets().Zakladki1->AddBookmark("mark", "first", 3, 0.0, ""));
+        const QByteArray bufferBefore = readBytes(GetReadBufferPath(QStringLiteral("t")));
+        const QString doc = docs.filePath(QString::fromUtf8(k.name));
+        k.make(doc);
+        qputenv("PATH", QFile::encodeName(k.hostFolder));
+        const bool opened = c.OpenDocument(doc);
+        qputenv("PATH", path);
+        QFile::remove(doc);
+        TReadTextFile& source = c.ReadTextFile1();
+        switch (k.outcome) {
+        case Outcome::Opens:
+            EXPECT_TRUE(opened);
+            EXPECT_TRUE(catcher.texts().isEmpty());
+            EXPECT_EQ(source.FileNameDoc(), doc);
+            EXPECT_TRUE(endsReading(*c.Widgets().VideoPanel1));
+            break;
+        case Outcome::Refused:
+            EXPECT_FALSE(opened);
+            ASSERT_EQ(catcher.texts().size(), 1);
+            EXPECT_EQ(catcher.texts().constFirst(), QString::fromUtf8(k.message) + QLatin1Char(' ') + doc);
+            EXPECT_EQ(source.FileNameDoc(), first);
+            EXPECT_TRUE(source.OpenedFile());
+            EXPECT_EQ(readBytes(GetReadBufferPath(QStringLiteral("t"))), bufferBefore);
+            break;
+        case Outcome::ConversionFails:
+            // Nothing stale opens: no document, no text, no bookmarks.
+            EXPECT_FALSE(opened);
+            ASSERT_EQ(catcher.texts().size(), 1);
+            EXPECT_EQ(catcher.texts().constFirst(), QString::fromUtf8(k.message) + QLatin1Char(' ') + doc);
+            EXPECT_TRUE(source.FileNameDoc().isEmpty());
+            EXPECT_FALSE(source.OpenedFile());
+            EXPECT_EQ(c.Widgets().Zakladki1->Count(), 0);
+            break;
+        }
+    }
+    lintora::services::setDocumentHostTimeout(timeout);
+}
+
+TEST(OpenDocument, TheEndOfATextAndAMissingBufferAreShown)
+{
+    OwnDataFolder data;
+    QTemporaryDir docs;
+    {
+        // The text's end stops the display and lights the lamp.
+        TMFLintora w(true);
+        MessageCatcher catcher;
+        ReadingController& c = w.Controller();
+        ASSERT_TRUE(c.OpenDocument(put(docs.filePath(QStringLiteral("short.txt")), "End here.\r\n")));
+        EXPECT_TRUE(c.Widgets().VideoPanel1->TimeTest());
+        EXPECT_TRUE(endsReading(*c.Widgets().VideoPanel1));
+        EXPECT_TRUE(c.Widgets().SvetoDiod1->GetEnabledSVD());
+        // An empty hand-over file ends at once.
+        ASSERT_TRUE(setHandOverFile(put(docs.filePath(QStringLiteral("empty.txt")), {})));
+        c.ReadHandedText();
+        EXPECT_TRUE(endsReading(*c.Widgets().VideoPanel1));
+        EXPECT_TRUE(catcher.texts().isEmpty());
+    }
+    {
+        // The start document with its buffer gone.
+        QFile::remove(GetReadBufferPath(QString()));
+        TMFLintora w(true);
+        MessageCatcher catcher;
+        w.Controller().OpenStartDocument(QString::fromLatin1(kTempTextDocument));
+        QElapsedTimer waited;
+        waited.start();
+        while (catcher.titles().isEmpty() && waited.elapsed() < 10000)
+            QApplication::processEvents();
+        ASSERT_EQ(catcher.titles().size(), 1);
+        EXPECT_EQ(catcher.titles().constFirst(), QStringLiteral("Внимание, ошибка чтения буфера программы!"));
+    }
+}
+
+TEST(OpenDocument, MessagesOfOtherCopiesWaitWhileTheOpenDialogOrAConversionRuns)
+{
+    OwnDataFolder data;
+    QTemporaryDir docs;
+    QTemporaryDir host;
+    // A document host that takes its time and then fails.
+    put(host.filePath(QStringLiteral("soffice")), "#!/bin/sh\n/bin/sleep 1\nexit 1\n");
+    QFile::setPermissions(host.filePath(QStringLiteral("soffice")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    const QString doc = put(docs.filePath(QStringLiteral("slow.doc")), "not a document");
+    TMFLintora w(true);
+    w.show();
+    QElapsedTimer waited;
+    waited.start();
+    while (!w.IsReady() && waited.elapsed() < 10000)
+        QApplication::processEvents();
+    ASSERT_TRUE(w.IsReady());
+
+    struct Case {
+        const char* name;
+        std::function<void()> run;
+    };
+    const Case cases[] = {
+        {"open dialog", [&] { w.LqButton_1Click(); }},
+        {"conversion", [&] { w.Controller().OpenDocument(doc); }},
+    };
+    const QByteArray path = qgetenv("PATH");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QStringList readyWhileRunning;
+        QTimer probe;
+        probe.setInterval(20);
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            readyWhileRunning << (w.IsReady() ? QStringLiteral("ready") : QStringLiteral("busy"));
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* box = qobject_cast<QMessageBox*>(modal))
+                box->accept();
+            else if (auto* dialog = qobject_cast<QDialog*>(modal))
+                dialog->reject();
+        });
+        probe.start();
+        qputenv("PATH", QFile::encodeName(host.path()));
+        c.run();
+        qputenv("PATH", path);
+        probe.stop();
+        EXPECT_TRUE(readyWhileRunning.contains(QStringLiteral("busy")));
+        EXPECT_FALSE(readyWhileRunning.contains(QStringLiteral("ready")));
+        EXPECT_TRUE(w.IsReady());
+    }
+}
+
+// A start folder that does not exist (a fresh home has no documents folder) opens the dialog
+// with an empty name field, not with the folder's name offered as a file to open.
+TEST(OpenDocument, AMissingStartFolderLeavesTheNameFieldEmpty)
+{
+    QTemporaryDir home;
+    const QString missing = home.filePath(QStringLiteral("Documents"));
+    QString nameField = QStringLiteral("(not seen)");
+    QTimer probe;
+    probe.setInterval(20);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        QFileDialog* dialog = nullptr;
+        for (QWidget* top : QApplication::topLevelWidgets())
+            if (top->objectName() == QStringLiteral("OpenDialog1") && top->isVisible())
+                dialog = qobject_cast<QFileDialog*>(top);
+        if (!dialog)
+            return;
+        auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        nameField = edit ? edit->text() : QStringLiteral("(no field)");
+        dialog->reject();
+    });
+    probe.start();
+    EXPECT_TRUE(lintora::app::chooseDocument(nullptr, QString(), GetOpenFilter(), missing).isEmpty());
+    probe.stop();
+    EXPECT_EQ(nameField, QString());
+}
+
+TEST(OpenDocument, TheOpenDialogListsDocumentsInAnyLetterCaseAndKeepsTheCurrentFolder)
+{
+    OwnDataFolder data;
+    QTemporaryDir docs;
+    for (const char* name : {"A.TXT", "b.Rtf", "c.html", "d.pdf", "e"})
+        put(docs.filePath(QString::fromLatin1(name)), "Some words.\r\n");
+    const QString current = QDir::currentPath();
+    TMFLintora w(true);
+    QStringList listed;
+    int ticks = 0;
+    QTimer probe;
+    probe.setInterval(20);
+    QObject::connect(&probe, &QTimer::timeout, [&] {
+        auto* dialog = w.findChild<QFileDialog*>(QStringLiteral("OpenDialog1"));
+        if (!dialog || !dialog->isVisible())
+            return;
+        // The dialog may change the process's folder; the command puts it back.
+        QDir::setCurrent(docs.path());
+        if (ticks++ == 0) {
+            dialog->setDirectory(docs.path());
+            return;
+        }
+        auto* view = dialog->findChild<QAbstractItemView*>(QStringLiteral("listView"));
+        QStringList names;
+        if (view) {
+            const QModelIndex root = view->rootIndex();
+            for (int row = 0; row < view->model()->rowCount(root); ++row)
+                names << view->model()->index(row, 0, root).data().toString();
+        }
+        if (names.size() < 3 && ticks < 500)
+            return;
+        names.sort();
+        listed = names;
+        dialog->reject();
+    });
+    probe.start();
+    w.LqButton_1Click();
+    probe.stop();
+    EXPECT_EQ(listed, QStringList({QStringLiteral("A.TXT"), QStringLiteral("b.Rtf"), QStringLiteral("c.html")}));
+    EXPECT_EQ(QDir::currentPath(), current);
+}
+
+}

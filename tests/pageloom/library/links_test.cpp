@@ -1,0 +1,519 @@
+// The link library, the favourites and the start page in the real navigator: the library loaded
+// by path into a real application on a private X server, pages from a loopback server, and the
+// nested windows driven as a user would.
+
+#include "navigatorkit.h"
+
+#include "pageloom/library/urlfile.h"
+#include "services/language/lqzml.h"
+#include "platform/codepage.h"
+
+#include <QFileSystemModel>
+#include <QGuiApplication>
+#include <QListView>
+#include <QMenu>
+#include <QRandomGenerator>
+#include <QScreen>
+#include <QTabWidget>
+#include <QTreeView>
+#include <QWebEngineView>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace lintora::test;
+
+namespace {
+
+const QString kOpenLibrary = QString::fromUtf8("Открыть папку ссылок на Internet - библиотеки");
+
+void screenshot(const char* name)
+{
+    const QString folder = QStringLiteral(LINTORA_SCREENSHOT_DIR);
+    QDir().mkpath(folder);
+    waitFor([] { return false; }, 300);
+    const QPixmap shot = QGuiApplication::primaryScreen()->grabWindow(0);
+    EXPECT_TRUE(shot.save(folder + QLatin1Char('/') + QString::fromLatin1(name))) << name;
+}
+
+// Every text becomes "[tr] " + the text.
+bool prefixHook(std::uint16_t, const char** text, std::uint16_t* len)
+{
+    static QByteArray answer;
+    answer = "[tr] " + QByteArray(*text);
+    *text = answer.constData();
+    *len = static_cast<std::uint16_t>(answer.size());
+    return true;
+}
+
+// A link file's bytes for an ASCII address, up to the end of its last line.
+QByteArray linkBytes(const QString& address)
+{
+    const QByteArray a = address.toLatin1();
+    return "[DEFAULT]\r\nBASEURL=" + a + "\r\n\r\n[InternetShortcut]\r\nURL=" + a;
+}
+
+QStringList actionTexts(const QMenu* menu)
+{
+    QStringList items;
+    for (const QAction* a : menu->actions())
+        items << (a->isSeparator() ? QStringLiteral("-") : a->text());
+    return items;
+}
+
+// Opens the link menu with the "Библиотеки" button; answers its items once it is shown.
+QStringList shownLinkMenu(QWidget* window)
+{
+    auto* menu = control<QMenu>(window, "PopupSsilki");
+    click(window, "ToolButton8");
+    EXPECT_TRUE(waitFor([&] { return menu->isVisible(); }, 5000));
+    return actionTexts(menu);
+}
+
+void chooseInLinkMenu(QWidget* window, const QString& text)
+{
+    auto* menu = control<QMenu>(window, "PopupSsilki");
+    if (!menu->isVisible())
+        shownLinkMenu(window);
+    menu->close();
+    for (QAction* a : menu->actions()) {
+        if (a->text() == text) {
+            a->trigger();
+            return;
+        }
+    }
+    ADD_FAILURE() << "no item " << text.toStdString();
+}
+
+QFileSystemModel* modelOf(const QAbstractItemView* view) { return qobject_cast<QFileSystemModel*>(view->model()); }
+
+// The names a view lists under its root.
+QStringList listed(const QAbstractItemView* view)
+{
+    QStringList names;
+    const QFileSystemModel* model = modelOf(view);
+    if (!model)
+        return names;
+    for (int row = 0; row < model->rowCount(view->rootIndex()); ++row)
+        names << model->fileName(model->index(row, 0, view->rootIndex()));
+    return names;
+}
+
+// The selected entry's name, "" when none is selected.
+QString selectedEntry(const QAbstractItemView* view)
+{
+    const QModelIndex current = view->currentIndex();
+    if (!current.isValid() || !view->selectionModel()->isSelected(current))
+        return {};
+    return modelOf(view)->fileName(current);
+}
+
+// Waits until the entry is listed, then selects it.
+::testing::AssertionResult selectEntry(QAbstractItemView* view, const QString& name)
+{
+    QModelIndex found;
+    waitFor([&] {
+        const QFileSystemModel* model = modelOf(view);
+        for (int row = 0; model && row < model->rowCount(view->rootIndex()); ++row) {
+            const QModelIndex entry = model->index(row, 0, view->rootIndex());
+            if (model->fileName(entry) == name)
+                found = entry;
+        }
+        return found.isValid();
+    }, 10000);
+    if (!found.isValid())
+        return ::testing::AssertionFailure() << name.toStdString() << " is not listed";
+    view->setCurrentIndex(found);
+    return ::testing::AssertionSuccess();
+}
+
+// The selected entry is name and lies inside the view.
+::testing::AssertionResult shownAndSelected(QAbstractItemView* view, const QString& name)
+{
+    const bool ok = waitFor([&] {
+        return selectedEntry(view) == name && view->viewport()->rect().intersects(view->visualRect(view->currentIndex()));
+    }, 10000);
+    if (ok)
+        return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "selected: \"" << selectedEntry(view).toStdString() << "\"";
+}
+
+// Fills the add or rename dialog and presses OK; answers whether the dialog then closed.
+bool fillAndConfirm(QWidget* dialog, const QString& name, const QString& address)
+{
+    control<QLineEdit>(dialog, "name")->setText(name);
+    control<QLineEdit>(dialog, "eurl")->setText(address);
+    control<QAbstractButton>(dialog, "OKBtn")->click();
+    QApplication::processEvents();
+    return !dialog->isVisible();
+}
+
+// Runs a step that opens the modal window name, runs act on it once shown, closes it when act left
+// it open, and waits until act has run (the step may block while the window is open, or not).
+void withDialog(const char* name, const std::function<void()>& open, const std::function<void(QWidget*)>& act)
+{
+    bool done = false;
+    const auto watch = whenShown(name, [&](QWidget* dialog) {
+        act(dialog);
+        if (dialog->isVisible())
+            static_cast<QDialog*>(dialog)->reject();
+        done = true;
+    });
+    open();
+    EXPECT_TRUE(waitFor([&] { return done; })) << name;
+}
+
+class LinksTest : public NavigatorTest {
+protected:
+    QString lib(const QString& name) const { return QString::fromUtf8(libDir) + QLatin1Char('/') + name; }
+    QStringList libEntries() const
+    {
+        return QDir(QString::fromUtf8(libDir)).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    }
+    // The link library window opened from the link menu's first item.
+    void inLibrary(QWidget* window, const std::function<void(QWidget*)>& act)
+    {
+        withDialog("TUhtmllib_", [&] { chooseInLinkMenu(window, kOpenLibrary); }, act);
+    }
+    QString page(const char* path, const QByteArray& html)
+    {
+        server.addPage(QString::fromUtf8(path), html);
+        return server.url(QString::fromUtf8(path));
+    }
+};
+
+}
+
+TEST_F(LinksTest, LinkMenuListsTheLibraryAndLoadsWhatIsChosen)
+{
+    const QString a = page("/a.html", "<title>A page</title>a");
+    const QString b = page("/b.html", "<title>B page</title>b");
+    page("/%E6%9B%B8", "<title>shu</title>book");
+    const QString startPage = lib(QStringLiteral("start/start.htm"));
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(startPage).absolutePath()));
+    ASSERT_TRUE(QFile::copy(QStringLiteral(LINTORA_PROGRAM_DIR "/../dist/url/start/start.htm"), startPage));
+    const QString startUrl = QUrl::fromLocalFile(startPage).toString();
+
+    ASSERT_FALSE(callNavigator([&](QWidget* window) {
+        auto* browser = control<QWebEngineView>(window, "WebBrowser1");
+        // The start panel leads to the start page.
+        QWidget* panelText = control<QWidget>(window, "StaticText1");
+        ASSERT_TRUE(panelText->isVisible());
+        QMouseEvent press(QEvent::MouseButtonPress, QPointF(5, 5), panelText->mapToGlobal(QPointF(5, 5)), Qt::LeftButton,
+                          Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent release(QEvent::MouseButtonRelease, QPointF(5, 5), panelText->mapToGlobal(QPointF(5, 5)),
+                            Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(panelText, &press);
+        QApplication::sendEvent(panelText, &release);
+        ASSERT_TRUE(waitFor([&] { return currentHistoryEntry(window) == startUrl; }));
+        EXPECT_EQ(browser->title(), QString::fromUtf8("Навигатор Lintora: с чего начать"));
+        screenshot("navigator_start_page.png");
+
+        EXPECT_EQ(shownLinkMenu(window), (QStringList {kOpenLibrary, QStringLiteral("-")}));
+        control<QMenu>(window, "PopupSsilki")->close();
+
+        ASSERT_TRUE(WriteUrlFile(lib(QStringLiteral("b.url")), b));
+        ASSERT_TRUE(WriteUrlFile(lib(QStringLiteral("A.URL")), a));
+        ASSERT_TRUE(WriteUrlFile(lib(QString::fromUtf8("書.url")), server.url(QString::fromUtf8("/書"))));
+        put(lib(QStringLiteral("c.txt")), "[InternetShortcut]\r\nURL=http://txt/\r\n");
+        ASSERT_TRUE(QDir().mkpath(lib(QStringLiteral("d.url"))));
+        ASSERT_EQ(::mkfifo(QFile::encodeName(lib(QStringLiteral("z.url"))).constData(), 0600), 0);
+        EXPECT_EQ(shownLinkMenu(window), (QStringList {kOpenLibrary, QStringLiteral("-"), QStringLiteral("A"),
+                                                       QStringLiteral("b"), QStringLiteral("z"), QString::fromUtf8("書")}));
+        screenshot("navigator_link_menu.png");
+
+        chooseInLinkMenu(window, QStringLiteral("A"));
+        EXPECT_TRUE(waitFor([&] { return currentHistoryEntry(window) == a && addressBox(window)->currentText() == a; }));
+
+        {
+            MessageBoxCloser boxes;
+            chooseInLinkMenu(window, QStringLiteral("z"));
+            EXPECT_EQ(boxes.texts, QStringList {QString::fromUtf8("Ошибка чтения файла!")});
+            EXPECT_EQ(addressBox(window)->currentText(), a);
+        }
+
+        // Stored percent-encoded, the address still leads to the same page.
+        EXPECT_TRUE(readBytes(lib(QString::fromUtf8("書.url"))).contains("/%E6%9B%B8\r\n"));
+        chooseInLinkMenu(window, QString::fromUtf8("書"));
+        EXPECT_TRUE(waitFor([&] { return browser->title() == QLatin1String("shu"); }));
+
+        // "Перейти в начало" in the address menu and in the drop-down of "Назад".
+        for (const char* item : {"N10", "N7"}) {
+            SCOPED_TRACE(item);
+            ASSERT_TRUE(openAddress(window, a));
+            trigger(window, item);
+            EXPECT_TRUE(waitFor([&] { return currentHistoryEntry(window) == startUrl; }));
+            EXPECT_TRUE(control<QWidget>(window, "WebBrowser1")->hasFocus() || !window->isActiveWindow());
+        }
+        window->close();
+    }));
+}
+
+TEST_F(LinksTest, LibraryWindowAddsRenamesDeletesAndChooses)
+{
+    const QString u1 = page("/u1.html", "<title>one</title>one");
+    const QString u2 = page("/u2.html", "<title>two</title>two");
+    const QString u3 = page("/u3.html", "<title>three</title>three");
+    ASSERT_TRUE(callNavigator([&](QWidget* window) {
+        inLibrary(window, [&](QWidget* library) {
+            EXPECT_EQ(library->windowTitle(), QString::fromUtf8("Окно ссылок на Internet - библиотеки"));
+            EXPECT_TRUE(waitFor([&] { return library->isMaximized(); }, 5000));
+            auto* list = control<QListView>(library, "ShellListView1");
+
+            withDialog("TUhtml3_", [&] { click(library, "ToolButton8"); }, [&](QWidget* dialog) {
+                EXPECT_EQ(dialog->windowTitle(), QString::fromUtf8("Добавить библиотеку"));
+                EXPECT_TRUE(control<QLineEdit>(dialog, "name")->hasFocus() || !dialog->isActiveWindow());
+                control<QLineEdit>(dialog, "name")->setText(QStringLiteral("x"));
+                control<QLineEdit>(dialog, "eurl")->setText(u1);
+                screenshot("link_add_dialog.png");
+                EXPECT_TRUE(fillAndConfirm(dialog, QStringLiteral("x"), u1));
+            });
+            EXPECT_EQ(readBytes(lib(QStringLiteral("x.url"))), linkBytes(u1) + "\r\n");
+            EXPECT_TRUE(shownAndSelected(list, QStringLiteral("x.url")));
+            screenshot("link_library.png");
+
+            {
+                SCOPED_TRACE("nothing selected");
+                list->clearSelection();
+                MessageBoxCloser boxes;
+                click(library, "ToolButton9");
+                EXPECT_EQ(boxes.texts, QStringList {QString::fromUtf8("Не выбран файл!")});
+                EXPECT_EQ(boxes.captions, QStringList {QString::fromUtf8("Внимание!")});
+            }
+            {
+                SCOPED_TRACE("answered No");
+                ASSERT_TRUE(selectEntry(list, QStringLiteral("x.url")));
+                MessageBoxCloser boxes(QMessageBox::No);
+                click(library, "ToolButton9");
+                EXPECT_EQ(boxes.texts, QStringList {QString::fromUtf8("Удалить выбранный объект?")});
+            }
+            EXPECT_EQ(libEntries(), QStringList {QStringLiteral("x.url")});
+
+            ASSERT_TRUE(selectEntry(list, QStringLiteral("x.url")));
+            withDialog("TUhtmlRen_", [&] { trigger(library, "N3"); }, [&](QWidget* dialog) {
+                EXPECT_EQ(dialog->windowTitle(), QString::fromUtf8("Изменить название и адрес библиотеки"));
+                EXPECT_EQ(control<QLineEdit>(dialog, "name")->text(), QStringLiteral("x"));
+                EXPECT_EQ(control<QLineEdit>(dialog, "eurl")->text(), u1);
+                EXPECT_TRUE(fillAndConfirm(dialog, QStringLiteral("y"), u2));
+            });
+            EXPECT_EQ(libEntries(), QStringList {QStringLiteral("y.url")});
+            EXPECT_EQ(readBytes(lib(QStringLiteral("y.url"))), linkBytes(u2)) << "no CR LF after the last line";
+            EXPECT_EQ(ReadUrlFile(lib(QStringLiteral("y.url"))), std::optional<QString>(u2));
+            EXPECT_TRUE(shownAndSelected(list, QStringLiteral("y.url")));
+
+            {
+                SCOPED_TRACE("answered Yes");
+                MessageBoxCloser boxes(QMessageBox::Yes);
+                click(library, "ToolButton9");
+                EXPECT_EQ(boxes.texts, QStringList {QString::fromUtf8("Удалить выбранный объект?")});
+            }
+            EXPECT_TRUE(libEntries().isEmpty());
+            EXPECT_TRUE(waitFor([&] { return listed(list).isEmpty(); }));
+
+            withDialog("TUhtml3_", [&] { trigger(library, "N2"); },
+                       [&](QWidget* dialog) { EXPECT_TRUE(fillAndConfirm(dialog, QStringLiteral("three"), u3)); });
+            EXPECT_TRUE(shownAndSelected(list, QStringLiteral("three.url")));
+            {
+                SCOPED_TRACE("nothing selected");
+                list->clearSelection();
+                MessageBoxCloser boxes;
+                trigger(library, "N1");
+                EXPECT_EQ(boxes.texts, QStringList {QString::fromUtf8("Не выбрана библиотека!")});
+            }
+            ASSERT_TRUE(selectEntry(list, QStringLiteral("three.url")));
+            trigger(library, "N1");
+            EXPECT_FALSE(library->isVisible()) << "\"Выбрать\" closes the window";
+        });
+        // The chosen link is loaded.
+        EXPECT_TRUE(waitFor([&] { return currentHistoryEntry(window) == u3; }));
+        click(window, "ToolButton13");
+    }));
+    EXPECT_EQ(QString::fromUtf8(url), u3);
+}
+
+TEST_F(LinksTest, BadNamesAndPlacesAreRefusedAndCostNothing)
+{
+    const QString address = QStringLiteral("http://lib.example/");
+    ASSERT_TRUE(WriteUrlFile(lib(QStringLiteral("p.url")), QStringLiteral("http://p/")));
+    ASSERT_TRUE(WriteUrlFile(lib(QStringLiteral("q.url")), QStringLiteral("http://q/")));
+    const QByteArray p = readBytes(lib(QStringLiteral("p.url")));
+    const QByteArray q = readBytes(lib(QStringLiteral("q.url")));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(lib(QStringLiteral("z.url"))).constData(), 0600), 0);
+    ASSERT_TRUE(QDir().mkpath(lib(QStringLiteral("d.url"))));
+
+    callNavigator([&](QWidget* window) {
+        inLibrary(window, [&](QWidget* library) {
+            auto* list = control<QListView>(library, "ShellListView1");
+            const QStringList expected {QStringLiteral("p.url"), QStringLiteral("q.url"), QStringLiteral("z.url")};
+            EXPECT_TRUE(waitFor([&] { return listed(list) == expected; })) << listed(list).join(QLatin1Char(' ')).toStdString();
+            {
+                SCOPED_TRACE("choosing a FIFO");
+                ASSERT_TRUE(selectEntry(list, QStringLiteral("z.url")));
+                MessageBoxCloser boxes;
+                trigger(library, "N1");
+                EXPECT_EQ(boxes.texts, QStringList {QString::fromUtf8("Ошибка чтения файла!")});
+                EXPECT_TRUE(library->isVisible());
+            }
+
+            struct AddCase {
+                const char* name;
+                QString typed;
+                std::function<void()> spoil;
+                const char* message;
+            };
+            const QString lib_ = QString::fromUtf8(libDir);
+            const AddCase adds[] = {
+                {"empty name", QString(), [] {}, "Не указано название библиотеки!"},
+                {"blank name", QStringLiteral("  \t"), [] {}, "Не указано название библиотеки!"},
+                {"a folder in the file's place", QStringLiteral("w"), [&] { QDir().mkpath(lib(QStringLiteral("w.url"))); },
+                 "Ошибка записи файла!"},
+            };
+            for (const AddCase& c : adds) {
+                SCOPED_TRACE(c.name);
+                c.spoil();
+                const QStringList before = libEntries();
+                MessageBoxCloser boxes;
+                withDialog("TUhtml3_", [&] { click(library, "ToolButton8"); }, [&](QWidget* dialog) {
+                    EXPECT_FALSE(fillAndConfirm(dialog, c.typed, address)) << "the dialog stays open";
+                });
+                EXPECT_EQ(boxes.texts, QStringList {QString::fromUtf8(c.message)});
+                EXPECT_EQ(libEntries(), before);
+            }
+            if (::geteuid() != 0) {
+                SCOPED_TRACE("read-only library");
+                ::chmod(libDir.constData(), 0555);
+                MessageBoxCloser boxes;
+                withDialog("TUhtml3_", [&] { click(library, "ToolButton8"); }, [&](QWidget* dialog) {
+                    EXPECT_FALSE(fillAndConfirm(dialog, QStringLiteral("ro"), address));
+                });
+                ::chmod(libDir.constData(), 0755);
+                EXPECT_EQ(boxes.texts, QStringList {QString::fromUtf8("Ошибка записи файла!")});
+                EXPECT_FALSE(QFileInfo::exists(lib(QStringLiteral("ro.url"))));
+            }
+            {
+                SCOPED_TRACE("rename onto an existing name");
+                ASSERT_TRUE(selectEntry(list, QStringLiteral("p.url")));
+                MessageBoxCloser boxes;
+                withDialog("TUhtmlRen_", [&] { trigger(library, "N3"); }, [&](QWidget* dialog) {
+                    EXPECT_FALSE(fillAndConfirm(dialog, QStringLiteral("q"), QStringLiteral("http://new/")));
+                });
+                EXPECT_EQ(boxes.texts, QStringList {QString::fromUtf8("Библиотека с таким названием уже есть!")});
+                EXPECT_EQ(readBytes(lib(QStringLiteral("p.url"))), p);
+                EXPECT_EQ(readBytes(lib(QStringLiteral("q.url"))), q);
+            }
+            {
+                SCOPED_TRACE("300 Cyrillic letters");
+                MessageBoxCloser boxes;
+                const QStringList before = libEntries();
+                withDialog("TUhtml3_", [&] { click(library, "ToolButton8"); }, [&](QWidget* dialog) {
+                    EXPECT_TRUE(fillAndConfirm(dialog, QString(300, QChar(0x0416)), address));
+                });
+                const QString expected = QString(125, QChar(0x0416)) + QStringLiteral(".url");
+                EXPECT_EQ(libEntries().size(), before.size() + 1);
+                EXPECT_TRUE(libEntries().contains(expected));
+                EXPECT_TRUE(shownAndSelected(list, expected));
+                EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(QLatin1Char(' ')).toStdString();
+            }
+            static_cast<QDialog*>(library)->reject();
+        });
+
+        // Ten megabytes of noise as a link: no address, nothing loaded, no harm.
+        QByteArray noise(10 * 1024 * 1024, '\0');
+        QRandomGenerator generator(24);
+        generator.fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
+        put(lib(QStringLiteral("noise.url")), noise);
+        MessageBoxCloser boxes;
+        chooseInLinkMenu(window, QStringLiteral("noise"));
+        QApplication::processEvents();
+        EXPECT_TRUE(boxes.texts.isEmpty());
+        EXPECT_TRUE(control<QWidget>(window, "Panel11")->isVisible()) << "nothing was loaded";
+        window->close();
+    });
+}
+
+TEST_F(LinksTest, AddingTheCurrentPageKeepsItsTitleAndTheLibraryItsFolder)
+{
+    const QString evil = page("/evil.html", "<title>../evil/x</title>evil");
+    const QString closing = page("/close.html", QByteArray("<meta charset=\"utf-8\"><title>") + QString::fromUtf8("Закрыть").toUtf8()
+                                                    + "</title>x");
+    const QDir data(QString::fromUtf8(dataDir));
+    pageloom().loadGetPerevod(&prefixHook);
+    callNavigator([&](QWidget* window) {
+        ASSERT_TRUE(openAddress(window, evil));
+        const QStringList dataBefore = data.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+        // Confirmed, the library opens to show the new entry.
+        bool libraryShown = false;
+        const auto library = whenShown("TUhtmllib_", [&](QWidget* window) {
+            EXPECT_TRUE(shownAndSelected(control<QListView>(window, "ShellListView1"), QStringLiteral(".. evil x.url")));
+            static_cast<QDialog*>(window)->reject();
+            libraryShown = true;
+        });
+        withDialog("TUhtml3_", [&] { trigger(window, "N4"); }, [&](QWidget* dialog) {
+            EXPECT_EQ(control<QLineEdit>(dialog, "name")->text(), QStringLiteral("../evil/x"));
+            EXPECT_EQ(control<QLineEdit>(dialog, "eurl")->text(), evil);
+            screenshot("link_add_page_dialog.png");
+            EXPECT_TRUE(fillAndConfirm(dialog, QStringLiteral("../evil/x"), evil));
+        });
+        EXPECT_TRUE(waitFor([&] { return libraryShown; }));
+        EXPECT_EQ(libEntries(), QStringList {QStringLiteral(".. evil x.url")});
+        EXPECT_EQ(ReadUrlFile(lib(QStringLiteral(".. evil x.url"))), std::optional<QString>(evil));
+        EXPECT_EQ(data.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), dataBefore);
+        EXPECT_FALSE(QFileInfo::exists(data.filePath(QStringLiteral("../evil"))));
+
+        // A title that equals an interface text is no interface text.
+        ASSERT_TRUE(openAddress(window, closing));
+        withDialog("TUhtml3_", [&] { trigger(window, "N4"); }, [&](QWidget* dialog) {
+            EXPECT_EQ(control<QLineEdit>(dialog, "name")->text(), QString::fromUtf8("Закрыть"));
+            EXPECT_EQ(control<QAbstractButton>(dialog, "CancelBtn")->text(), QString::fromUtf8("[tr] Закрыть"));
+        });
+        window->close();
+    });
+    EXPECT_EQ(libEntries(), QStringList {QStringLiteral(".. evil x.url")});
+}
+
+TEST_F(LinksTest, FavouritesLeadToTheLinksOfTheirFolders)
+{
+    const QString favorites = QString::fromUtf8(dataDir) + QStringLiteral("/favorites");
+    const QString target = page("/fav.html", "<title>fav</title>fav");
+    ASSERT_FALSE(QFileInfo::exists(favorites));
+    ASSERT_TRUE(callNavigator([&](QWidget* window) {
+        withDialog("TUhtmllib_", [&] { click(window, "SpeedButton2"); }, [&](QWidget* library) {
+            EXPECT_TRUE(QFileInfo(favorites).isDir());
+            EXPECT_EQ(control<QTabWidget>(library, "PageControl1")->currentWidget()->objectName(), QStringLiteral("TabSheet2"));
+        });
+        ASSERT_TRUE(QDir().mkpath(favorites + QStringLiteral("/sub")));
+        ASSERT_TRUE(WriteUrlFile(favorites + QStringLiteral("/sub/f.url"), target));
+        put(favorites + QStringLiteral("/sub/notes.txt"), "x");
+        ASSERT_TRUE(WriteUrlFile(favorites + QStringLiteral("/top.url"), QStringLiteral("http://top/")));
+
+        withDialog("TUhtmllib_", [&] { click(window, "SpeedButton2"); }, [&](QWidget* library) {
+            auto* tree = control<QTreeView>(library, "ShellTreeView1");
+            auto* list = control<QListView>(library, "ShellListView2");
+            {
+                SCOPED_TRACE("nothing chosen");
+                MessageBoxCloser boxes;
+                trigger(library, "N6");
+                trigger(library, "N8");
+                EXPECT_EQ(boxes.texts, (QStringList {QString::fromUtf8("Не выбрана ссылка!"), QString::fromUtf8("Не выбрана ссылка!")}));
+            }
+            ASSERT_TRUE(selectEntry(tree, QStringLiteral("sub")));
+            {
+                SCOPED_TRACE("a folder chosen in the tree");
+                MessageBoxCloser boxes;
+                trigger(library, "N8");
+                QApplication::processEvents();
+                EXPECT_TRUE(boxes.texts.isEmpty());
+                EXPECT_TRUE(library->isVisible());
+            }
+            EXPECT_TRUE(waitFor([&] { return listed(list) == QStringList {QStringLiteral("f.url")}; }))
+                << listed(list).join(QLatin1Char(' ')).toStdString();
+            ASSERT_TRUE(selectEntry(list, QStringLiteral("f.url")));
+            screenshot("link_library_favorites.png");
+            trigger(library, "N6");
+            EXPECT_FALSE(library->isVisible());
+        });
+        EXPECT_TRUE(waitFor([&] { return currentHistoryEntry(window) == target; }));
+        click(window, "ToolButton13");
+    }));
+    EXPECT_EQ(QString::fromUtf8(url), target);
+}

@@ -1,0 +1,142 @@
+#include "platform/files/atomicfile.h"
+#include "testutil.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <ctime>
+#include <functional>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace lintora::platform;
+
+TEST(AtomicFile, ReplacesWholeOrLeavesOldFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("f.dat"));
+    ASSERT_TRUE(writeFileAtomically(path, QByteArray("a longer old content")));
+    ASSERT_TRUE(writeFileAtomically(path, QByteArray("new")));
+    EXPECT_EQ(lintora::test::readBytes(path), QByteArray("new"));
+    EXPECT_EQ(readWholeFile(path).value_or(QByteArray("x")), QByteArray("new"));
+
+    EXPECT_FALSE(writeFileAtomically(QString(), QByteArray("x")));
+    EXPECT_FALSE(writeFileAtomically(dir.filePath(QStringLiteral("missing/f.dat")), QByteArray("x")));
+    EXPECT_FALSE(readWholeFile(dir.filePath(QStringLiteral("missing"))).has_value());
+    EXPECT_FALSE(readWholeFile(dir.path()).has_value());
+
+    {
+        lintora::test::FileSizeLimit limit(4);
+        EXPECT_FALSE(writeFileAtomically(path, QByteArray("a write that cannot complete")));
+    }
+    EXPECT_EQ(lintora::test::readBytes(path), QByteArray("new"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("f.dat")});
+}
+
+TEST(AtomicFile, NamesUpToTheLimitSave)
+{
+    QTemporaryDir dir;
+    // 255 bytes of UTF-8, and the same name saved again replaces it.
+    const QString name = QString(126, QChar(0x0416)) + QStringLiteral("abc");
+    ASSERT_EQ(QFile::encodeName(name).size(), 255);
+    const QString path = dir.filePath(name);
+    for (const char* content : {"first", "second"}) {
+        SCOPED_TRACE(content);
+        EXPECT_TRUE(writeFileAtomically(path, QByteArray(content)));
+        EXPECT_EQ(lintora::test::readBytes(path), QByteArray(content));
+    }
+    EXPECT_FALSE(writeNewFileAtomically(path, QByteArray("third")));
+    EXPECT_TRUE(writeNewFileAtomically(dir.filePath(name.chopped(1)), QByteArray("other")));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 2);
+}
+
+TEST(AtomicFile, NewFileNeverTakesATakenName)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("n.url"));
+    struct Case {
+        const char* name;
+        std::function<void()> take; // puts something under the name
+    };
+    const Case cases[] = {
+        {"a file", [&] { lintora::test::put(path, "old"); }},
+        {"a folder", [&] { QDir().mkpath(path); }},
+        {"a dangling link", [&] { QFile::link(dir.filePath(QStringLiteral("nowhere")), path); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.take();
+        const QFileInfo before(path);
+        EXPECT_FALSE(writeNewFileAtomically(path, QByteArray("new")));
+        const QFileInfo after(path);
+        EXPECT_EQ(after.isSymLink(), before.isSymLink());
+        EXPECT_EQ(after.isDir(), before.isDir());
+        if (before.isFile()) {
+            EXPECT_EQ(lintora::test::readBytes(path), QByteArray("old"));
+        }
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System),
+                  QStringList {QStringLiteral("n.url")}) << "no temporary left";
+        QDir(path).removeRecursively();
+        QFile::remove(path);
+    }
+    ASSERT_TRUE(writeNewFileAtomically(path, QByteArray("new")));
+    EXPECT_EQ(lintora::test::readBytes(path), QByteArray("new"));
+    EXPECT_EQ(QFileInfo(path).permissions() & QFile::ReadOwner, QFile::ReadOwner);
+}
+
+TEST(AtomicFile, SaveRemovesOnlyStaleTemporariesOfItsOwnFile)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("ssread.dat"));
+    ASSERT_TRUE(writeFileAtomically(path, QByteArray("old")));
+    const time_t hourAgo = std::time(nullptr) - 3600;
+    auto make = [&](const QString& name, bool old) {
+        const QString file = lintora::test::put(dir.filePath(name), QByteArray(100, 'x'));
+        if (old) {
+            const timespec times[2] = {{hourAgo, 0}, {hourAgo, 0}};
+            EXPECT_EQ(::utimensat(AT_FDCWD, QFile::encodeName(file).constData(), times, 0), 0);
+        }
+        return file;
+    };
+    const struct {
+        const char* name;
+        bool old;
+        bool kept;
+    } cases[] = {
+        {".ssread.dat.Ab12Cd", true, false},  // left by a killed save
+        {".ssread.dat.zzzzzz", true, false},
+        {".ssread.dat.Fresh1", false, true},  // may be a save that has only just begun
+        {".ssread.dat.Held01", true, true},   // a live writer holds it (locked below)
+        {".other.dat.Ab12Cd", true, true},    // another file's
+        {".ssread.dat.Ab12C", true, true},    // not a name we make
+        {".ssread.dat.Ab12Cde", true, true},
+        {".ssread.dat.Ab-2Cd", true, true},
+        {"ssread.dat.Ab12Cd", true, true},
+    };
+    for (const auto& c : cases)
+        make(QString::fromLatin1(c.name), c.old);
+    const int held = ::open(QFile::encodeName(dir.filePath(QStringLiteral(".ssread.dat.Held01"))).constData(), O_RDONLY);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    // A link of that name is not followed to its target.
+    const QString target = make(QStringLiteral("target"), true);
+    ASSERT_EQ(::symlink(QFile::encodeName(target).constData(),
+                        QFile::encodeName(dir.filePath(QStringLiteral(".ssread.dat.Link01"))).constData()), 0);
+
+    ASSERT_TRUE(writeFileAtomically(path, QByteArray("new")));
+    ::close(held);
+
+    EXPECT_EQ(lintora::test::readBytes(path), QByteArray("new"));
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(QFileInfo::exists(dir.filePath(QString::fromLatin1(c.name))), c.kept);
+    }
+    EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral(".ssread.dat.Link01"))).isSymLink());
+    EXPECT_TRUE(QFileInfo::exists(target));
+}
