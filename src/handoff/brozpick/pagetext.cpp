@@ -3,6 +3,7 @@
 #include <atspi/atspi-constants.h>
 
 #include <algorithm>
+#include <cstdint>
 
 namespace lintora::handoff {
 

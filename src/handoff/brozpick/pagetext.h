@@ -33,8 +33,8 @@ struct PageNode {
     std::vector<PageChild> children;
 };
 
-// A page or element as read: nodes[0] is the root. Flat, so that no depth of nesting makes
-// copying or freeing it recurse.
+// A page or element as read: nodes[0] is the root, every other node the child of one node before
+// it. Flat, so that no depth of nesting makes copying or freeing it recurse.
 struct PageTree {
     std::vector<PageNode> nodes;
 };
