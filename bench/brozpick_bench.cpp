@@ -1,23 +1,26 @@
-// The page picker's whole-document read (what "Читать" costs in mode 1: the page over the
-// accessibility bus, its text, the 1251 bytes and the hand-over file) on generated pages of 100,
-// 1,000 and 10,000 paragraphs, next to the same page's document.body.innerText read inside the
-// browser. Also the look for the page at start (the browser, its document, the focused element).
-// Runs on an X display and session bus of its own. Prints medians; run by hand:
+// The page picker's whole-page read on Debian's Chromium (what "Читать" costs in mode 1: the page
+// over the accessibility bus, its text, the 1251 bytes and the hand-over file) on generated pages
+// of 1,000 and 10,000 paragraphs, next to the page's own document.body.innerText read, which the
+// page's script times when it has loaded and shows in its title. Also the look for the page at
+// start (the browser, its document, the focused element). Runs on an X display and session bus
+// of its own. Prints medians and the ratio of the hand-over to innerText; run by hand:
 //   build/bench/brozpick_bench [repetitions]
+#include "brozpickrun.h"
 #include "handoff/brozpick/atspidocumentsource.h"
 #include "handoff/handover.h"
 #include "pagebus.h"
 #include "platform/codepage.h"
 #include "platform/files/registry.h"
 #include "privatedisplay.h"
+#include "realbrowser.h"
 #include "services/storage/lqzreg.h"
 #include "testenv.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <algorithm>
 #include <cstdio>
@@ -30,26 +33,24 @@ double median(std::vector<double> values)
     return values.empty() ? 0 : values[values.size() / 2];
 }
 
-QByteArray page(int paragraphs)
+// The page times its own innerText read `repetitions` times once loaded and puts the median
+// into its title: "innerText <ms> <characters>".
+QByteArray page(int paragraphs, int repetitions)
 {
-    QByteArray html = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"></head><body><h1>Bench</h1>\n";
+    QByteArray html = "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Bench</title></head><body><h1>Bench</h1>\n";
     for (int i = 0; i < paragraphs; ++i)
         html += "<p>Абзац " + QByteArray::number(i) + ": <b>несколько</b> слов текста, which a reader reads.</p>\n";
+    html += "<script>window.onload = function () {\n"
+            "  var times = [], length = 0;\n"
+            "  for (var i = 0; i < " + QByteArray::number(repetitions) + "; ++i) {\n"
+            "    var start = performance.now();\n"
+            "    length = document.body.innerText.length;\n"
+            "    times.push(performance.now() - start);\n"
+            "  }\n"
+            "  times.sort(function (a, b) { return a - b; });\n"
+            "  document.title = 'innerText ' + times[times.length >> 1].toFixed(3) + ' ' + length;\n"
+            "};</script>\n";
     return html + "</body></html>\n";
-}
-
-bool waitReadable(const QString& last)
-{
-    for (int tries = 0; tries < 600; ++tries) {
-        AtspiDocumentSource source;
-        if (source.GetIEDocument() == DocumentSource::Found::Ready) {
-            const std::optional<QString> text = source.GetDocumentText(1);
-            if (text && text->contains(last))
-                return true;
-        }
-        QThread::msleep(100);
-    }
-    return false;
 }
 
 }
@@ -66,7 +67,7 @@ int main(int argc, char** argv)
     qputenv("QT_QPA_PLATFORM", "xcb");
     QCoreApplication app(argc, argv);
     const int repetitions = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 5;
-    if (!lintora::test::PageBus::start()) {
+    if (!lintora::test::PageBus::start() || !lintora::test::turnAccessibilityOn()) {
         std::fprintf(stderr, "no accessibility bus\n");
         return 1;
     }
@@ -76,20 +77,24 @@ int main(int argc, char** argv)
         reg.OpenKey(QString::fromLatin1(kLintoraKey), true);
         reg.WriteString(QStringLiteral("FileLqzBufer"), dir.filePath(QStringLiteral("bufer.dat")));
     }
-    std::printf("%-11s %10s %12s %12s %12s %12s\n", "paragraphs", "bytes", "find ms", "read ms", "hand-over ms",
-                "innerText ms");
-    for (const int paragraphs : {100, 1000, 10000}) {
+    lintora::test::RealBrowser browser(lintora::test::RealBrowser::Kind::Chromium);
+    std::printf("Chromium, medians of %d\n", repetitions);
+    std::printf("%-11s %10s %10s %10s %13s %13s %8s\n", "paragraphs", "bytes", "find ms", "read ms", "hand-over ms",
+                "innerText ms", "ratio");
+    for (const int paragraphs : {1000, 10000}) {
         const QString file = dir.filePath(QStringLiteral("page%1.html").arg(paragraphs));
         QFile out(file);
-        if (!out.open(QIODevice::WriteOnly) || out.write(page(paragraphs)) < 0)
+        if (!out.open(QIODevice::WriteOnly) || out.write(page(paragraphs, repetitions)) < 0)
             return 1;
         out.close();
-        lintora::test::PageBrowser browser(file, QStringLiteral("Bench"));
-        if (!browser.waitLoaded() || !waitReadable(QStringLiteral("Абзац %1:").arg(paragraphs - 1))) {
+        const QString title = browser.open(file) ? browser.waitForTitle(QStringLiteral("innerText ")) : QString();
+        const QStringList figures = title.split(QLatin1Char(' '));
+        if (figures.size() < 3 || !lintora::test::waitUntilReadable(QStringLiteral("Абзац %1:").arg(paragraphs - 1))) {
             std::fprintf(stderr, "page of %d paragraphs not readable\n", paragraphs);
             return 1;
         }
-        std::vector<double> find, read, handOver, innerText;
+        const double innerText = figures[1].toDouble();
+        std::vector<double> find, read, handOver;
         qsizetype bytes = 0;
         for (int r = 0; r < repetitions; ++r) {
             AtspiDocumentSource source;
@@ -107,11 +112,9 @@ int main(int argc, char** argv)
             WriteBufferFile(encoded);
             handOver.push_back(double(timer.nsecsElapsed()) / 1e6);
             bytes = encoded.size();
-            const QList<QByteArray> answer = browser.command("innertext", "innertext").split(' ');
-            innerText.push_back(answer.value(1).toDouble());
         }
-        std::printf("%-11d %10lld %12.1f %12.1f %12.1f %12.2f\n", paragraphs, static_cast<long long>(bytes),
-                    median(find), median(read), median(handOver), median(innerText));
+        std::printf("%-11d %10lld %10.1f %10.1f %13.1f %13.2f %8.0f\n", paragraphs, static_cast<long long>(bytes),
+                    median(find), median(read), median(handOver), innerText, median(handOver) / std::max(innerText, 0.001));
         std::fflush(stdout);
     }
     return 0;

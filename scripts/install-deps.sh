@@ -12,6 +12,7 @@ packages=(
   clang libclang-rt-14-dev
   libreoffice-writer-nogui
   libatspi2.0-dev at-spi2-core
+  chromium firefox-esr
 )
 
 missing=()

@@ -3,6 +3,8 @@
 #include <atspi/atspi-constants.h>
 #include <dbus/dbus.h>
 
+#include <QSet>
+
 #include <algorithm>
 #include <functional>
 
@@ -12,6 +14,11 @@ namespace {
 
 constexpr const char* kAccessible = "org.a11y.atspi.Accessible";
 constexpr const char* kText = "org.a11y.atspi.Text";
+constexpr const char* kHypertext = "org.a11y.atspi.Hypertext";
+constexpr const char* kHyperlink = "org.a11y.atspi.Hyperlink";
+// The path the bus gives for "no object".
+constexpr const char* kNullPath = "/org/a11y/atspi/null";
+constexpr QChar kEmbedded(0xFFFC);
 constexpr const char* kProperties = "org.freedesktop.DBus.Properties";
 // Calls waiting for their answers at one time. The time limit of a call runs from its sending and
 // the browser answers one call after the other, so the window must be answered well within it.
@@ -172,12 +179,22 @@ std::vector<AccessibleRef> childrenFrom(const Message& m)
     return children;
 }
 
-bool offersText(const Message& m)
+// True when the answer of GetInterfaces names `interface`.
+bool offers(const Message& m, const char* interface)
 {
     DBusMessageIter it = firstArgument(m.get(), DBUS_TYPE_ARRAY);
-    bool text = false;
-    forEachItem(it, [&](DBusMessageIter& item) { text = text || stringFrom(item) == QLatin1String(kText); });
-    return text;
+    bool found = false;
+    forEachItem(it, [&](DBusMessageIter& item) { found = found || stringFrom(item) == QLatin1String(interface); });
+    return found;
+}
+
+// The object reference an answer holds.
+AccessibleRef refAnswer(const Message& m)
+{
+    DBusMessageIter it;
+    if (!dbus_message_iter_init(m.get(), &it))
+        throw AccessibilityError("unexpected answer");
+    return refFrom(it);
 }
 
 bool hasState(const Message& m, int state)
@@ -211,12 +228,23 @@ int intFrom(const Message& m)
     return basicAt<dbus_int32_t>(it, DBUS_TYPE_INT32);
 }
 
-Message textCall(const AccessibleRef& ref, const char* method, std::initializer_list<dbus_int32_t> args)
+Message callWithInts(const AccessibleRef& ref, const char* interface, const char* method,
+                     std::initializer_list<dbus_int32_t> args)
 {
-    Message m = newCall(ref, kText, method);
+    Message m = newCall(ref, interface, method);
     for (dbus_int32_t value : args)
         dbus_message_append_args(m.get(), DBUS_TYPE_INT32, &value, DBUS_TYPE_INVALID);
     return m;
+}
+
+Message textCall(const AccessibleRef& ref, const char* method, std::initializer_list<dbus_int32_t> args)
+{
+    return callWithInts(ref, kText, method, args);
+}
+
+Message callWithInt(const AccessibleRef& ref, const char* interface, const char* method, dbus_int32_t value)
+{
+    return callWithInts(ref, interface, method, {value});
 }
 
 Message propertyCall(const AccessibleRef& ref, const char* property)
@@ -240,38 +268,72 @@ void listChildren(Pipeline& calls, const AccessibleRef& ref, int count, std::vec
         throw AccessibilityError("too many objects");
     children.resize(std::size_t(count));
     for (int i = 0; i < count; ++i) {
-        Message call = newCall(ref, kAccessible, "GetChildAtIndex");
-        dbus_int32_t index = i;
-        dbus_message_append_args(call.get(), DBUS_TYPE_INT32, &index, DBUS_TYPE_INVALID);
-        calls.send(std::move(call), [&children, i](const Message& m) {
-            DBusMessageIter it;
-            if (!dbus_message_iter_init(m.get(), &it))
-                throw AccessibilityError("unexpected answer");
-            children[std::size_t(i)] = refFrom(it);
-        });
+        calls.send(callWithInt(ref, kAccessible, "GetChildAtIndex", i),
+                   [&children, i](const Message& m) { children[std::size_t(i)] = refAnswer(m); });
     }
 }
 
+// An object being read, by its place in the tree.
 struct Pending {
-    Pending(AccessibleRef r, PageNode* n) : ref(std::move(r)), node(n) {}
+    Pending(AccessibleRef r, std::size_t n, int d) : ref(std::move(r)), node(n), depth(d) {}
     AccessibleRef ref;
-    PageNode* node;
+    std::size_t node;
+    int depth;
     int childCount = 0;
-    std::vector<AccessibleRef> children;
+    bool hypertext = false;
+    std::vector<AccessibleRef> children; // an object without text: its children
     int selections = 0;
+    // An object with a text: where its embedded-object characters stand, and for each the link
+    // the text has there and the object that link stands for.
+    std::vector<int> offsets;
+    std::vector<int> linkIndexes;
+    std::vector<AccessibleRef> links;
+    std::vector<AccessibleRef> linked;
 };
 
-// The objects of the next level below `level`; throws when the tree grows past the limit.
-std::vector<Pending> nextLevel(std::vector<Pending>& level, std::size_t& objects)
+bool isNull(const AccessibleRef& ref)
+{
+    return ref.bus.isEmpty() || ref.path.isEmpty() || ref.path == kNullPath;
+}
+
+// The objects met so far: each is read once, even where the browser names an object twice or a
+// child names one of its parents.
+class MetObjects {
+public:
+    bool firstTime(const AccessibleRef& ref)
+    {
+        const QByteArray key = ref.bus + ' ' + ref.path;
+        if (m_met.contains(key))
+            return false;
+        m_met.insert(key);
+        return true;
+    }
+    std::size_t size() const { return std::size_t(m_met.size()); }
+
+private:
+    QSet<QByteArray> m_met;
+};
+
+// The objects of the next level below `level`, added to the tree; throws when the tree grows past
+// the limit.
+std::vector<Pending> nextLevel(std::vector<Pending>& level, PageTree& tree, MetObjects& met)
 {
     std::vector<Pending> next;
-    for (Pending& p : level) {
-        objects += p.children.size();
-        if (objects > AccessibilityBus::kMaxObjects)
+    auto add = [&](Pending& parent, AccessibleRef&& ref, int offset) {
+        if (isNull(ref) || !met.firstTime(ref))
+            return;
+        if (met.size() > AccessibilityBus::kMaxObjects)
             throw AccessibilityError("too many objects");
-        p.node->children.resize(p.children.size());
-        for (std::size_t i = 0; i < p.children.size(); ++i)
-            next.emplace_back(std::move(p.children[i]), &p.node->children[i]);
+        tree.nodes.emplace_back();
+        const std::size_t index = tree.nodes.size() - 1;
+        tree.nodes[parent.node].children.push_back({index, offset});
+        next.emplace_back(std::move(ref), index, parent.depth + 1);
+    };
+    for (Pending& p : level) {
+        for (AccessibleRef& child : p.children)
+            add(p, std::move(child), -1);
+        for (std::size_t i = 0; i < p.linked.size(); ++i)
+            add(p, std::move(p.linked[i]), p.offsets[i]);
     }
     return next;
 }
@@ -328,68 +390,116 @@ QByteArray AccessibilityBus::findAddress(int timeoutMs)
     return address;
 }
 
-PageNode AccessibilityBus::fetchTree(const AccessibleRef& root, Fetch what)
+PageTree AccessibilityBus::fetchTree(const AccessibleRef& root, Fetch what)
 {
-    PageNode tree;
-    std::vector<Pending> level{{root, &tree}};
-    std::size_t objects = 1;
+    PageTree tree;
+    tree.nodes.emplace_back();
+    MetObjects met;
+    met.firstTime(root);
+    std::vector<Pending> level{{root, 0, 0}};
     while (!level.empty()) {
         Pipeline first(m_connection);
         for (Pending& p : level) {
+            PageNode& node = tree.nodes[p.node];
             first.send(propertyCall(p.ref, "ChildCount"), [&p](const Message& m) { p.childCount = variantInt(m); });
-            first.send(newCall(p.ref, kAccessible, "GetRole"), [&p](const Message& m) {
+            first.send(newCall(p.ref, kAccessible, "GetRole"), [&node](const Message& m) {
                 DBusMessageIter it = firstArgument(m.get(), DBUS_TYPE_UINT32);
-                p.node->role = int(basicAt<uint32_t>(it, DBUS_TYPE_UINT32));
+                node.role = int(basicAt<uint32_t>(it, DBUS_TYPE_UINT32));
             });
-            first.send(newCall(p.ref, kAccessible, "GetInterfaces"), [&p](const Message& m) { p.node->hasText = offersText(m); });
+            first.send(newCall(p.ref, kAccessible, "GetInterfaces"), [&node, &p](const Message& m) {
+                node.hasText = offers(m, kText);
+                p.hypertext = offers(m, kHypertext);
+            });
         }
         first.finish();
 
         Pipeline second(m_connection);
         for (Pending& p : level) {
-            if (p.node->role == ATSPI_ROLE_PASSWORD_TEXT) {
-                p.node->hasText = false; // never read
+            PageNode& node = tree.nodes[p.node];
+            if (node.role == ATSPI_ROLE_PASSWORD_TEXT) {
+                node.hasText = false; // never read
                 continue;
             }
-            listChildren(second, p.ref, p.childCount, p.children);
-            if (p.node->hasText) {
-                second.send(textCall(p.ref, "GetText", {0, -1}), [&p](const Message& m) {
+            if (node.hasText) {
+                // The children that no embedded-object character stands for are runs of this
+                // text; the others are reached through the links below.
+                second.send(textCall(p.ref, "GetText", {0, -1}), [&node](const Message& m) {
                     DBusMessageIter it = firstArgument(m.get(), DBUS_TYPE_STRING);
-                    p.node->text = stringFrom(it);
+                    node.text = stringFrom(it);
                 });
                 if (what == Fetch::Selections)
                     second.send(textCall(p.ref, "GetNSelections", {}),
                                 [&p](const Message& m) { p.selections = std::clamp(intFrom(m), 0, kMaxSelections); });
-            } else if (p.childCount <= 0 && what == Fetch::Text && isTextLeafRole(p.node->role)) {
-                second.send(propertyCall(p.ref, "Name"), [&p](const Message& m) { p.node->name = variantString(m); });
+                continue;
             }
+            if (p.depth < kMaxPageDepth)
+                listChildren(second, p.ref, p.childCount, p.children);
+            if (p.childCount <= 0 && isTextLeafRole(node.role))
+                second.send(propertyCall(p.ref, "Name"), [&node](const Message& m) { node.name = variantString(m); });
         }
         second.finish();
 
-        if (what == Fetch::Selections) {
-            Pipeline third(m_connection);
-            for (Pending& p : level) {
-                for (int i = 0; i < p.selections; ++i) {
-                    third.send(textCall(p.ref, "GetSelection", {i}), [&p](const Message& m) {
-                        DBusMessageIter it = firstArgument(m.get(), DBUS_TYPE_INT32);
-                        const int start = basicAt<dbus_int32_t>(it, DBUS_TYPE_INT32);
-                        dbus_message_iter_next(&it);
-                        p.node->selections.append({start, basicAt<dbus_int32_t>(it, DBUS_TYPE_INT32)});
-                    });
-                }
+        // The selected ranges; and each embedded-object character to the object it stands for,
+        // never by counting: its offset to the text's link there, that link to its object.
+        Pipeline third(m_connection);
+        for (Pending& p : level) {
+            PageNode& node = tree.nodes[p.node];
+            for (int i = 0; i < p.selections; ++i) {
+                third.send(textCall(p.ref, "GetSelection", {i}), [&node](const Message& m) {
+                    DBusMessageIter it = firstArgument(m.get(), DBUS_TYPE_INT32);
+                    const int start = basicAt<dbus_int32_t>(it, DBUS_TYPE_INT32);
+                    dbus_message_iter_next(&it);
+                    node.selections.append({start, basicAt<dbus_int32_t>(it, DBUS_TYPE_INT32)});
+                });
             }
-            third.finish();
+            if (!node.hasText || !p.hypertext || p.depth >= kMaxPageDepth)
+                continue;
+            for (qsizetype at = node.text.indexOf(kEmbedded); at >= 0; at = node.text.indexOf(kEmbedded, at + 1))
+                p.offsets.push_back(int(at));
+            p.linkIndexes.assign(p.offsets.size(), -1);
+            for (std::size_t i = 0; i < p.offsets.size(); ++i) {
+                third.send(callWithInt(p.ref, kHypertext, "GetLinkIndex", p.offsets[i]),
+                           [&p, i](const Message& m) { p.linkIndexes[i] = intFrom(m); });
+            }
         }
-        level = nextLevel(level, objects);
+        third.finish();
+
+        Pipeline fourth(m_connection);
+        for (Pending& p : level) {
+            p.links.resize(p.offsets.size());
+            for (std::size_t i = 0; i < p.offsets.size(); ++i) {
+                if (p.linkIndexes[i] < 0)
+                    continue;
+                fourth.send(callWithInt(p.ref, kHypertext, "GetLink", p.linkIndexes[i]),
+                            [&p, i](const Message& m) { p.links[i] = refAnswer(m); });
+            }
+        }
+        fourth.finish();
+
+        Pipeline fifth(m_connection);
+        for (Pending& p : level) {
+            p.linked.resize(p.offsets.size());
+            for (std::size_t i = 0; i < p.offsets.size(); ++i) {
+                if (isNull(p.links[i]))
+                    continue;
+                fifth.send(callWithInt(p.links[i], kHyperlink, "GetObject", 0),
+                           [&p, i](const Message& m) { p.linked[i] = refAnswer(m); });
+            }
+        }
+        fifth.finish();
+
+        level = nextLevel(level, tree, met);
     }
     return tree;
 }
 
 std::optional<AccessibleRef> AccessibilityBus::findWithState(const AccessibleRef& root, int state)
 {
-    PageNode unused;
-    std::vector<Pending> level{{root, &unused}};
-    std::size_t objects = 1;
+    PageTree unused; // only the objects are wanted, not the tree
+    unused.nodes.emplace_back();
+    MetObjects met;
+    met.firstTime(root);
+    std::vector<Pending> level{{root, 0, 0}};
     while (!level.empty()) {
         std::vector<char> holds(level.size(), 0);
         Pipeline first(m_connection);
@@ -404,13 +514,15 @@ std::optional<AccessibleRef> AccessibilityBus::findWithState(const AccessibleRef
                 return level[i].ref;
         }
         Pipeline second(m_connection);
-        for (Pending& p : level)
-            listChildren(second, p.ref, p.childCount, p.children);
+        for (Pending& p : level) {
+            if (p.depth < kMaxPageDepth)
+                listChildren(second, p.ref, p.childCount, p.children);
+        }
         second.finish();
-        std::vector<PageNode> holders(level.size());
-        for (std::size_t i = 0; i < level.size(); ++i)
-            level[i].node = &holders[i]; // the tree itself is not kept
-        level = nextLevel(level, objects);
+        unused.nodes.assign(1, PageNode{});
+        for (Pending& p : level)
+            p.node = 0;
+        level = nextLevel(level, unused, met);
     }
     return std::nullopt;
 }

@@ -48,13 +48,17 @@ public:
     // Connects to the bus at address; nothing when that fails.
     static std::unique_ptr<AccessibilityBus> connect(const QByteArray& address);
 
-    // What reading a tree fetches besides structure, roles and texts.
+    // What reading a tree fetches besides structure, roles, texts and names of text leaves.
     enum class Fetch { Text, Selections };
-    // The tree under root with what the page text needs (names of text leaves; with Selections
-    // the selected ranges). Throws AccessibilityError when a call fails.
-    PageNode fetchTree(const AccessibleRef& root, Fetch what);
+    // The tree under root with what the page text needs: below an object with a text the
+    // objects its embedded-object characters stand for (through its links, each at its offset),
+    // below others their children; with Selections the selected ranges. Each object once; no
+    // password field's text; nothing below kMaxPageDepth levels. Throws AccessibilityError when
+    // a call fails.
+    PageTree fetchTree(const AccessibleRef& root, Fetch what);
     // The first object at or under root, in breadth order, whose state holds `state` (an
-    // AtspiStateType); nothing when there is none. Throws AccessibilityError when a call fails.
+    // AtspiStateType), looking no deeper than kMaxPageDepth; nothing when there is none. Throws
+    // AccessibilityError when a call fails.
     std::optional<AccessibleRef> findWithState(const AccessibleRef& root, int state);
 
 private:

@@ -3,6 +3,7 @@
 #include <atspi/atspi-constants.h>
 
 #include <algorithm>
+#include <cstdint>
 
 namespace lintora::handoff {
 
@@ -43,53 +44,178 @@ private:
     QString m_out;
 };
 
-void collect(const PageNode& node, TextCollector& out, bool root)
+// Character ranges [first, second) of a text, in order, none empty, none overlapping another.
+using Ranges = std::vector<std::pair<qsizetype, qsizetype>>;
+
+// The object's reported selections cut to its text, in order, overlapping ones joined.
+Ranges selectedRanges(const PageNode& node)
 {
-    // What the user typed into a field is no page text, as in the page's own innerText; the
-    // field itself is read when it is what was asked for. A password is never read.
-    if (node.role == ATSPI_ROLE_PASSWORD_TEXT || (!root && isFormFieldRole(node.role)))
-        return;
-    const bool block = isBlockRole(node.role);
-    if (block)
-        out.breakLine();
-    if (node.hasText) {
-        std::size_t embedded = 0;
-        qsizetype from = 0;
-        for (qsizetype i = 0; i <= node.text.size(); ++i) {
-            if (i < node.text.size() && node.text.at(i) != kEmbedded)
-                continue;
-            out.append(QStringView(node.text).mid(from, i - from));
-            if (i < node.text.size() && embedded < node.children.size())
-                collect(node.children[embedded++], out, false);
-            from = i + 1;
-        }
-    } else if (!node.children.empty()) {
-        for (const PageNode& child : node.children)
-            collect(child, out, false);
-    } else if (isTextLeafRole(node.role)) {
-        out.append(node.name);
+    Ranges ranges;
+    for (const auto& [start, end] : node.selections) {
+        const qsizetype from = std::clamp<qsizetype>(start, 0, node.text.size());
+        const qsizetype to = std::clamp<qsizetype>(end, from, node.text.size());
+        if (from < to)
+            ranges.emplace_back(from, to);
     }
-    if (block)
-        out.breakLine();
+    std::sort(ranges.begin(), ranges.end());
+    Ranges joined;
+    for (const auto& range : ranges) {
+        if (!joined.empty() && range.first < joined.back().second)
+            joined.back().second = std::max(joined.back().second, range.second);
+        else
+            joined.push_back(range);
+    }
+    return joined;
 }
 
-void collectSelections(const PageNode& node, QStringList& pieces)
+bool inRanges(const Ranges& ranges, qsizetype at)
 {
-    if (node.role == ATSPI_ROLE_PASSWORD_TEXT)
-        return;
-    if (node.hasText) {
-        for (const auto& [start, end] : node.selections) {
-            const qsizetype from = std::clamp<qsizetype>(start, 0, node.text.size());
-            const qsizetype to = std::clamp<qsizetype>(end, from, node.text.size());
-            QString piece = node.text.mid(from, to - from);
-            piece.remove(kEmbedded);
-            if (!piece.isEmpty())
-                pieces += piece;
+    const auto after = std::upper_bound(ranges.begin(), ranges.end(), at,
+                                        [](qsizetype value, const auto& range) { return value < range.first; });
+    return after != ranges.begin() && at < std::prev(after)->second;
+}
+
+// A label is a block when it holds text of its own (the browsers' form labels); a label leaf
+// read by its name is a run of the text around it.
+bool startsLine(const PageNode& node)
+{
+    if (node.role == ATSPI_ROLE_LABEL)
+        return node.hasText || !node.children.empty();
+    return isBlockRole(node.role);
+}
+
+enum class Take { Whole, Selection };
+
+// One object on the walk and how far it has been read.
+struct Visit {
+    std::size_t node = 0;
+    bool covered = false;          // a range of the parent holds the whole object
+    bool block = false;            // stands on lines of its own
+    Ranges ranges;                 // the parts of its text to take
+    std::size_t child = 0;         // next entry of its children
+    qsizetype at = 0;              // next character of its text
+    std::size_t lastRange = SIZE_MAX; // the range taken from last, to part separate ranges
+};
+
+// The walk over the tree, depth first in document order, with a stack of its own so that no
+// nesting depth makes it recurse.
+class TextWalk {
+public:
+    TextWalk(const PageTree& tree, Take take) : m_tree(tree), m_take(take) {}
+
+    QString run()
+    {
+        if (m_tree.nodes.empty())
+            return {};
+        enter(0, m_take == Take::Whole, true);
+        while (!m_stack.empty()) {
+            if (!step())
+                leave();
+        }
+        return m_out.result();
+    }
+
+private:
+    // Starts on an object; false when nothing of it is read.
+    bool enter(std::size_t index, bool covered, bool root)
+    {
+        if (index >= m_tree.nodes.size())
+            return false;
+        const PageNode& node = m_tree.nodes[index];
+        // What the user typed into a field is no page text, as in the page's own innerText; the
+        // field itself is read when it is what was asked for, and a selection inside it is
+        // taken. A password is never read.
+        if (node.role == ATSPI_ROLE_PASSWORD_TEXT)
+            return false;
+        const bool field = isFormFieldRole(node.role);
+        if (m_take == Take::Whole && field && !root)
+            return false;
+        Visit visit;
+        visit.node = index;
+        visit.covered = covered && !field;
+        if (node.hasText) {
+            if (m_take == Take::Whole)
+                visit.ranges = {{0, node.text.size()}};
+            else
+                visit.ranges = selectedRanges(node);
+            if (visit.ranges.empty() && visit.covered)
+                visit.ranges = {{0, node.text.size()}};
+        }
+        // A selection inside a field is a range of its own, apart from the page's.
+        visit.block = startsLine(node) || (field && m_take == Take::Selection);
+        if (visit.block)
+            m_out.breakLine();
+        m_stack.push_back(std::move(visit));
+        return true;
+    }
+
+    void leave()
+    {
+        if (m_stack.back().block)
+            m_out.breakLine();
+        m_stack.pop_back();
+    }
+
+    // Reads on in the object on top until it enters a child (true) or is done (false).
+    bool step()
+    {
+        Visit& visit = m_stack.back();
+        const PageNode& node = m_tree.nodes[visit.node];
+        if (node.hasText)
+            return stepText(visit, node);
+        while (visit.child < node.children.size()) {
+            if (enter(node.children[visit.child++].node, visit.covered, false))
+                return true;
+        }
+        // A leaf is stepped on once.
+        if (node.children.empty() && isTextLeafRole(node.role) && visit.covered)
+            m_out.append(node.name);
+        return false;
+    }
+
+    bool stepText(Visit& visit, const PageNode& node)
+    {
+        const QString& text = node.text;
+        while (visit.at < text.size()) {
+            qsizetype embedded = text.indexOf(kEmbedded, visit.at);
+            if (embedded < 0)
+                embedded = text.size();
+            takeRun(visit, text, visit.at, embedded);
+            visit.at = embedded + 1;
+            if (embedded == text.size())
+                break;
+            while (visit.child < node.children.size() && node.children[visit.child].offset < embedded)
+                ++visit.child;
+            if (visit.child < node.children.size() && node.children[visit.child].offset == embedded) {
+                const std::size_t child = node.children[visit.child++].node;
+                // `visit` may move when the stack grows.
+                if (enter(child, inRanges(visit.ranges, embedded), false))
+                    return true;
+            }
+        }
+        return false;
+    }
+
+    // Appends the parts of text[from, to) that lie in the object's ranges.
+    void takeRun(Visit& visit, const QString& text, qsizetype from, qsizetype to)
+    {
+        for (std::size_t r = 0; r < visit.ranges.size() && visit.ranges[r].first < to; ++r) {
+            const qsizetype start = std::max(from, visit.ranges[r].first);
+            const qsizetype end = std::min(to, visit.ranges[r].second);
+            if (start >= end)
+                continue;
+            if (visit.lastRange != SIZE_MAX && visit.lastRange != r)
+                m_out.breakLine();
+            visit.lastRange = r;
+            m_out.append(QStringView(text).mid(start, end - start));
         }
     }
-    for (const PageNode& child : node.children)
-        collectSelections(child, pieces);
-}
+
+    const PageTree& m_tree;
+    Take m_take;
+    std::vector<Visit> m_stack;
+    TextCollector m_out;
+};
 
 }
 
@@ -101,11 +227,17 @@ bool isBlockRole(int role)
     case ATSPI_ROLE_LIST_ITEM:
     case ATSPI_ROLE_TABLE_CELL:
     case ATSPI_ROLE_TABLE_ROW:
+    case ATSPI_ROLE_COLUMN_HEADER:
+    case ATSPI_ROLE_ROW_HEADER:
     case ATSPI_ROLE_TABLE_COLUMN_HEADER:
     case ATSPI_ROLE_TABLE_ROW_HEADER:
     case ATSPI_ROLE_SECTION:
+    case ATSPI_ROLE_PANEL:
     case ATSPI_ROLE_BLOCK_QUOTE:
     case ATSPI_ROLE_LIST:
+    case ATSPI_ROLE_DESCRIPTION_LIST:
+    case ATSPI_ROLE_DESCRIPTION_TERM:
+    case ATSPI_ROLE_DESCRIPTION_VALUE:
     case ATSPI_ROLE_TABLE:
     case ATSPI_ROLE_FORM:
     case ATSPI_ROLE_DOCUMENT_WEB:
@@ -133,18 +265,14 @@ bool isFormFieldRole(int role)
         || role == ATSPI_ROLE_SPIN_BUTTON || role == ATSPI_ROLE_COMBO_BOX;
 }
 
-QString readableText(const PageNode& root)
+QString readableText(const PageTree& tree)
 {
-    TextCollector out;
-    collect(root, out, true);
-    return out.result();
+    return TextWalk(tree, Take::Whole).run();
 }
 
-QString selectedText(const PageNode& root)
+QString selectedText(const PageTree& tree)
 {
-    QStringList pieces;
-    collectSelections(root, pieces);
-    return pieces.join(kLineBreak);
+    return TextWalk(tree, Take::Selection).run();
 }
 
 }

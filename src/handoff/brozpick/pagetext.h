@@ -3,33 +3,59 @@
 #include <QList>
 #include <QString>
 
+#include <cstddef>
 #include <utility>
 #include <vector>
 
 namespace lintora::handoff {
 
-// One accessible object of a page as read from the accessibility bus, with its children in
-// document order.
+// How many levels below the page (or element) its objects are read: deeper than any page a reader
+// reads. A page nested deeper is read down to here and handed over so.
+constexpr int kMaxPageDepth = 1024;
+
+// An object below another one, by its place in PageTree::nodes. Below an object with a text it
+// stands where its embedded-object character (U+FFFC) is: `offset` is that character's place in
+// the text; below an object without a text `offset` is -1.
+struct PageChild {
+    std::size_t node = 0;
+    int offset = -1;
+};
+
+// One accessible object of a page as read from the accessibility bus.
 struct PageNode {
     int role = 0;            // AtspiRole value
     bool hasText = false;    // offers the text interface; then `text` is its whole text
-    QString text;            // may hold U+FFFC where an embedded child object stands
+    QString text;            // may hold U+FFFC where an embedded object stands
     QString name;            // read for leaves without text only
     QList<std::pair<int, int>> selections; // selected character ranges of `text` [start, end)
-    std::vector<PageNode> children;
+    // In document order. An object with a text lists the objects its embedded-object characters
+    // stand for, by offset; its other children are runs of its own text and are not listed.
+    std::vector<PageChild> children;
 };
 
-// The text of a page or element as a reader sees it: each text object's text with the child that
-// an embedded-object character stands for (the n-th such character standing for the n-th child)
-// put in its place, the names of text leaves that offer no text interface, and nothing of images
-// and other objects, nothing of the form fields below root (root itself is read), nothing of a
-// password field. Paragraphs, headings, list items, table cells and other blocks stand on lines
-// of their own. Lines are separated by CR LF; no line break at the start or the end; no U+FFFC.
-QString readableText(const PageNode& root);
+// A page or element as read: nodes[0] is the root, every other node the child of one node before
+// it. Flat, so that no depth of nesting makes copying or freeing it recurse.
+struct PageTree {
+    std::vector<PageNode> nodes;
+};
 
-// The selected parts of the text objects under root, in document order, separated by CR LF;
-// "" when nothing is selected. Embedded-object characters and password fields are left out.
-QString selectedText(const PageNode& root);
+// The text of a page or element as a reader sees it: each text object's text once, with the
+// object each embedded-object character stands for put in its place (a character that stands for
+// none is left out), the names of text leaves that offer no text interface, nothing of images and
+// other objects, nothing of the form fields below the root (the root itself is read), nothing of
+// a password field. Paragraphs, headings, list items, table cells and headers, labels, forms and
+// other blocks stand on lines of their own. Lines are separated by CR LF; no line break at the
+// start or the end; no U+FFFC. "" for an empty tree.
+QString readableText(const PageTree& tree);
+
+// The selection under the root as one text in document order: the selected ranges of each text
+// object, with each embedded object inside a range expanded in its place (by its own selection
+// when it reports one, else whole) and blocks on lines of their own as in readableText. An object
+// whose parent's range covers it is read through the parent, never a second time from its own
+// report. Separate ranges of one object stand on lines of their own. Ranges are cut to the text.
+// A form field gives only what is selected inside it; a password field gives nothing. "" when
+// nothing is selected.
+QString selectedText(const PageTree& tree);
 
 // True for roles whose object starts a line of its own.
 bool isBlockRole(int role);

@@ -1,6 +1,6 @@
 // brozpick as a user meets it: real programs on a private X display and a private session bus
 // with the accessibility bus, a fixture browser showing local pages, xdotool's mouse.
-#include "handoff/brozpick/atspidocumentsource.h"
+#include "brozpickrun.h"
 #include "pagebus.h"
 #include "platform/codepage.h"
 #include "platform/files/registry.h"
@@ -8,7 +8,6 @@
 #include "services/storage/lqzreg.h"
 #include "testutil.h"
 
-#include <QDeadlineTimer>
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
@@ -20,107 +19,23 @@
 #include <csignal>
 
 using lintora::platform::cp1251;
+using lintora::test::Brozpick;
+using lintora::test::kEarlier;
 using lintora::test::PageBrowser;
 using lintora::test::readBytes;
 using lintora::test::RecordingProgram;
 using lintora::test::setLintoraValue;
-using lintora::test::xdotool;
+using lintora::test::waitUntilReadable;
 
 namespace {
-
-const QByteArray kEarlier = "earlier text\r\n";
 
 QString fixturePage(const char* name)
 {
     return lintora::test::fixture(LINTORA_FIXTURES_DIR, QString::fromLatin1(name));
 }
 
-// True once the top-most browser's page reads as a text holding `snippet`.
-bool waitUntilReadable(const QString& snippet)
-{
-    const QDeadlineTimer deadline(240000);
-    do {
-        AtspiDocumentSource source;
-        if (source.GetIEDocument() == DocumentSource::Found::Ready) {
-            const std::optional<QString> text = source.GetDocumentText(1);
-            if (text && text->contains(snippet))
-                return true;
-        }
-        QThread::msleep(100);
-    } while (!deadline.hasExpired());
-    return false;
-}
-
-// One run of brozpick.
-class Brozpick {
-public:
-    explicit Brozpick(const QStringList& words = {}, const QString& folder = {})
-    {
-        m_process.setProcessChannelMode(QProcess::ForwardedChannels);
-        if (!folder.isEmpty())
-            m_process.setWorkingDirectory(folder);
-        m_process.start(QString::fromUtf8(BROZPICK_PROGRAM), words);
-    }
-    ~Brozpick()
-    {
-        if (m_process.state() != QProcess::NotRunning) {
-            m_process.kill();
-            m_process.waitForFinished(10000);
-        }
-    }
-    qint64 pid() const { return m_process.processId(); }
-    unsigned long window() { return m_window ? m_window : (m_window = lintora::test::waitForWindowOf(m_process.processId())); }
-    // Clicks at a point of the window's client area.
-    bool click(int x, int y)
-    {
-        const QString w = QString::number(window());
-        return xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QStringLiteral("--window"), w,
-                        QString::number(x), QString::number(y)})
-            && xdotool({QStringLiteral("click"), QStringLiteral("1")});
-    }
-    // Checks the radio of a mode and clicks "Читать".
-    bool read(int mode) { return click(60, 16 + 24 * (mode - 1)) && click(181, 100); }
-    // True when it ended by itself with status 0 in time.
-    bool endsWell(int timeoutMs = 30000)
-    {
-        return m_process.waitForFinished(timeoutMs) && m_process.exitStatus() == QProcess::NormalExit
-            && m_process.exitCode() == 0;
-    }
-    QString title()
-    {
-        QProcess p;
-        p.start(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), QString::number(window())});
-        p.waitForFinished(10000);
-        return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
-    }
-
-private:
-    QProcess m_process;
-    unsigned long m_window = 0;
-};
-
-class BrozpickOnTheBus : public ::testing::Test {
+class BrozpickOnTheBus : public lintora::test::BrozpickTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(lintora::test::PageBus::start()) << "no private session bus with the accessibility bus";
-        file = m_dir.filePath(QStringLiteral("bufer.dat"));
-        setLintoraValue("FileLqzBufer", file);
-        ASSERT_TRUE(lintora::test::writeBytes(file, kEarlier));
-        program = std::make_unique<RecordingProgram>(file);
-        setLintoraValue("FileLqzIEExe", program->path);
-    }
-
-    // Runs brozpick with the mode's radio and "Читать"; the hand-over file's bytes after it.
-    QByteArray readThroughBrozpick(int mode)
-    {
-        Brozpick run;
-        EXPECT_NE(run.window(), 0u);
-        EXPECT_TRUE(run.read(mode));
-        EXPECT_TRUE(run.endsWell());
-        return readBytes(file);
-    }
-
     // Shows the page in a fixture browser and reads it through brozpick once it reads as a text
     // holding `snippet`: the hand-over file's bytes after it.
     QByteArray readPage(const QByteArray& html, const QString& snippet)
@@ -132,10 +47,6 @@ protected:
         EXPECT_TRUE(waitUntilReadable(snippet));
         return readThroughBrozpick(1);
     }
-
-    QTemporaryDir m_dir;
-    QString file;
-    std::unique_ptr<RecordingProgram> program;
 };
 
 const QByteArray kPageOneText = cp1251("Заголовок первой страницы\r\n"
@@ -231,7 +142,8 @@ TEST_F(BrozpickOnTheBus, APageOfFiveMegabytesIsHandedOverWhole)
     }
     page += "</body></html>";
     ASSERT_GT(expected.size(), 5000000);
-    const QByteArray got = readPage(page, QStringLiteral("9 "));
+    // The whole text, not a part: the accessibility tree of a page this size trails its loading.
+    const QByteArray got = readPage(page, lintora::platform::fromCp1251(expected));
     EXPECT_EQ(got.size(), expected.size() + 2);
     EXPECT_TRUE(got == expected + "\r\n");
 }

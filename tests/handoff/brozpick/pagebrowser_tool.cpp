@@ -1,7 +1,7 @@
-// A small browser for the page picker's tests: shows one local page with the accessibility bus
-// forced on, and answers commands on its standard input, one a line:
+// A small browser for the page picker's tests, on Qt's web view as browsers built on it are: shows
+// one local page with the accessibility bus forced on, and answers commands on its standard
+// input, one a line:
 //   raise        raises and activates its window             -> "raised"
-//   innertext    reads document.body.innerText in the page   -> "innertext <ms> <length>"
 // Prints "loaded <ok>" when the page has loaded.
 //   pagebrowser_tool PAGEFILE TITLE
 #include <QApplication>
@@ -58,15 +58,6 @@ int main(int argc, char** argv)
                 view.raise();
                 view.activateWindow();
                 say("raised");
-            } else if (command == "innertext") {
-                view.page()->runJavaScript(
-                    QStringLiteral("(function(){var t=performance.now();var s=document.body.innerText;"
-                                   "return [performance.now()-t, s.length];})()"),
-                    [](const QVariant& r) {
-                        const QVariantList v = r.toList();
-                        say("innertext " + QByteArray::number(v.value(0).toDouble(), 'f', 3) + ' '
-                            + QByteArray::number(v.value(1).toLongLong()));
-                    });
             }
         }
     });

@@ -1,37 +1,84 @@
+// The text of a page from trees shaped as the browsers hand them over the accessibility bus:
+// Chromium and Firefox give each block a text in which an embedded-object character (U+FFFC,
+// written '*' here) stands where a child object is, and tell by their links which object stands
+// at which offset; Qt's web view gives names of static-text leaves only.
 #include "handoff/brozpick/pagetext.h"
+
+#include <QRegularExpression>
 
 #include <atspi/atspi-constants.h>
 
 #include <gtest/gtest.h>
 
 using lintora::handoff::PageNode;
+using lintora::handoff::PageTree;
 
 namespace {
 
-// An object with children and no text interface.
-PageNode box(int role, std::vector<PageNode> children = {})
+// An object and what lies below it, for writing trees down; `offset` is where it stands in its
+// parent's text (-1 below objects without a text).
+struct Spec {
+    PageNode node;
+    int offset = -1;
+    std::vector<Spec> children;
+};
+
+// An object without a text interface.
+Spec box(int role, std::vector<Spec> children = {})
 {
-    PageNode n;
-    n.role = role;
-    n.children = std::move(children);
-    return n;
+    Spec s;
+    s.node.role = role;
+    s.children = std::move(children);
+    return s;
 }
 
-// An object with the text interface; U+FFFC in `text` is written as '*'.
-PageNode text(int role, const char* utf8, std::vector<PageNode> children = {}, QList<std::pair<int, int>> selections = {})
+// An object with a text; its embedded children say where they stand with at().
+Spec text(int role, const char* utf8, std::vector<Spec> embedded = {}, QList<std::pair<int, int>> selections = {})
 {
-    PageNode n = box(role, std::move(children));
-    n.hasText = true;
-    n.text = QString::fromUtf8(utf8).replace(QLatin1Char('*'), QChar(0xFFFC));
-    n.selections = std::move(selections);
-    return n;
+    Spec s = box(role, std::move(embedded));
+    s.node.hasText = true;
+    s.node.text = QString::fromUtf8(utf8).replace(QLatin1Char('*'), QChar(0xFFFC));
+    s.node.selections = std::move(selections);
+    return s;
 }
 
-PageNode leaf(int role, const char* utf8)
+Spec at(int offset, Spec child)
 {
-    PageNode n = box(role);
-    n.name = QString::fromUtf8(utf8);
-    return n;
+    child.offset = offset;
+    return child;
+}
+
+Spec leaf(int role, const char* utf8)
+{
+    Spec s = box(role);
+    s.node.name = QString::fromUtf8(utf8);
+    return s;
+}
+
+void add(const Spec& spec, PageTree& tree)
+{
+    const std::size_t index = tree.nodes.size();
+    tree.nodes.push_back(spec.node);
+    for (const Spec& child : spec.children) {
+        const std::size_t childIndex = tree.nodes.size();
+        add(child, tree);
+        tree.nodes[index].children.push_back({childIndex, child.offset});
+    }
+}
+
+PageTree tree(const Spec& root)
+{
+    PageTree t;
+    add(root, t);
+    return t;
+}
+
+// The parts of the page all cases share.
+Spec formWithLabels()
+{
+    return text(ATSPI_ROLE_FORM, "****",
+                {at(0, text(ATSPI_ROLE_LABEL, "Логин")), at(1, text(ATSPI_ROLE_ENTRY, "ivan")),
+                 at(2, text(ATSPI_ROLE_LABEL, "Пароль")), at(3, text(ATSPI_ROLE_PASSWORD_TEXT, "secret"))});
 }
 
 }
@@ -40,20 +87,23 @@ TEST(PageText, ReadsAPageAsAReaderSeesIt)
 {
     const struct {
         const char* what;
-        PageNode page;
+        Spec page;
         const char* expected;
     } cases[] = {
-        {"embedded objects put in their places",
+        {"embedded objects put where their characters stand",
          text(ATSPI_ROLE_DOCUMENT_WEB, "***",
-              {text(ATSPI_ROLE_HEADING, "Заголовок"),
-               text(ATSPI_ROLE_PARAGRAPH, "One * three", {text(ATSPI_ROLE_LINK, "two")}),
-               text(ATSPI_ROLE_PARAGRAPH, "Last")}),
-         "Заголовок\r\nOne two three\r\nLast"},
-        {"named text leaves without a text interface, the heading's own name not twice",
+              {at(0, text(ATSPI_ROLE_HEADING, "Заголовок")),
+               at(1, text(ATSPI_ROLE_PARAGRAPH, "Start of a sentence with * and bold words here.",
+                          {at(25, text(ATSPI_ROLE_LINK, "a link inside"))})),
+               at(2, text(ATSPI_ROLE_PARAGRAPH, "Last"))}),
+         "Заголовок\r\nStart of a sentence with a link inside and bold words here.\r\nLast"},
+        {"a character no link stands for is left out, the others keep their places",
+         text(ATSPI_ROLE_PARAGRAPH, "a*b*c", {at(3, text(ATSPI_ROLE_LINK, "LINK"))}), "abLINKc"},
+        {"names of text leaves without a text interface, the heading's own name not twice",
          box(ATSPI_ROLE_DOCUMENT_WEB,
              {[] {
-                  PageNode h = box(ATSPI_ROLE_HEADING, {leaf(ATSPI_ROLE_LABEL, "Title")});
-                  h.name = QStringLiteral("Title");
+                  Spec h = box(ATSPI_ROLE_HEADING, {leaf(ATSPI_ROLE_LABEL, "Title")});
+                  h.node.name = QStringLiteral("Title");
                   return h;
               }(),
               box(ATSPI_ROLE_PARAGRAPH,
@@ -61,17 +111,25 @@ TEST(PageText, ReadsAPageAsAReaderSeesIt)
               box(ATSPI_ROLE_PARAGRAPH, {leaf(ATSPI_ROLE_LABEL, "Second")}),
               text(ATSPI_ROLE_TEXT, "typed into a field")}),
          "Title\r\nFirst paragraph.\r\nSecond"},
-        {"lists, tables and nested blocks each on a line, no empty lines",
-         box(ATSPI_ROLE_DOCUMENT_WEB,
-             {box(ATSPI_ROLE_LIST, {text(ATSPI_ROLE_LIST_ITEM, "a"), text(ATSPI_ROLE_LIST_ITEM, "b")}),
-              box(ATSPI_ROLE_TABLE,
-                  {box(ATSPI_ROLE_TABLE_ROW, {text(ATSPI_ROLE_TABLE_CELL, "1"), text(ATSPI_ROLE_TABLE_CELL, "2")})}),
-              box(ATSPI_ROLE_SECTION, {box(ATSPI_ROLE_SECTION, {text(ATSPI_ROLE_PARAGRAPH, "deep")})})}),
-         "a\r\nb\r\n1\r\n2\r\ndeep"},
-        {"more embedded characters than children: none left over",
-         text(ATSPI_ROLE_PARAGRAPH, "x**y", {text(ATSPI_ROLE_LINK, "link")}), "xlinky"},
-        {"children no character stands for are not read twice",
-         text(ATSPI_ROLE_PARAGRAPH, "whole text", {leaf(ATSPI_ROLE_LABEL, "whole text")}), "whole text"},
+        {"lists, tables with header cells and nested blocks each on a line, no empty lines",
+         text(ATSPI_ROLE_DOCUMENT_WEB, "***",
+              {at(0, text(ATSPI_ROLE_LIST, "**",
+                          {at(0, text(ATSPI_ROLE_LIST_ITEM, "• a")), at(1, text(ATSPI_ROLE_LIST_ITEM, "• b"))})),
+               at(1, text(ATSPI_ROLE_TABLE, "**",
+                          {at(0, text(ATSPI_ROLE_TABLE_ROW, "**",
+                                      {at(0, text(ATSPI_ROLE_COLUMN_HEADER, "Имя")),
+                                       at(1, text(ATSPI_ROLE_COLUMN_HEADER, "Возраст"))})),
+                           at(1, text(ATSPI_ROLE_TABLE_ROW, "**",
+                                      {at(0, text(ATSPI_ROLE_ROW_HEADER, "Анна")),
+                                       at(1, text(ATSPI_ROLE_TABLE_CELL, "30"))}))})),
+               at(2, text(ATSPI_ROLE_SECTION, "*", {at(0, text(ATSPI_ROLE_PANEL, "*", {at(0, text(ATSPI_ROLE_PARAGRAPH, "deep"))}))}))}),
+         "• a\r\n• b\r\nИмя\r\nВозраст\r\nАнна\r\n30\r\ndeep"},
+        {"form labels on lines of their own; no field's value, no password", formWithLabels(), "Логин\r\nПароль"},
+        {"labels of a names-only tree: a label holding a leaf is a block, the leaf a run of text",
+         box(ATSPI_ROLE_SECTION,
+             {box(ATSPI_ROLE_LABEL, {leaf(ATSPI_ROLE_LABEL, "Login")}), text(ATSPI_ROLE_TEXT, "ivan"),
+              box(ATSPI_ROLE_LABEL, {leaf(ATSPI_ROLE_LABEL, "Password")}), text(ATSPI_ROLE_PASSWORD_TEXT, "secret")}),
+         "Login\r\nPassword"},
         {"line breaks inside a text become CR LF, a lone CR goes",
          text(ATSPI_ROLE_PARAGRAPH, "x\ny\r\nz\rw"), "x\r\ny\r\nzw"},
         {"images only", box(ATSPI_ROLE_DOCUMENT_WEB, {leaf(ATSPI_ROLE_IMAGE, "alt text"), box(ATSPI_ROLE_IMAGE)}), ""},
@@ -80,43 +138,118 @@ TEST(PageText, ReadsAPageAsAReaderSeesIt)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(lintora::handoff::readableText(c.page), QString::fromUtf8(c.expected));
+        EXPECT_EQ(lintora::handoff::readableText(tree(c.page)), QString::fromUtf8(c.expected));
     }
+    EXPECT_EQ(lintora::handoff::readableText(PageTree{}), QString());
 }
 
 TEST(PageText, ReadsTheFocusedElementItself)
 {
-    EXPECT_EQ(lintora::handoff::readableText(text(ATSPI_ROLE_TEXT, "line one\nline two")),
-              QStringLiteral("line one\r\nline two"));
-    EXPECT_EQ(lintora::handoff::readableText(text(ATSPI_ROLE_ENTRY, "entry")), QStringLiteral("entry"));
-    EXPECT_EQ(lintora::handoff::readableText(text(ATSPI_ROLE_PASSWORD_TEXT, "secret")), QString());
-    EXPECT_EQ(lintora::handoff::readableText(box(ATSPI_ROLE_LINK, {leaf(ATSPI_ROLE_LABEL, "link text")})),
-              QStringLiteral("link text"));
-}
-
-TEST(PageText, CollectsTheSelectionsInDocumentOrder)
-{
     const struct {
         const char* what;
-        PageNode page;
+        Spec element;
         const char* expected;
     } cases[] = {
-        {"nothing selected", box(ATSPI_ROLE_DOCUMENT_WEB, {text(ATSPI_ROLE_TEXT, "field")}), ""},
-        {"a word in a field", box(ATSPI_ROLE_DOCUMENT_WEB, {text(ATSPI_ROLE_TEXT, "Заметка в поле", {}, {{0, 7}})}),
-         "Заметка"},
-        {"over two paragraphs, embedded characters left out",
-         text(ATSPI_ROLE_DOCUMENT_WEB, "**",
-              {text(ATSPI_ROLE_PARAGRAPH, "first part", {}, {{6, 10}}),
-               text(ATSPI_ROLE_PARAGRAPH, "second * part", {text(ATSPI_ROLE_LINK, "link")}, {{0, 8}})},
-              {{0, 2}}),
-         "part\r\nsecond "},
-        {"ranges outside the text are cut to it",
-         box(ATSPI_ROLE_DOCUMENT_WEB, {text(ATSPI_ROLE_PARAGRAPH, "short", {}, {{-5, 2}, {3, 99}, {9, 4}})}), "sh\r\nrt"},
-        {"a password field's selection is not read",
-         box(ATSPI_ROLE_DOCUMENT_WEB, {text(ATSPI_ROLE_PASSWORD_TEXT, "secret", {}, {{0, 6}})}), ""},
+        {"a text area", text(ATSPI_ROLE_TEXT, "line one\nline two"), "line one\r\nline two"},
+        {"an entry", text(ATSPI_ROLE_ENTRY, "entry"), "entry"},
+        {"a password field", text(ATSPI_ROLE_PASSWORD_TEXT, "secret"), ""},
+        {"a link of a names-only tree", box(ATSPI_ROLE_LINK, {leaf(ATSPI_ROLE_LABEL, "link text")}), "link text"},
+        {"a focused section", text(ATSPI_ROLE_SECTION, "*", {at(0, text(ATSPI_ROLE_PARAGRAPH, "Start * end.", {at(6, text(ATSPI_ROLE_LINK, "link"))}))}),
+         "Start link end."},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        EXPECT_EQ(lintora::handoff::selectedText(c.page), QString::fromUtf8(c.expected));
+        EXPECT_EQ(lintora::handoff::readableText(tree(c.element)), QString::fromUtf8(c.expected));
+    }
+}
+
+TEST(PageText, TakesTheSelectionOnceInDocumentOrder)
+{
+    // Both browsers report a selection on every level: the document the characters of the
+    // paragraphs it touches, each paragraph its part, the link inside its own part.
+    const struct {
+        const char* what;
+        Spec page;
+        const char* expected;
+    } cases[] = {
+        {"nothing selected", box(ATSPI_ROLE_DOCUMENT_WEB, {text(ATSPI_ROLE_TEXT, "field")}), ""},
+        {"a word in a field of a names-only tree",
+         box(ATSPI_ROLE_DOCUMENT_WEB, {text(ATSPI_ROLE_TEXT, "Заметка в поле", {}, {{0, 7}})}), "Заметка"},
+        {"a double-clicked word",
+         text(ATSPI_ROLE_DOCUMENT_WEB, "**",
+              {at(0, text(ATSPI_ROLE_PARAGRAPH, "First words here.")),
+               at(1, text(ATSPI_ROLE_PARAGRAPH, "Alpha Second Gamma", {}, {{6, 12}}))},
+              {{1, 2}}),
+         "Second"},
+        {"over two paragraphs, the link inside in its place",
+         text(ATSPI_ROLE_DOCUMENT_WEB, "***",
+              {at(0, text(ATSPI_ROLE_PARAGRAPH, "First paragraph with * in it.",
+                          {at(21, text(ATSPI_ROLE_LINK, "a link", {}, {{0, 6}}))}, {{6, 29}})),
+               at(1, text(ATSPI_ROLE_PARAGRAPH, "Second paragraph bold end.", {}, {{0, 19}})),
+               at(2, text(ATSPI_ROLE_PARAGRAPH, "Third paragraph."))},
+              {{0, 2}}),
+         "paragraph with a link in it.\r\nSecond paragraph bo"},
+        {"a link inside the range that reports none of its own is read whole",
+         text(ATSPI_ROLE_PARAGRAPH, "x * y", {at(2, text(ATSPI_ROLE_LINK, "LINK"))}, {{0, 5}}), "x LINK y"},
+        {"only the part of a link its own report gives",
+         text(ATSPI_ROLE_PARAGRAPH, "x * y", {at(2, text(ATSPI_ROLE_LINK, "LINKED", {}, {{3, 6}}))}, {{2, 5}}), "KED y"},
+        {"all of a table and a form: cells and labels on lines, no field's value, no password",
+         text(ATSPI_ROLE_DOCUMENT_WEB, "**",
+              {at(0, text(ATSPI_ROLE_TABLE, "*",
+                          {at(0, text(ATSPI_ROLE_TABLE_ROW, "**",
+                                      {at(0, text(ATSPI_ROLE_COLUMN_HEADER, "Имя", {}, {{0, 3}})),
+                                       at(1, text(ATSPI_ROLE_COLUMN_HEADER, "Возраст", {}, {{0, 7}}))},
+                                      {{0, 2}}))},
+                          {{0, 1}})),
+               at(1, formWithLabels())},
+              {{0, 2}}),
+         "Имя\r\nВозраст\r\nЛогин\r\nПароль"},
+        {"a selection inside a field outside the page's selection",
+         text(ATSPI_ROLE_DOCUMENT_WEB, "**",
+              {at(0, text(ATSPI_ROLE_PARAGRAPH, "Page words", {}, {{5, 10}})),
+               at(1, text(ATSPI_ROLE_ENTRY, "Заметка в поле", {}, {{0, 7}}))},
+              {{0, 1}}),
+         "words\r\nЗаметка"},
+        {"separate ranges of one object on lines of their own, cut to the text",
+         box(ATSPI_ROLE_DOCUMENT_WEB, {text(ATSPI_ROLE_PARAGRAPH, "short", {}, {{-5, 2}, {3, 99}, {9, 4}})}), "sh\r\nrt"},
+        {"overlapping ranges give their text once",
+         text(ATSPI_ROLE_PARAGRAPH, "abcdef", {}, {{3, 6}, {1, 4}}), "bcdef"},
+        {"a password field's selection is not read",
+         text(ATSPI_ROLE_DOCUMENT_WEB, "*", {at(0, text(ATSPI_ROLE_PASSWORD_TEXT, "secret", {}, {{0, 6}}))}, {{0, 1}}), ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(lintora::handoff::selectedText(tree(c.page)), QString::fromUtf8(c.expected));
+    }
+    EXPECT_EQ(lintora::handoff::selectedText(PageTree{}), QString());
+}
+
+TEST(PageText, AHundredThousandLevelsOfNestingAreReadWithoutRecursion)
+{
+    // Each level a section whose text is its own word and the next level's character, selected
+    // whole; the deepest a paragraph.
+    constexpr int kLevels = 100000;
+    PageTree page;
+    page.nodes.resize(kLevels);
+    for (int i = 0; i < kLevels; ++i) {
+        PageNode& node = page.nodes[std::size_t(i)];
+        node.hasText = true;
+        if (i + 1 < kLevels) {
+            node.role = ATSPI_ROLE_SECTION;
+            node.text = QStringLiteral("w%1 ").arg(i) + QChar(0xFFFC);
+            node.children.push_back({std::size_t(i) + 1, int(node.text.size()) - 1});
+        } else {
+            node.role = ATSPI_ROLE_PARAGRAPH;
+            node.text = QStringLiteral("bottom");
+        }
+        node.selections.append({0, int(node.text.size())});
+    }
+    const PageTree copy = page;
+    for (const QString& text : {lintora::handoff::readableText(copy), lintora::handoff::selectedText(copy)}) {
+        const QStringList words = text.split(QRegularExpression(QStringLiteral("\\s+")));
+        ASSERT_EQ(words.size(), kLevels);
+        EXPECT_EQ(words.front(), QStringLiteral("w0"));
+        EXPECT_EQ(words[kLevels / 2], QStringLiteral("w%1").arg(kLevels / 2));
+        EXPECT_EQ(words.back(), QStringLiteral("bottom"));
     }
 }

@@ -1,0 +1,55 @@
+#pragma once
+
+#include <QPoint>
+#include <QProcess>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <optional>
+
+namespace lintora::test {
+
+// Debian's Chromium or Firefox ESR with its accessibility on, in a fresh profile of its own,
+// showing local pages. The first page starts the browser; each later one is handed to the running
+// browser by the browser's own command line and opens in a new tab, the one then shown. The
+// browser and every process it started end with the object.
+class RealBrowser {
+public:
+    enum class Kind { Chromium, Firefox };
+
+    explicit RealBrowser(Kind kind);
+    ~RealBrowser();
+    RealBrowser(const RealBrowser&) = delete;
+    RealBrowser& operator=(const RealBrowser&) = delete;
+
+    static QString name(Kind kind);
+
+    // Shows the page (a local file); false when the browser could not be started or asked.
+    bool open(const QString& page);
+    // Waits until the shown page's title starts with `start` (pages set it when their script has
+    // run); the whole title then, "" on time-out.
+    QString waitForTitle(const QString& start);
+    // Gives the browser's window the keyboard focus, as a user coming back to it does.
+    bool focus();
+    // Double-clicks the first place on the shown page where `word` stands in a text; false when
+    // the word is not found on the screen in time.
+    bool doubleClickWord(const QString& word);
+    // The browser process, the one that serves its pages on the accessibility bus.
+    qint64 pid() const { return m_process.processId(); }
+
+private:
+    QStringList arguments(const QString& page) const;
+    unsigned long window();
+
+    Kind m_kind;
+    QTemporaryDir m_profile;
+    QProcess m_process;
+    unsigned long m_window = 0;
+};
+
+// Tells the programs on the session bus that the desktop's accessibility is on, as a desktop does
+// when a screen reader runs; Chromium asks for this when it starts. False when the accessibility
+// bus did not take it.
+bool turnAccessibilityOn();
+
+}
