@@ -7,8 +7,13 @@
 #include "platform/copies/appwindow.h"
 #include "testutil.h"
 
+#include <QAbstractButton>
+#include <QDialogButtonBox>
 #include <QDir>
+#include <QFileDialog>
 #include <QFileInfo>
+#include <QLineEdit>
+#include <QPushButton>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMessageBox>
@@ -18,6 +23,8 @@
 #include <QSplitterHandle>
 #include <QThread>
 #include <QTimer>
+
+#include <gtest/gtest.h>
 
 #include <cstring>
 
@@ -153,6 +160,44 @@ bool setHandOverFile(const QString& path)
 {
     lintora::platform::Registry reg;
     return reg.OpenKey(QString::fromLatin1(kLintoraKey), true) && reg.WriteString(QStringLiteral("FileLqzBufer"), path);
+}
+
+void PrintTo(const SeenBox& box, std::ostream* os)
+{
+    *os << "{\"" << box.caption.toStdString() << "\", \"" << box.text.toStdString() << "\", icon " << int(box.icon)
+        << ", buttons 0x" << std::hex << box.buttons.toInt() << std::dec << "}";
+}
+
+SeenBox seeBox(const QMessageBox& box)
+{
+    return {box.windowTitle(), box.text(), box.icon(), box.standardButtons()};
+}
+
+void answerBox(QMessageBox& box, QMessageBox::StandardButton wanted)
+{
+    if (QAbstractButton* button = box.button(wanted)) {
+        button->click();
+        return;
+    }
+    ADD_FAILURE() << "the box " << testing::PrintToString(seeBox(box)) << " has no button 0x" << std::hex
+                  << int(wanted);
+    if (QAbstractButton* escape = box.escapeButton())
+        escape->click();
+    else
+        box.reject();
+}
+
+void chooseFolderIn(QFileDialog& chooser, const QString& folder)
+{
+    auto* name = chooser.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    auto* buttons = chooser.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
+    if (!name || !buttons || !buttons->button(QDialogButtonBox::Open)) {
+        ADD_FAILURE() << "a folder chooser without its name line or choose button";
+        chooser.reject();
+        return;
+    }
+    name->setText(folder);
+    buttons->button(QDialogButtonBox::Open)->click();
 }
 
 MessageBoxCatcher::MessageBoxCatcher()

@@ -6,15 +6,21 @@
 
 #include <QByteArray>
 #include <QImage>
+#include <QMessageBox>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
 #include <QTemporaryDir>
 
 #include <optional>
+#include <ostream>
 
+class QFileDialog;
 class QSplitter;
 class QTimer;
+
+// Texts in test messages as text.
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
 
 namespace lintora::test {
 
@@ -72,6 +78,23 @@ bool setHandOverFile(const QString& path);
 
 // The sample text of the distribution (Russian, Windows-1251, CR LF).
 QByteArray sampleText();
+
+// What a message box showed.
+struct SeenBox {
+    QString caption;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+    bool operator==(const SeenBox&) const = default;
+};
+void PrintTo(const SeenBox& box, std::ostream* os);
+SeenBox seeBox(const QMessageBox& box);
+// Presses the wanted button of the box. A box without it fails the test and is closed through
+// its escape button, so that the program goes on.
+void answerBox(QMessageBox& box, QMessageBox::StandardButton wanted);
+
+// Types folder into a folder chooser and presses its choose button, as a user does.
+void chooseFolderIn(QFileDialog& chooser, const QString& folder);
 
 // While alive: answers every message box with OK, keeping "caption|text" of each, and keeps the
 // texts given to LintoraApplication::presentError instead of showing them.

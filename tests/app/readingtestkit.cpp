@@ -5,6 +5,7 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QMessageBox>
@@ -31,13 +32,19 @@ bool openPortions(TMFLintora& w, const QTemporaryDir& folder, const QString& nam
     return got == count - 1;
 }
 
-MessageCatcher::MessageCatcher(int answer)
+MessageCatcher::MessageCatcher(QMessageBox::StandardButton answer)
     : m_answer(answer)
 {
     m_timer.setInterval(20);
     QObject::connect(&m_timer, &QTimer::timeout, [this] {
         QWidget* modal = QApplication::activeModalWidget();
         auto* box = qobject_cast<QMessageBox*>(modal);
+        auto* chooser = qobject_cast<QFileDialog*>(modal);
+        if (chooser && chooser->isVisible() && !folderToChoose.isEmpty()) {
+            choosers << chooser->windowTitle() + QLatin1Char('|') + chooser->directory().absolutePath();
+            chooseFolderIn(*chooser, folderToChoose);
+            return;
+        }
         if (modal && !box) {
             m_others << modal->objectName();
             modal->close();
@@ -45,14 +52,18 @@ MessageCatcher::MessageCatcher(int answer)
         }
         if (!box)
             return;
-        m_texts << box->text();
-        QAbstractButton* wanted = m_answer ? box->button(QMessageBox::StandardButton(m_answer)) : nullptr;
-        if (wanted)
-            wanted->click();
-        else
-            box->accept();
+        m_boxes.push_back(seeBox(*box));
+        answerBox(*box, m_answer);
     });
     m_timer.start();
+}
+
+QStringList MessageCatcher::texts() const
+{
+    QStringList texts;
+    for (const SeenBox& box : m_boxes)
+        texts << box.text;
+    return texts;
 }
 
 void typeKey(QWidget* w, int key, Qt::KeyboardModifiers modifiers)

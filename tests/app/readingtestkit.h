@@ -13,6 +13,7 @@
 #include <QTimer>
 
 #include <functional>
+#include <vector>
 
 namespace lintora::test {
 
@@ -24,19 +25,24 @@ QByteArray portionsText(int count);
 // it did not open with that many.
 bool openPortions(TMFLintora& w, const QTemporaryDir& folder, const QString& name, int count);
 
-// Answers the modal message boxes that open while it lives (with OK, or with answer when a box
-// has that button) and keeps their texts; closes any other modal window and keeps its name.
+// Answers the modal message boxes that open while it lives with answer (a box without that
+// button fails the test) and keeps what they showed; a folder chooser is given folderToChoose
+// when that is set and its "caption|start folder" kept in choosers; closes any other modal window
+// and keeps its name.
 class MessageCatcher {
 public:
-    explicit MessageCatcher(int answer = 0);
-    const QStringList& texts() const { return m_texts; }
+    explicit MessageCatcher(QMessageBox::StandardButton answer = QMessageBox::Ok);
+    const std::vector<SeenBox>& boxes() const { return m_boxes; }
+    QStringList texts() const;
     const QStringList& otherWindows() const { return m_others; }
+    QString folderToChoose;
+    QStringList choosers;
 
 private:
     QTimer m_timer;
-    QStringList m_texts;
+    std::vector<SeenBox> m_boxes;
     QStringList m_others;
-    int m_answer;
+    QMessageBox::StandardButton m_answer;
 };
 
 // Sends a key press and release to the widget.

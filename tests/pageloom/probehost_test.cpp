@@ -57,9 +57,43 @@ protected:
         }
     }
 
+    // The host's output so far, read without an event loop.
+    const QByteArray& output()
+    {
+        host.waitForReadyRead(20);
+        m_output += host.readAllStandardOutput();
+        return m_output;
+    }
+    // The last line the host printed that starts with prefix ("" when none).
+    QString lastLine(const QString& prefix)
+    {
+        const QList<QByteArray> lines = output().split('\n');
+        for (auto it = lines.crbegin(); it != lines.crend(); ++it)
+            if (QString::fromUtf8(*it).startsWith(prefix))
+                return QString::fromUtf8(*it);
+        return {};
+    }
+    qsizetype linesSoFar() { return output().count('\n'); }
+    // Polls until the host printed line after the first `after` lines.
+    bool waitForLine(const QString& line, qsizetype after, int ms = 30000)
+    {
+        return poll(
+            [&] {
+                const QList<QByteArray> lines = output().split('\n');
+                for (qsizetype i = after; i < lines.size(); ++i)
+                    if (QString::fromUtf8(lines[i]) == line)
+                        return true;
+                return false;
+            },
+            ms);
+    }
+
     QTemporaryDir root;
     PageServer server;
     QProcess host;
+
+private:
+    QByteArray m_output;
 };
 
 TEST_F(ProbeHost, AddressTypedAndPageMenuReadGiveTheSavedFile)
@@ -85,38 +119,31 @@ TEST_F(ProbeHost, AddressTypedAndPageMenuReadGiveTheSavedFile)
     };
     ASSERT_TRUE(poll([&] { return value(geometryOf(), "WIDTH") > 800; })) << "the window is maximised";
 
-    // Click into the address box, replace its default address, Enter; again while the page has not
-    // come (a busy machine may drop the first keys).
-    const QString list = root.filePath(QStringLiteral("urlitems.txt"));
-    bool completed = false;
-    for (int attempt = 0; attempt < 3 && !completed; ++attempt) {
-        const QString geometry = geometryOf();
-        xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
-        xdotool({QStringLiteral("mousemove"), QString::number(value(geometry, "X") + 300),
-                 QString::number(value(geometry, "Y") + 89), QStringLiteral("click"), QStringLiteral("1")});
-        xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")});
-        xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"), address});
-        xdotool({QStringLiteral("key"), QStringLiteral("Return")});
-        completed = poll([&] { return readBytes(list).contains(address.toUtf8()); }, 20000);
-    }
-    ASSERT_TRUE(completed) << "the page completes";
-    QThread::msleep(300);
-
-    // Right click in the page, the page menu's first item "Прочитать весь документ".
+    // Click into the address box; once it holds the keys, replace its default address, Enter.
     const QString geometry = geometryOf();
-    bool finished = false;
-    for (int attempt = 0; attempt < 3 && !finished; ++attempt) {
-        const int x = value(geometry, "X") + value(geometry, "WIDTH") / 2 - 60 * attempt;
-        const int y = value(geometry, "Y") + value(geometry, "HEIGHT") / 2;
-        xdotool({QStringLiteral("mousemove"), QString::number(x), QString::number(y)});
-        xdotool({QStringLiteral("click"), QStringLiteral("3")});
-        QThread::msleep(500);
-        xdotool({QStringLiteral("key"), QStringLiteral("Down")});
-        xdotool({QStringLiteral("key"), QStringLiteral("Return")});
-        finished = host.waitForFinished(10000);
-    }
-    ASSERT_TRUE(finished || host.waitForFinished(20000));
-    const QMap<QString, QString> result = resultLines(host.readAllStandardOutput());
+    xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
+    xdotool({QStringLiteral("mousemove"), QString::number(value(geometry, "X") + 300),
+             QString::number(value(geometry, "Y") + 89), QStringLiteral("click"), QStringLiteral("1")});
+    ASSERT_TRUE(poll([&] { return lastLine(QStringLiteral("focus ")) == QStringLiteral("focus eurl"); }))
+        << "the address box takes the keys: " << lastLine(QStringLiteral("focus ")).toStdString();
+    const qsizetype typed = linesSoFar();
+    xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")});
+    xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("5"), address});
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    const QString list = root.filePath(QStringLiteral("urlitems.txt"));
+    ASSERT_TRUE(poll([&] { return readBytes(list).contains(address.toUtf8()); }, 20000)) << "the page completes";
+    // The completed page takes the keys; then a right click in it opens the page menu, whose first
+    // item is "Прочитать весь документ".
+    ASSERT_TRUE(waitForLine(QStringLiteral("focus WebBrowser1"), typed)) << "the page takes the keys";
+    const qsizetype clicked = linesSoFar();
+    xdotool({QStringLiteral("mousemove"), QString::number(value(geometry, "X") + value(geometry, "WIDTH") / 2),
+             QString::number(value(geometry, "Y") + value(geometry, "HEIGHT") / 2)});
+    xdotool({QStringLiteral("click"), QStringLiteral("3")});
+    ASSERT_TRUE(waitForLine(QStringLiteral("menu PopupWB1"), clicked)) << "the page menu is shown";
+    xdotool({QStringLiteral("key"), QStringLiteral("Down")});
+    xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    ASSERT_TRUE(host.waitForFinished(30000));
+    const QMap<QString, QString> result = resultLines(output());
     EXPECT_EQ(result.value(QStringLiteral("result")), QStringLiteral("1"));
     const QString saved = root.filePath(QStringLiteral("internet/A b c.txt"));
     EXPECT_EQ(result.value(QStringLiteral("file")), saved);

@@ -2,6 +2,9 @@
 // application object (unless told --no-shared-contexts), shows a main window, loads the library
 // by absolute path, calls its exports in the hosts' order and prints what came back:
 //   result=<0|1>  file=<FileName>  url=<Url>, one a line.
+// While the navigator runs it prints, for a test driving it from outside, "focus <name>" when a
+// widget takes the keyboard focus and "menu <name>" when a popup menu is shown (the name is the
+// widget's object name, or its nearest named parent's).
 // Usage: pageloom_probe_host <data folder> [--no-shared-contexts]
 
 #include "pageloomlib.h"
@@ -9,10 +12,38 @@
 #include <QApplication>
 #include <QDir>
 #include <QMainWindow>
+#include <QMenu>
 #include <QTimer>
 
 #include <cstdio>
 #include <cstring>
+
+namespace {
+
+QByteArray nameOf(const QObject* o)
+{
+    while (o && o->objectName().isEmpty())
+        o = o->parent();
+    return o ? o->objectName().toUtf8() : QByteArray("-");
+}
+
+void report(const char* what, const QObject* o)
+{
+    std::printf("%s %s\n", what, nameOf(o).constData());
+    std::fflush(stdout);
+}
+
+class MenuReporter : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && qobject_cast<QMenu*>(watched))
+            report("menu", watched);
+        return false;
+    }
+};
+
+}
 
 int main(int argc, char** argv)
 {
@@ -24,6 +55,12 @@ int main(int argc, char** argv)
         return 2;
     const QByteArray data = QDir(QString::fromLocal8Bit(argv[1])).absolutePath().toUtf8();
     const QByteArray save = data + "/internet", links = data + "/url", temp = data + "/temp";
+    MenuReporter menus;
+    app.installEventFilter(&menus);
+    QObject::connect(&app, &QApplication::focusChanged, [](QWidget*, QWidget* now) {
+        if (now)
+            report("focus", now);
+    });
     QMainWindow host;
     host.setWindowTitle(QStringLiteral("probe host"));
     host.resize(400, 300);

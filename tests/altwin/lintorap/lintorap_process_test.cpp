@@ -277,8 +277,12 @@ TEST(LintoraPScreen, RealKeysKeepTheDelayWithinItsRangeOnARussianLayoutToo)
         toolOutput(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), window});
         QStringList args = {QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("5")};
         toolOutput(QStringLiteral("xdotool"), args + c.keys);
-        QThread::msleep(300);
-        ASSERT_TRUE(closeLikeSetup(*copy, *p));
+        // The frame's close travels the keys' way, through the X server, so it is handled after
+        // them; the program stores the delay as it ends.
+        ASSERT_EQ(toolOutput(QStringLiteral(CLOSE_WINDOW_TOOL), {window}), QStringLiteral("closed"));
+        ASSERT_TRUE(p->waitForFinished(20000));
+        EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p->exitCode(), 0);
         EXPECT_EQ(intAt(readBytes(data.file(QStringLiteral("ssread.dat"))), 100, 4), c.expected);
     }
     toolOutput(QStringLiteral("setxkbmap"), {QStringLiteral("us")});

@@ -37,34 +37,35 @@ void ModalWatch::poll()
     if (!modal || !modal->isVisible())
         return;
     if (auto* box = qobject_cast<QMessageBox*>(modal)) {
-        texts.append(box->text());
-        icons.append(box->icon());
-        QAbstractButton* button = nullptr;
+        boxes.push_back(seeBox(*box));
         if (!answers.empty()) {
-            button = box->button(answers.front());
+            const QMessageBox::StandardButton wanted = answers.front();
             answers.pop_front();
-        }
-        if (!button)
-            button = box->button(QMessageBox::Ok);
-        if (!button)
-            button = box->escapeButton();
-        if (button)
+            answerBox(*box, wanted);
+        } else if (QAbstractButton* button = box->button(QMessageBox::Ok) ? box->button(QMessageBox::Ok)
+                                                                             : box->escapeButton()) {
             button->click();
-        else
+        } else {
             box->reject();
+        }
         return;
     }
     if (auto* chooser = qobject_cast<QFileDialog*>(modal)) {
         chooserTitles.append(chooser->windowTitle());
         chooserStarts.append(chooser->directory().absolutePath());
-        if (folderToChoose.isEmpty()) {
+        if (folderToChoose.isEmpty())
             chooser->reject();
-        } else {
-            chooser->setDirectory(folderToChoose);
-            chooser->selectFile(folderToChoose);
-            static_cast<QDialog*>(chooser)->accept(); // the chooser's own accept, through the base
-        }
+        else
+            chooseFolderIn(*chooser, folderToChoose);
     }
+}
+
+QStringList ModalWatch::texts() const
+{
+    QStringList all;
+    for (const SeenBox& box : boxes)
+        all << box.text;
+    return all;
 }
 
 void makeTree(const QString& root, const QStringList& entries)

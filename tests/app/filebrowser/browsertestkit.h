@@ -1,5 +1,7 @@
 #pragma once
 
+#include "apptestkit.h"
+
 #include "app/filebrowser/openfile.h"
 
 #include <QFileDialog>
@@ -14,9 +16,7 @@
 #include <deque>
 #include <functional>
 #include <ostream>
-
-// Texts in test messages as text.
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+#include <vector>
 
 namespace lintora::test {
 
@@ -24,18 +24,18 @@ namespace lintora::test {
 bool waitUntil(const std::function<bool()>& pred, int timeoutMs = 10000);
 
 // Answers every message box and folder chooser that opens while it lives: boxes with the next of
-// `answers` (Ok, or the escape button, when none is left), choosers with `folderToChoose`
-// (cancelled when empty). Records what was asked.
+// `answers` (a box without that button fails the test; when none is left, Ok or the escape
+// button), choosers with `folderToChoose` typed in (cancelled when empty). Records what was asked.
 class ModalWatch {
 public:
     ModalWatch();
     std::deque<QMessageBox::StandardButton> answers;
     QString folderToChoose;
 
-    QStringList texts;         // every box's text, in order
-    QList<int> icons;          // every box's icon
-    QStringList chooserTitles; // every folder chooser's title
-    QStringList chooserStarts; // the folder each chooser started in
+    std::vector<SeenBox> boxes; // every box, in order
+    QStringList texts() const;  // every box's text, in order
+    QStringList chooserTitles;  // every folder chooser's title
+    QStringList chooserStarts;  // the folder each chooser started in
 
 private:
     void poll();

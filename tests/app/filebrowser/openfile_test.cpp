@@ -34,6 +34,7 @@ using lintora::test::makeTree;
 using lintora::test::ModalWatch;
 using lintora::test::put;
 using lintora::test::readBytes;
+using lintora::test::SeenBox;
 using lintora::test::ShownBrowser;
 using lintora::test::waitUntil;
 
@@ -41,6 +42,7 @@ namespace {
 
 const QString kOnlyTypes = QString::fromUtf8("Можно выбирать только файлы с расширением TXT, HTM, HTML, DOC или RTF!");
 const QString kNoDocument = QString::fromUtf8("Не выбран документ!");
+const QString kCaution = QString::fromUtf8("Внимание!");
 
 const QStringList kChooseTree{QStringLiteral("a.txt"), QStringLiteral("notes.Txt"), QStringLiteral("b.HTM"),
                               QStringLiteral("c.rtf"), QStringLiteral("d.doc"),     QStringLiteral("x.pdf"),
@@ -148,7 +150,15 @@ TEST(FileBrowser, ChooseRuleDecidesByTypeWhicheverWayItRuns)
                 EXPECT_EQ(shown.browser.result(), QDialog::Accepted);
                 EXPECT_EQ(shown.browser.ChosenFile, dir.filePath(c.chosen));
             }
-            EXPECT_EQ(boxes.texts, c.message.isEmpty() ? QStringList() : QStringList{c.message});
+            EXPECT_EQ(boxes.texts(), c.message.isEmpty() ? QStringList() : QStringList{c.message});
+            for (const SeenBox& box : boxes.boxes) {
+                EXPECT_EQ(box.caption, kCaution);
+                if (box.text == kNoDocument) {
+                    EXPECT_EQ(box.icon, QMessageBox::Warning);
+                } else {
+                    EXPECT_EQ(box.buttons, QMessageBox::Ok);
+                }
+            }
             if (folderItemMenu) {
                 EXPECT_FALSE(shown.browser.action("N1Vibor")->isEnabled());
             }
@@ -314,7 +324,11 @@ TEST(FileBrowser, DesktopShortcutIsALinkEntry)
     {
         ModalWatch boxes;
         shown.browser.N1YarlikClick();
-        EXPECT_EQ(boxes.texts, QStringList{QString::fromUtf8("Ярлык создан на рабочем столе!")});
+        EXPECT_EQ(boxes.texts(), QStringList{QString::fromUtf8("Ярлык создан на рабочем столе!")});
+        for (const SeenBox& box : boxes.boxes) {
+            EXPECT_EQ(box.caption, kCaution);
+            EXPECT_EQ(box.icon, QMessageBox::Information);
+        }
     }
     const QString entry = desktop + QString::fromUtf8("/Ярлык для book.desktop");
     const QByteArray text = readBytes(entry);
@@ -345,7 +359,11 @@ TEST(FileBrowser, DesktopShortcutIsALinkEntry)
     shown.select({QStringLiteral("book.txt")});
     ModalWatch boxes;
     shown.browser.N1YarlikClick();
-    EXPECT_EQ(boxes.texts, QStringList{QString::fromUtf8("Ошибка создания ярлыка!")});
+    EXPECT_EQ(boxes.texts(), QStringList{QString::fromUtf8("Ошибка создания ярлыка!")});
+    for (const SeenBox& box : boxes.boxes) {
+        EXPECT_EQ(box.caption, kCaution);
+        EXPECT_EQ(box.icon, QMessageBox::Critical);
+    }
     EXPECT_EQ(readBytes(desktop), QByteArray("not a folder"));
     QFile::remove(desktop);
 }
@@ -365,7 +383,7 @@ TEST(FileBrowser, CopyIntoAChosenFolderOffersToOpenIt)
         EXPECT_EQ(cancel.chooserTitles, QStringList{QString::fromUtf8("Выбирите папку, куда будете копировать файлы")});
         EXPECT_EQ(cancel.chooserStarts,
                   QStringList{QDir(QStandardPaths::writableLocation(QStandardPaths::DesktopLocation)).absolutePath()});
-        EXPECT_TRUE(cancel.texts.isEmpty());
+        EXPECT_TRUE(cancel.texts().isEmpty());
         EXPECT_TRUE(namesIn(target.path()).isEmpty());
     }
 
@@ -374,7 +392,8 @@ TEST(FileBrowser, CopyIntoAChosenFolderOffersToOpenIt)
     watch.folderToChoose = target.path();
     watch.answers = {QMessageBox::Yes};
     shown.browser.N1CopyMyDocClick();
-    EXPECT_EQ(watch.texts, QStringList{QString::fromUtf8("Открыть папку, куда были скопированы файлы?")});
+    EXPECT_EQ(watch.boxes, (std::vector<SeenBox>{{kCaution, QString::fromUtf8("Открыть папку, куда были скопированы файлы?"),
+                                                  QMessageBox::Question, QMessageBox::Yes | QMessageBox::No}}));
     EXPECT_EQ(namesIn(target.path()), (QStringList{QStringLiteral("a.txt"), QStringLiteral("b.txt")}));
     EXPECT_EQ(opener.arguments(), QStringList{QUrl::fromLocalFile(target.path()).toString(QUrl::FullyEncoded)});
     EXPECT_EQ(namesIn(dir.path()), (QStringList{QStringLiteral("a.txt"), QStringLiteral("b.txt")}));
@@ -390,7 +409,7 @@ TEST(FileBrowser, DeleteAsksAndRemovesForGood)
         ModalWatch no;
         no.answers = {QMessageBox::No};
         shown.browser.N1DelClick();
-        EXPECT_EQ(no.texts.size(), 1);
+        EXPECT_EQ(no.texts().size(), 1);
     }
     EXPECT_EQ(namesIn(dir.path()), (QStringList{QStringLiteral("a.txt"), QStringLiteral("keep.txt"), QStringLiteral("sub")}));
     EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("sub/deep/c.txt"))));
@@ -398,7 +417,7 @@ TEST(FileBrowser, DeleteAsksAndRemovesForGood)
     ModalWatch yes;
     yes.answers = {QMessageBox::Yes};
     shown.browser.N1DelClick();
-    EXPECT_EQ(yes.texts.size(), 1);
+    EXPECT_EQ(yes.texts().size(), 1);
     EXPECT_EQ(namesIn(dir.path()), QStringList{QStringLiteral("keep.txt")});
     const QString trash = QStandardPaths::writableLocation(QStandardPaths::GenericDataLocation) + QStringLiteral("/Trash");
     EXPECT_TRUE(namesIn(trash + QStringLiteral("/files")).isEmpty()) << "deleted for good, not into the trash";
@@ -587,7 +606,7 @@ TEST(FileBrowser, DroppedNameThatCollidesIsAskedAbout)
     ModalWatch boxes;
     boxes.answers = {QMessageBox::No};
     ASSERT_TRUE(dropOn(shown, Target::ListEmpty, {}, {QUrl::fromLocalFile(dir.filePath(QStringLiteral("out/o.txt")))}));
-    EXPECT_EQ(boxes.texts.size(), 1);
+    EXPECT_EQ(boxes.texts().size(), 1);
     EXPECT_EQ(readBytes(dir.filePath(QStringLiteral("root/o.txt"))), QByteArray("the root's own"));
     EXPECT_EQ(readBytes(dir.filePath(QStringLiteral("out/o.txt"))), QByteArray("from outside"));
 }
@@ -682,12 +701,12 @@ TEST(FileBrowser, AwkwardNamesAndEntriesCostNothing)
         EXPECT_EQ(inSub.browser.ChosenFile, sub + QLatin1Char('/') + name);
         inSub.browser.show();
     }
-    EXPECT_TRUE(boxes.texts.isEmpty());
+    EXPECT_TRUE(boxes.texts().isEmpty());
 
-    // A file removed between selecting and acting.
+    // A file removed between selecting and acting. Which boxes come depends on when the list
+    // notices, so each gets the watcher's default answer (OK, or its escape button).
     inSub.select({names.first()});
     QFile::remove(sub + QLatin1Char('/') + names.first());
-    boxes.answers = {QMessageBox::Yes, QMessageBox::Ok};
     inSub.browser.N1DelClick();
     boxes.folderToChoose = outside.path();
     inSub.browser.N1CopyMyDocClick();

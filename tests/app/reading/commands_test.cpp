@@ -251,6 +251,8 @@ TEST_F(CommandsTest, ABookmarkThatCannotBeSavedIsReportedAndTheFileKeepsItsConte
         QApplication::processEvents();
         if (immutable || getuid() != 0) {
             EXPECT_EQ(catcher.texts(), QStringList(QString::fromUtf8("Ошибка при попытке добавить закладку!")));
+            for (const SeenBox& box : catcher.boxes())
+                EXPECT_EQ(box.caption, QString::fromUtf8("Внимание!"));
             ASSERT_EQ(presented.size(), 1);
             EXPECT_TRUE(presented[0].startsWith(QString::fromUtf8("Ошибка записи файла!")));
         }
@@ -424,23 +426,38 @@ TEST_F(CommandsTest, CopyingTheDocumentTwiceLeavesTwoFilesAndAHandedTextCannotBe
     const QString doc = document("book.txt", 5);
     TMFLintora w(true);
     ASSERT_TRUE(w.Controller().OpenDocument(doc));
-    const QString target = GetPersonalFolder() + QStringLiteral("/copies");
+    const QString personal = GetPersonalFolder();
+    const QString target = personal + QStringLiteral("/copies");
     QDir().mkpath(target);
-    QStringList roots;
-    w.Controller().Launchers().folderDialog = [&](QWidget*, const QString&, const QString& root, QString& folder) {
-        roots << root + QLatin1Char('|') + folder;
-        folder = target;
-        return true;
-    };
+    const QString caption = QString::fromUtf8("Выберите папку, в которую следует скопировать файлы");
+    const SeenBox openFolder{QString::fromUtf8("Внимание!"),
+                             QString::fromUtf8("Открыть папку, в которую были скопированы файлы?"), QMessageBox::Question,
+                             QMessageBox::Yes | QMessageBox::No};
     LastCopyFolder.clear();
     {
+        // The program's own chooser, opened on the personal folder; the copies folder typed in.
         MessageCatcher catcher(QMessageBox::No);
+        catcher.folderToChoose = target;
         w.menuItem("NPopupTextIzbr")->trigger();
+        QApplication::processEvents();
+        EXPECT_EQ(catcher.choosers, QStringList(caption + QLatin1Char('|') + QDir(personal).absolutePath()));
+        EXPECT_EQ(catcher.boxes(), std::vector<SeenBox>{openFolder});
+    }
+    EXPECT_EQ(LastCopyFolder, target);
+    // The next copy asks for the same caption under the same root and starts where the last ended.
+    QStringList asked;
+    w.Controller().Launchers().folderDialog = [&](QWidget*, const QString& caption, const QString& root,
+                                                  QString& folder) {
+        asked << caption + QLatin1Char('|') + root + QLatin1Char('|') + folder;
+        return true;
+    };
+    {
+        MessageCatcher catcher(QMessageBox::No);
         w.Controller().NPopupTextIzbrClick();
         QApplication::processEvents();
-        EXPECT_EQ(catcher.texts(), QStringList(2, QString::fromUtf8("Открыть папку, в которую были скопированы файлы?")));
+        EXPECT_EQ(catcher.boxes(), std::vector<SeenBox>{openFolder});
     }
-    EXPECT_EQ(roots, QStringList({GetPersonalFolder() + QLatin1Char('|'), GetPersonalFolder() + QLatin1Char('|') + target}));
+    EXPECT_EQ(asked, QStringList(caption + QLatin1Char('|') + personal + QLatin1Char('|') + target));
     const QStringList copies = QDir(target).entryList(QDir::Files);
     EXPECT_EQ(copies.size(), 2) << copies.join(QLatin1Char(' ')).toStdString();
     for (const QString& name : copies)
@@ -457,8 +474,9 @@ TEST_F(CommandsTest, CopyingTheDocumentTwiceLeavesTwoFilesAndAHandedTextCannotBe
     {
         MessageCatcher catcher(QMessageBox::Yes);
         w.Controller().NPopupTextIzbrClick();
+        EXPECT_EQ(catcher.boxes(), std::vector<SeenBox>{openFolder});
     }
-    EXPECT_EQ(browsedRoot, GetPersonalFolder());
+    EXPECT_EQ(browsedRoot, personal);
     EXPECT_EQ(w.Controller().ReadTextFile1().FileNameDoc(), other);
 
     put(GetReadBufferPath(QString()), "handed over.");
@@ -468,7 +486,11 @@ TEST_F(CommandsTest, CopyingTheDocumentTwiceLeavesTwoFilesAndAHandedTextCannotBe
         MessageCatcher catcher;
         w.Controller().NPopupTextIzbrClick();
         QApplication::processEvents();
-        EXPECT_EQ(catcher.texts(), QStringList(QString::fromUtf8("Ошибка при копировании файла!")));
+        ASSERT_EQ(catcher.boxes().size(), 1u);
+        const SeenBox& failed = catcher.boxes().front();
+        EXPECT_EQ(failed.caption, QString::fromUtf8("Внимание!"));
+        EXPECT_EQ(failed.text, QString::fromUtf8("Ошибка при копировании файла!"));
+        EXPECT_EQ(failed.buttons, QMessageBox::Ok);
     }
     EXPECT_EQ(QDir(target).entryList(QDir::Files).size(), before);
 }
@@ -507,29 +529,6 @@ TEST_F(CommandsTest, TheBrowserCommandsOpenTheChosenFileAndACancelLeavesTheDispl
     EXPECT_TRUE(video->TimeTest());
     EXPECT_EQ(roots, QStringList({GetPersonalFolder(), GetPersonalFolder(), GetInternetFolder()}));
     EXPECT_EQ(runningWhileBrowsing, QList<bool>({false, false, true}));
-}
-
-TEST(CopyFolder, TheChooserStaysUnderItsRoot)
-{
-    QTemporaryDir dir;
-    const QString root = dir.filePath(QStringLiteral("root"));
-    QDir().mkpath(root + QStringLiteral("/inner"));
-    QDir().mkpath(dir.filePath(QStringLiteral("rootless")));
-    const struct {
-        QString path;
-        bool under;
-    } cases[] = {
-        {root, true},
-        {root + QStringLiteral("/inner"), true},
-        {root + QStringLiteral("/inner/.."), true},
-        {root + QStringLiteral("/../rootless"), false},
-        {dir.filePath(QStringLiteral("rootless")), false},
-        {root + QStringLiteral("/missing"), false},
-        {QString(), false},
-    };
-    for (const auto& c : cases) {
-        EXPECT_EQ(lintora::services::isFolderUnder(c.path, root), c.under) << c.path.toStdString();
-    }
 }
 
 // An opener on PATH that records what it was handed.

@@ -64,17 +64,18 @@ TEST(RealKeyboard, RussianLayoutKeysChangeTheSpeedAndJumpByTheirPlace)
             QThread::msleep(100);
     }
     ASSERT_FALSE(window.isEmpty());
-    // Reading runs from the start; the first jump stops it.
-    QThread::msleep(500);
+    // The start document is open before the window is shown, and reading runs from its start; the
+    // first jump stops it.
     ASSERT_TRUE(xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), window}));
     QStringList keys = {QStringLiteral("key"), QStringLiteral("--delay"), QStringLiteral("60")};
     for (int i = 0; i < 5; ++i)
         keys << QStringLiteral("equal");
     keys << QStringLiteral("Cyrillic_yu") << QStringLiteral("Cyrillic_yu") << QStringLiteral("Cyrillic_be");
     ASSERT_TRUE(xdotool(keys));
-    QThread::msleep(500);
 
-    sendMessage(*copy, WindowTarget::Application, WM_CLOSE, 1000, 0);
+    // The frame's close travels the keys' way, through the X server, so it is handled after them;
+    // the program stores what they changed as it ends.
+    ASSERT_EQ(toolOutput(QStringLiteral(CLOSE_WINDOW_TOOL), {window}), QStringLiteral("closed"));
     ASSERT_TRUE(lintora.waitForFinished(20000));
     EXPECT_EQ(intAt(readBytes(data.file(QStringLiteral("ssread.dat"))), 100, 4), 145);
     const TTextHistoryEntry last = entryOf(readBytes(data.file(QStringLiteral("PropertyText.dat"))), 0);

@@ -119,14 +119,32 @@ protected:
         TLqButton* button = w.form().LqButton_8;
         return button->mapTo(&w, QPoint(button->width() / 2, button->height() / 2));
     }
-    static QPoint stayOnTopBoxIn()
+    static QPoint stayOnTopBoxIn(QSize& dialogSize)
     {
         TLqTunDLG_ dialog;
         dialog.setAttribute(Qt::WA_DontShowOnScreen);
         dialog.show();
         QApplication::processEvents();
+        dialogSize = dialog.size();
         QCheckBox* box = dialog.form().CheckBox8;
         return box->mapTo(&dialog, QPoint(7, box->height() / 2));
+    }
+    QSize displaySize() const
+    {
+        const QStringList wh = xdotool({QStringLiteral("getdisplaygeometry")}).split(QLatin1Char(' '));
+        return wh.size() == 2 ? QSize(wh[0].toInt(), wh[1].toInt()) : QSize();
+    }
+    // Polls (up to 20 s) until the window has the size it is laid out at; false when it never came.
+    bool waitForSize(const QString& window, QSize laidOut) const
+    {
+        QElapsedTimer t;
+        t.start();
+        while (sizeOf(window) != laidOut) {
+            if (t.elapsed() > 20000)
+                return false;
+            QThread::msleep(50);
+        }
+        return true;
     }
     QSize sizeOf(const QString& window) const
     {
@@ -157,15 +175,18 @@ protected:
             QThread::msleep(100);
         }
         ASSERT_FALSE(main.isEmpty());
-        QThread::msleep(500);
-        click(main, settingsButtonIn(sizeOf(main)));
+        // Clicks land where the forms put their controls once each window has its final size.
+        const QSize screen = displaySize();
+        ASSERT_TRUE(waitForSize(main, screen)) << "the main window fills the screen";
+        click(main, settingsButtonIn(screen));
         dialog = waitForNewWindow(pid, {main});
         ASSERT_FALSE(dialog.isEmpty());
-        QThread::msleep(300);
-        click(dialog, stayOnTopBoxIn());
+        QSize dialogSize;
+        const QPoint box = stayOnTopBoxIn(dialogSize);
+        ASSERT_TRUE(waitForSize(dialog, dialogSize)) << "the dialog has its size";
+        click(dialog, box);
         question = waitForNewWindow(pid, {main, dialog});
         ASSERT_FALSE(question.isEmpty());
-        QThread::msleep(200);
         pressReturn(question);
     }
 

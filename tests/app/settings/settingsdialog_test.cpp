@@ -10,6 +10,7 @@
 #include "app/settings/lqtundlg.h"
 #include "app/mainwindow/tmflintora.h"
 #include "engine/display/videopanel.h"
+#include "engine/indicators/panelshowspeed.h"
 #include "platform/tcolor.h"
 #include "services/storage/lqzreg.h"
 #include "services/windows/windowutil.h"
@@ -80,6 +81,38 @@ TEST_F(SettingsDialogTest, SpeedBarEndsGiveTheDelayBytes)
         dialog->OKBtnClick();
         EXPECT_EQ(dialog->result(), kModalOk);
         EXPECT_EQ(recordBytes().mid(100, 4), hexBytes(c.delayBytes));
+    }
+}
+
+TEST_F(SettingsDialogTest, TheIndicatorBoxesPostTheirMessageToTheMainWindowAndNoOtherBoxDoes)
+{
+    // Each tick and untick: the message is posted (it arrives after the handler) and the main
+    // window, reading the live record when it arrives, finds the box's state stored there.
+    const struct {
+        const char* box;
+        quint32 message; // 0: posts nothing
+    } cases[] = {
+        {"CheckBox2", 0x402}, // "Индикатор скорости"
+        {"CheckBox5", 0x403}, // "Индикаторы в строке состояния"
+        {"CheckBox9", 0},     {"ShowHintsBtn", 0}, {"CheckBox1", 0}, {"ivritarabika", 0}, {"CheckBox6", 0},
+        {"bpause", 0},        {"CheckBox3", 0},    {"cpovtor", 0},   {"CheckBox4", 0},    {"CheckBox12", 0},
+        {"CheckBox11", 0},    {"CheckBox13", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.box);
+        open(goodSettings());
+        auto* box = dialog->findChild<QCheckBox*>(QString::fromLatin1(c.box));
+        ASSERT_NE(box, nullptr);
+        for (const bool on : {!box->isChecked(), box->isChecked()}) {
+            host->posted.clear();
+            box->setChecked(on);
+            EXPECT_TRUE(host->posted.empty()) << "sent instead of posted";
+            QApplication::processEvents();
+            std::vector<RecordingHost::Posted> expected;
+            if (c.message)
+                expected.push_back({c.message, 1000, 0, on});
+            EXPECT_EQ(host->posted, expected) << "ticked " << on;
+        }
     }
 }
 
@@ -333,9 +366,10 @@ TEST(SettingsDialogCancel, CancelAndTheFrameCloseRestoreEveryByteButStayOnTop)
     const struct {
         const char* name;
         std::function<void(TLqTunDLG_&)> close;
+        bool cancelButton;
     } cases[] = {
-        {"Cancel", [](TLqTunDLG_& d) { d.form().Button4->click(); }},
-        {"the frame's close", [](TLqTunDLG_& d) { d.close(); }},
+        {"Cancel", [](TLqTunDLG_& d) { d.form().Button4->click(); }, true},
+        {"the frame's close", [](TLqTunDLG_& d) { d.close(); }, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -367,10 +401,18 @@ TEST(SettingsDialogCancel, CancelAndTheFrameCloseRestoreEveryByteButStayOnTop)
         dialog.SetReferences(window.get(), window->form().Panel6, panel);
         dialog.show();
         QApplication::processEvents();
+        // Loading the two indicator boxes runs their handlers, which tell the main window already.
+        EXPECT_EQ(messages, (std::vector<quint32>{0x403, 0x402}));
+        messages.clear();
         editEverything(dialog.form());
         ASSERT_TRUE(answers.allAnswered());
         ASSERT_NE(settingsBytes(panel->Settings()), before);
         QApplication::processEvents();
+        // Both indicator boxes were unticked: the main window hid what they show at once.
+        const lintora::app::ReadingWidgets& widgets = window->Controller().Widgets();
+        EXPECT_EQ(messages, (std::vector<quint32>{0x402, 0x403}));
+        EXPECT_TRUE(widgets.PanelShowSpeed1->isHidden());
+        EXPECT_TRUE(widgets.LoPanel->isHidden());
         messages.clear();
         c.close(dialog);
         QApplication::processEvents();
@@ -390,6 +432,10 @@ TEST(SettingsDialogCancel, CancelAndTheFrameCloseRestoreEveryByteButStayOnTop)
         EXPECT_EQ(panel->RightPosition(), s.RightPosition);
         EXPECT_EQ(panel->BottomPosition(), s.BottomPosition);
         EXPECT_EQ(messages, (std::vector<quint32>{0x402, 0x403}));
+        if (c.cancelButton) {
+            EXPECT_FALSE(widgets.PanelShowSpeed1->isHidden());
+            EXPECT_FALSE(widgets.LoPanel->isHidden());
+        }
         EXPECT_TRUE(window->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 
         window->close();

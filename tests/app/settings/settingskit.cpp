@@ -1,5 +1,8 @@
 #include "settings/settingskit.h"
 
+#include "apptestkit.h"
+
+#include "app/settings/lqtundlg.h"
 #include "engine/display/videopanel.h"
 #include "platform/tcolor.h"
 
@@ -43,11 +46,11 @@ ModalAnswers::Step pressInBox(QMessageBox::StandardButton button, QStringList* s
 {
     return [button, seen](QWidget* modal) {
         auto* box = qobject_cast<QMessageBox*>(modal);
-        if (!box || !box->button(button))
+        if (!box)
             return false;
         if (seen)
             *seen << box->windowTitle() << box->text();
-        box->button(button)->click();
+        answerBox(*box, button);
         return true;
     };
 }
@@ -88,8 +91,18 @@ RecordingHost::RecordingHost(QSize readingArea)
 lintora::platform::LRESULT RecordingHost::handleMessage(quint32 msg, lintora::platform::WPARAM wParam,
                                                         lintora::platform::LPARAM lParam)
 {
-    posted.push_back({msg, wParam, lParam});
+    const TDisplaySettings& s = panel->Settings();
+    const bool shows = msg == TLqTunDLG_::WM_APPLYSPEEDINDICATOR ? s.ShowSpeedPanel == 1
+        : msg == TLqTunDLG_::WM_APPLYSTATUSBAR                    ? s.StatusIndicators != 0
+                                                                  : false;
+    posted.push_back({msg, wParam, lParam, shows});
     return 0;
+}
+
+void PrintTo(const RecordingHost::Posted& p, std::ostream* os)
+{
+    *os << "{0x" << std::hex << p.msg << std::dec << ", " << p.wParam << ", " << p.lParam << ", shows "
+        << p.shows << "}";
 }
 
 bool RecordingHost::event(QEvent* e)

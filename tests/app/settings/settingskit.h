@@ -12,6 +12,7 @@
 
 #include <deque>
 #include <functional>
+#include <ostream>
 #include <vector>
 
 class TVideoPanel;
@@ -34,7 +35,8 @@ private:
     std::deque<Step> m_steps;
 };
 
-// Presses a button of a message box; its caption and text go to seen when given.
+// Presses a button of a message box (a box without it fails the test); its caption and text go
+// to seen when given.
 ModalAnswers::Step pressInBox(QMessageBox::StandardButton button, QStringList* seen = nullptr);
 // Picks a colour in a colour dialog and accepts it.
 ModalAnswers::Step pickColour(const QColor& colour);
@@ -48,6 +50,10 @@ public:
         quint32 msg;
         lintora::platform::WPARAM wParam;
         lintora::platform::LPARAM lParam;
+        // What a main window that reads the live record on arrival would show: the speed
+        // indicator for 0x402 (ShowSpeedPanel exactly 1), the status indicators for 0x403.
+        bool shows;
+        bool operator==(const Posted&) const = default;
     };
     explicit RecordingHost(QSize readingArea = QSize(602, 402));
     lintora::platform::LRESULT handleMessage(quint32 msg, lintora::platform::WPARAM wParam,
@@ -59,6 +65,8 @@ public:
 protected:
     bool event(QEvent* e) override;
 };
+
+void PrintTo(const RecordingHost::Posted& p, std::ostream* os);
 
 // A record whose every field the dialog edits holds a value its controls can show.
 TDisplaySettings goodSettings();

@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QEventLoop>
 #include <QObject>
+#include <QStringList>
 #include <QTimer>
 
 #include <gtest/gtest.h>
@@ -23,10 +24,11 @@ struct Seen {
 class Receiver : public QObject, public WindowMessageReceiver {
 public:
     std::vector<Seen> seen;
+    std::vector<Seen>* log = &seen;
 
     LRESULT handleMessage(quint32 msg, WPARAM w, LPARAM l) override
     {
-        seen.push_back({msg, w, l});
+        log->push_back({msg, w, l});
         return 0;
     }
 
@@ -61,10 +63,24 @@ TEST(PostedMessage, IsHandledByANestedModalLoop)
 
 TEST(PostedMessage, WindowGoneBeforeDeliveryReceivesNothing)
 {
-    auto* window = new Receiver;
-    postWindowMessage(window, 0x402, 1000, 0);
-    delete window;
-    postWindowMessage(nullptr, 0x402, 1000, 0);
-    QCoreApplication::processEvents(); // nothing to crash on
-    SUCCEED();
+    // Both windows write into one log: a message handed to the window that is gone, or handled
+    // while posting, would show there.
+    static QStringList warnings;
+    warnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(
+        [](QtMsgType, const QMessageLogContext&, const QString& text) { warnings << text; });
+    std::vector<Seen> log;
+    auto* gone = new Receiver;
+    gone->log = &log;
+    Receiver stays;
+    stays.log = &log;
+    postWindowMessage(gone, 0x402, 1000, 1);
+    postWindowMessage(nullptr, 0x402, 1000, 2); // no window at all: dropped without a word
+    postWindowMessage(&stays, 0x403, 1000, 3);
+    delete gone;
+    QCoreApplication::processEvents();
+    qInstallMessageHandler(previous);
+    const std::vector<Seen> expected = {{0x403, 1000, 3}};
+    EXPECT_EQ(log, expected);
+    EXPECT_TRUE(warnings.isEmpty()) << warnings.join(QLatin1Char('|')).toStdString();
 }
