@@ -123,7 +123,6 @@ void TVideoPanel::SetColorLine(TColor Value)
 void TVideoPanel::SetVisibleLine(bool Value)
 {
     m_settings.VisibleLine = Value ? 1 : 0;
-    m_visibleLine = Value;
     raiseSetColor();
 }
 

@@ -86,8 +86,9 @@ public:
     // Colour of the boundary lines the owner draws. Write: property and record, then OnSetColor.
     TColor ColorLine() const { return m_colorLine; }
     void SetColorLine(TColor Value);
-    // Boundary lines shown. Write: record (1 or 0) and property, then OnSetColor.
-    bool VisibleLine() const { return m_visibleLine; }
+    // Boundary lines shown: the record's VisibleLine (non-zero), so a loaded or restored record
+    // shows here as drawn. Write: record (1 or 0), then OnSetColor.
+    bool VisibleLine() const { return m_settings.VisibleLine != 0; }
     void SetVisibleLine(bool Value);
 
     // Interval of the show timer in milliseconds (1000 until set; below 15.625 ms runs at 64 Hz).
@@ -199,7 +200,6 @@ private:
     int m_bottom = 0;
     TColor m_colorPanel = 0;
     TColor m_colorLine = 0;
-    bool m_visibleLine = false;
     int m_interval = 1000;
     int m_vhag = 0;
     int m_hhag = 0;
