@@ -197,6 +197,7 @@ void TVideoPanel::ShowText(const QByteArray& Text)
     ClearLines(m_layout->Lines);
     ClearLines(*m_textLines);
     m_textLines->count = LayoutWords(*m_textLines, Text, m_target, drawWidth(), m_settings);
+    m_shownText = Text;
     m_showingText = true;
     DrawMode(-1);
 }
@@ -295,6 +296,8 @@ void TVideoPanel::drawImage(int Mode)
     ensureImage();
     if (m_image.isNull())
         return;
+    if (!layoutIsCurrent())
+        relayout();
     const int w = imageSize().width();
     const int h = imageSize().height();
     const TDisplaySettings& s = m_settings;

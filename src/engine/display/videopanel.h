@@ -128,7 +128,9 @@ public:
     // With a linked source that has a file open: forgets the pending unit and the running line,
     // clears the line table and draws the empty display. Words gathered for the next unit stay.
     void ClearDisplay();
-    // Draws the display again: the shown text, or the current display mode.
+    // Draws the display again: the shown text, or the current display mode. Like every drawing,
+    // it first lays out again what is on display when the record's font or word gap changed
+    // since it was laid out.
     void Redraw();
     // Applies the record: ColorPanel and the four margins through their setters (each raising its
     // event), then SetCharset with the record font's lfCharSet.
@@ -181,6 +183,8 @@ private:
     void placeWordInLines(int Mode);
     void syncFetchTimer();
     void redrawCurrent();
+    bool layoutIsCurrent() const;
+    void relayout();
     void drawImage(int Mode);
     void ensureImage();
     QSize imageSize() const;
@@ -223,7 +227,11 @@ private:
     // What is on display: the layout state of the modes, or a text shown with ShowText.
     std::unique_ptr<TLayoutState> m_layout;
     std::unique_ptr<Tstroki> m_textLines;
+    QByteArray m_shownText;
     bool m_showingText = false;
+    // The font and word gap of the record that what is on display was measured with.
+    LOGFONTA m_layoutFont{};
+    int32_t m_layoutGap = 0;
     // The picture's memory: it only grows, so the size changes of a layout settling reuse memory
     // already touched instead of paying for fresh pages at each one.
     QImage m_imageStore;
