@@ -1,6 +1,7 @@
 // What the display shows: shown texts, the end of the text, handlers that call back into the panel,
 // the running line of characters, properties and their events.
 #include "display/videopanel_testkit.h"
+#include "inkgaps.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -227,31 +228,6 @@ TEST(Panel, PictureFollowsResizes)
     }
 }
 
-// The gaps between the words of a picture drawn on one line: the runs of columns without ink,
-// of at least minGap columns, between its first and its last inked column.
-std::vector<int> wordGaps(const QImage& picture, int minGap)
-{
-    const QRgb background = picture.pixel(0, 0);
-    std::vector<bool> inked(static_cast<size_t>(picture.width()), false);
-    for (int x = 0; x < picture.width(); ++x)
-        for (int y = 0; y < picture.height() && !inked[static_cast<size_t>(x)]; ++y)
-            inked[static_cast<size_t>(x)] = picture.pixel(x, y) != background;
-    std::vector<int> gaps;
-    int run = 0;
-    bool started = false;
-    for (const bool ink : inked) {
-        if (ink) {
-            if (started && run >= minGap)
-                gaps.push_back(run);
-            started = true;
-            run = 0;
-        } else {
-            ++run;
-        }
-    }
-    return gaps;
-}
-
 // A change of the record's font lays out again what is on display, in every mode and for a shown
 // text: the picture is that of a panel that had the new font from the start, and the words keep
 // the word gap between them (no overlap after the font grew, no wide gaps after it shrank).
@@ -296,7 +272,7 @@ TEST(Panel, AFontChangeLaysOutWhatIsOnDisplayAgain)
             const QImage picture = P::image(*changed.panel);
             EXPECT_EQ(picture, P::image(*fresh.panel));
             if (mode == ShownText || mode == dmAppearCentre || mode == dmRunningWords) {
-                const std::vector<int> gaps = wordGaps(picture, Gap / 2);
+                const std::vector<int> gaps = lintora::test::inkGaps(picture, Gap / 2);
                 EXPECT_EQ(gaps.size(), 2u);
                 for (const int gap : gaps) {
                     EXPECT_LE(gap, Gap + 12);
