@@ -163,6 +163,7 @@ TEST_F(MainWindowShots, TheEndOfTextMessageAfterAHeightChangeKeepsItsWordGaps)
     s.GroupingRule = grOneWord;
     s.Alignment = 0x0100; // centred, at the top
     s.Font.lfHeight = -16;
+    s.Font.lfWidth = 0; // proportional: the words widen with the height
     s.ColorText = 0;
     s.ColorPanel = lintora::platform::RGBColor(255, 255, 255);
     s.VisibleLine = 0;
