@@ -1,5 +1,6 @@
 #include "altwin/lintorap/wilintora.h"
 
+#include "altwin/profilebounds.h"
 #include "altwin/statuspanels.h"
 #include "app/reading/documentdialog.h"
 #include "app/start/startword.h"
@@ -17,7 +18,6 @@
 #include <QHBoxLayout>
 #include <QMenu>
 #include <QPainter>
-#include <QScreen>
 #include <QStatusBar>
 #include <QToolBar>
 #include <QToolButton>
@@ -84,20 +84,6 @@ QIcon toolIcon(int index)
     icon.addPixmap(toolPicture(index, false), QIcon::Normal);
     icon.addPixmap(toolPicture(index, true), QIcon::Active);
     return icon;
-}
-
-// Bounds kept on the screens: at least the minimum size, at most the screens' extent, and placed
-// where the whole window can be seen.
-QRect visibleBounds(qint64 left, qint64 top, qint64 width, qint64 height)
-{
-    QRect area(0, 0, 1920, 1080);
-    if (const QScreen* s = QGuiApplication::primaryScreen())
-        area = s->virtualGeometry();
-    const qint64 w = std::clamp<qint64>(width, TWILintora::MinWidth, std::max<qint64>(TWILintora::MinWidth, area.width()));
-    const qint64 h = std::clamp<qint64>(height, TWILintora::MinHeight, std::max<qint64>(TWILintora::MinHeight, area.height()));
-    const qint64 x = std::clamp<qint64>(left, area.left(), std::max<qint64>(area.left(), area.left() + area.width() - w));
-    const qint64 y = std::clamp<qint64>(top, area.top(), std::max<qint64>(area.top(), area.top() + area.height() - h));
-    return QRect(static_cast<int>(x), static_cast<int>(y), static_cast<int>(w), static_cast<int>(h));
 }
 
 }
@@ -261,7 +247,7 @@ void TWILintora::applyProfile()
     case 2: setWindowState(Qt::WindowMaximized); break;
     default: break;
     }
-    const QRect bounds = visibleBounds(p.Left, p.Top, p.Width, p.Height);
+    const QRect bounds = lintora::altwin::boundsOnScreen(p.Left, p.Top, p.Width, p.Height, QSize(MinWidth, MinHeight));
     move(bounds.topLeft());
     resize(bounds.size());
     m_outerSize = bounds.size();

@@ -1,6 +1,7 @@
 #include "altwin/lintoras/tmfslintora.h"
 #include "ui_tmfslintora.h"
 
+#include "altwin/profilebounds.h"
 #include "altwin/statuspanels.h"
 #include "app/reading/commandpictures.h"
 #include "app/reading/documentdialog.h"
@@ -25,12 +26,10 @@
 #include "services/windows/windowutil.h"
 
 #include <QFileInfo>
-#include <QGuiApplication>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
-#include <QScreen>
 #include <QScrollArea>
 #include <QStatusBar>
 #include <QToolBar>
@@ -54,12 +53,6 @@ constexpr int kReadImage = 11;
 QIcon toolIcon(int index)
 {
     return commandIcon(static_cast<CommandPicture>(index), 54);
-}
-
-// A value of the profile within [low, high] in 64 bits.
-int within(qint64 value, qint64 low, qint64 high)
-{
-    return static_cast<int>(std::clamp(value, low, std::max(low, high)));
 }
 
 }
@@ -360,19 +353,10 @@ void TMFSLintora::applyFrameSettings()
 void TMFSLintora::applyProfileBounds()
 {
     const TWindowProfile& p = *activeProfile(m_ui->VideoPanel1->Settings());
-    // Bounds are the outer frame; the sizes never go below the window's minimum.
-    const int width = within(p.Width, kMinWidth, 1 << 16);
-    const int height = within(p.Height, kMinHeight, 1 << 16);
-    QRect frame(within(p.Left, -(1 << 16), 1 << 16), within(p.Top, -(1 << 16), 1 << 16), width, height);
-    // A place wholly off every screen comes back onto the primary one.
-    bool seen = false;
-    for (const QScreen* s : QGuiApplication::screens())
-        seen = seen || s->geometry().intersects(frame);
-    if (!seen)
-        if (const QScreen* primary = QGuiApplication::primaryScreen())
-            frame.moveTopLeft(primary->availableGeometry().topLeft());
-    move(frame.topLeft());
-    resize(width, height);
+    const QRect bounds =
+        lintora::altwin::boundsOnScreen(p.Left, p.Top, p.Width, p.Height, QSize(kMinWidth, kMinHeight));
+    move(bounds.topLeft());
+    resize(bounds.size());
     const int state = p.WindowState;
     if (state == 1)
         setWindowState(Qt::WindowMinimized);

@@ -14,6 +14,7 @@
 #include "services/storage/settingsfile.h"
 #include "services/windows/windowutil.h"
 
+#include <QCloseEvent>
 #include <QColorDialog>
 #include <QMessageBox>
 #include <QScreen>
@@ -250,7 +251,7 @@ void TLqTunDLG_::OKBtnClick()
     done(kModalOk);
 }
 
-void TLqTunDLG_::Button4Click()
+void TLqTunDLG_::restoreBackup()
 {
     TDisplaySettings& s = settings();
     std::memcpy(&s, &m_backup, sizeof s);
@@ -263,6 +264,11 @@ void TLqTunDLG_::Button4Click()
     m_videoPanel->SetVhag(controlValue(s.Vhag));
     std::memcpy(&s, &m_backup, sizeof s);
     redraw();
+}
+
+void TLqTunDLG_::Button4Click()
+{
+    restoreBackup();
     postToMain(WM_APPLYSPEEDINDICATOR);
     postToMain(WM_APPLYSTATUSBAR);
     // The stay-on-top choice survives; a stored value the box shows as it is stays as stored.
@@ -271,6 +277,17 @@ void TLqTunDLG_::Button4Click()
         p->StayOnTop = m_ui->CheckBox8->isChecked() ? 1 : 0;
     ApplyStayOnTop();
     done(kModalCancel);
+}
+
+void TLqTunDLG_::closeEvent(QCloseEvent* event)
+{
+    if (isVisible() && m_shown && m_videoPanel) {
+        restoreBackup();
+        done(kModalCancel);
+        event->accept();
+        return;
+    }
+    QDialog::closeEvent(event);
 }
 
 void TLqTunDLG_::reject()

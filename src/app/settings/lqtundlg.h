@@ -44,8 +44,8 @@ public:
     void ApplyStayOnTop();
     // OK: the two hand-off program choices (a list without selection writes nothing), result OK.
     void OKBtnClick();
-    // Cancel and the frame's close: the record as it was at show time, shown again by the display
-    // panel and the main window; the stay-on-top choice survives; result Cancel.
+    // Cancel (also Esc): the record as it was at show time, shown again by the display panel and,
+    // through the two messages, the main window; the stay-on-top choice survives; result Cancel.
     void Button4Click();
 
     // The copy taken at show time.
@@ -56,6 +56,9 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    // The frame's close: the whole record as it was at show time, shown again by the display
+    // panel; no message is posted and no window's stacking changes; result Cancel.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     TDisplaySettings& settings();
@@ -70,6 +73,8 @@ private:
     void paintSwatches();
     void redraw();
     void postToMain(quint32 msg);
+    // The copy taken at show time back into the record, and the display panel showing it.
+    void restoreBackup();
     // A colour from the shared colour dialog preset to current; false when the user cancelled.
     bool chooseColor(TColor current, TColor& chosen);
     // The restart question; on OK the restarter is started and the main window closed, or, when it

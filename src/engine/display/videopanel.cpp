@@ -123,7 +123,6 @@ void TVideoPanel::SetColorLine(TColor Value)
 void TVideoPanel::SetVisibleLine(bool Value)
 {
     m_settings.VisibleLine = Value ? 1 : 0;
-    m_visibleLine = Value;
     raiseSetColor();
 }
 
@@ -198,6 +197,7 @@ void TVideoPanel::ShowText(const QByteArray& Text)
     ClearLines(m_layout->Lines);
     ClearLines(*m_textLines);
     m_textLines->count = LayoutWords(*m_textLines, Text, m_target, drawWidth(), m_settings);
+    m_shownText = Text;
     m_showingText = true;
     DrawMode(-1);
 }
@@ -296,6 +296,8 @@ void TVideoPanel::drawImage(int Mode)
     ensureImage();
     if (m_image.isNull())
         return;
+    if (!layoutIsCurrent())
+        relayout();
     const int w = imageSize().width();
     const int h = imageSize().height();
     const TDisplaySettings& s = m_settings;

@@ -86,8 +86,9 @@ public:
     // Colour of the boundary lines the owner draws. Write: property and record, then OnSetColor.
     TColor ColorLine() const { return m_colorLine; }
     void SetColorLine(TColor Value);
-    // Boundary lines shown. Write: record (1 or 0) and property, then OnSetColor.
-    bool VisibleLine() const { return m_visibleLine; }
+    // Boundary lines shown: the record's VisibleLine (non-zero), so a loaded or restored record
+    // shows here as drawn. Write: record (1 or 0), then OnSetColor.
+    bool VisibleLine() const { return m_settings.VisibleLine != 0; }
     void SetVisibleLine(bool Value);
 
     // Interval of the show timer in milliseconds (1000 until set; below 15.625 ms runs at 64 Hz).
@@ -127,7 +128,9 @@ public:
     // With a linked source that has a file open: forgets the pending unit and the running line,
     // clears the line table and draws the empty display. Words gathered for the next unit stay.
     void ClearDisplay();
-    // Draws the display again: the shown text, or the current display mode.
+    // Draws the display again: the shown text, or the current display mode. Like every drawing,
+    // it first lays out again what is on display when the record's font or word gap changed
+    // since it was laid out.
     void Redraw();
     // Applies the record: ColorPanel and the four margins through their setters (each raising its
     // event), then SetCharset with the record font's lfCharSet.
@@ -180,6 +183,8 @@ private:
     void placeWordInLines(int Mode);
     void syncFetchTimer();
     void redrawCurrent();
+    bool layoutIsCurrent() const;
+    void relayout();
     void drawImage(int Mode);
     void ensureImage();
     QSize imageSize() const;
@@ -199,7 +204,6 @@ private:
     int m_bottom = 0;
     TColor m_colorPanel = 0;
     TColor m_colorLine = 0;
-    bool m_visibleLine = false;
     int m_interval = 1000;
     int m_vhag = 0;
     int m_hhag = 0;
@@ -223,7 +227,11 @@ private:
     // What is on display: the layout state of the modes, or a text shown with ShowText.
     std::unique_ptr<TLayoutState> m_layout;
     std::unique_ptr<Tstroki> m_textLines;
+    QByteArray m_shownText;
     bool m_showingText = false;
+    // The font and word gap of the record that what is on display was measured with.
+    LOGFONTA m_layoutFont{};
+    int32_t m_layoutGap = 0;
     // The picture's memory: it only grows, so the size changes of a layout settling reuse memory
     // already touched instead of paying for fresh pages at each one.
     QImage m_imageStore;

@@ -8,6 +8,8 @@
 
 #include <QSize>
 
+#include <cstring>
+
 using lintora::engine::RunningLine;
 
 namespace {
@@ -198,6 +200,55 @@ void TVideoPanel::placeWordInLines(int Mode)
         layout.CurrentLine = measuredLine(m_target, gap, t, m_settings);
     }
     lines.entry(1) = layout.CurrentLine;
+}
+
+bool TVideoPanel::layoutIsCurrent() const
+{
+    return std::memcmp(&m_layoutFont, &m_settings.Font, sizeof m_layoutFont) == 0 && m_layoutGap == m_settings.Hhag;
+}
+
+void TVideoPanel::relayout()
+{
+    m_layoutFont = m_settings.Font;
+    m_layoutGap = m_settings.Hhag;
+    const TDisplaySettings& s = m_settings;
+    if (m_showingText)
+        m_textLines->count = LayoutWords(*m_textLines, m_shownText, m_target, drawWidth(), s);
+    TLayoutState& layout = *m_layout;
+    Tstroki& lines = layout.Lines;
+    switch (clampedDisplayMode(s)) {
+    case dmAppearCentre:
+        // The table holds the pending unit's words (nothing after a shown text cleared it).
+        if (lines.count > 0)
+            lines.count = LayoutWords(lines, m_pending, m_target, drawWidth(), s);
+        break;
+    case dmRunningChars: {
+        TStroka& line = lines.entry(RunningCharsEntry);
+        if (line.text.isEmpty())
+            break;
+        QSize size;
+        line.width = MeasureTaggedLine(m_target, s.Hhag, line.text, s, size);
+        line.height = size.height();
+        break;
+    }
+    default:
+        // Lines of words (modes 1 to 3) or single words (mode 4), measured as placeWordInLines does.
+        for (TStroka& line : lines.lines) {
+            if (!line.text.isEmpty())
+                line = measuredLine(m_target, s.Hhag, line.text, s);
+        }
+        if (!layout.CurrentLine.text.isEmpty())
+            layout.CurrentLine = measuredLine(m_target, s.Hhag, layout.CurrentLine.text, s);
+        // The page line being filled has the size of the current line, as AppendToLine gave it.
+        if (clampedDisplayMode(s) == dmPages && lines.current >= 1 && lines.current <= Tstroki::Capacity) {
+            TStroka& filled = lines.entry(lines.current);
+            if (!filled.text.isEmpty()) {
+                filled.height = layout.CurrentLine.height;
+                filled.width = layout.CurrentLine.width;
+            }
+        }
+        break;
+    }
 }
 
 void TVideoPanel::fetchChars()

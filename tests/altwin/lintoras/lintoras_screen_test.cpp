@@ -41,6 +41,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <limits>
 
 using namespace lintora::test;
 
@@ -379,6 +380,43 @@ TEST_F(LintorasScreen, TheBookmarkPanelIsWhite)
     const QImage seen = panel->grab().toImage();
     // Below the date bar and above the tabs: the view of the bookmark's text.
     EXPECT_EQ(seen.pixelColor(seen.width() / 2, seen.height() / 2), QColor(255, 255, 255));
+}
+
+// A profile holding a huge height opens the window within the screen's available area, drawn
+// whole (the start page down to the status bar) and without a painter's complaint.
+TEST_F(LintorasScreen, AHugeProfileHeightOpensTheWindowWithinTheScreen)
+{
+    seed([](TDisplaySettings& s) {
+        frameOn(s);
+        s.Profiles[1].Top = 40;
+        s.Profiles[1].Left = 30;
+        s.Profiles[1].Width = 800;
+        s.Profiles[1].Height = std::numeric_limits<int32_t>::max();
+    });
+    static QStringList painterWarnings;
+    painterWarnings.clear();
+    const QtMessageHandler previous = qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString& m) {
+        if (m.contains(QLatin1String("Painter"), Qt::CaseInsensitive))
+            painterWarnings << m;
+    });
+    TMFSLintora w(true);
+    w.show();
+    settle();
+    const QRect area = w.screen()->availableGeometry();
+    const QRect onScreen = xGeometry(w);
+    EXPECT_TRUE(area.contains(onScreen)) << onScreen.width() << "x" << onScreen.height();
+    EXPECT_EQ(onScreen.width(), 800);
+    EXPECT_EQ(onScreen.height(), area.height());
+    const QImage shot = shoot(w, "lintoras_huge_profile.png");
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(painterWarnings.isEmpty()) << painterWarnings.size() << ": " << painterWarnings.value(0).toStdString();
+    // The blue start page reaches the status bar at the window's bottom edge.
+    ASSERT_TRUE(w.statusPanel()->isVisible());
+    EXPECT_EQ(w.statusPanel()->mapTo(&w, QPoint(0, w.statusPanel()->height())).y(), w.height());
+    Ui::TMFSLintora& ui = w.form();
+    EXPECT_EQ(pixelAt(shot, w, ui.Panel16, QPoint(10, ui.Panel16->height() - 10)), QColor(0, 64, 128));
+    w.close();
+    EXPECT_LE(settingsOf(readBytes(data.file(QStringLiteral("ssread.dat")))).Profiles[1].Height, area.height());
 }
 
 TEST_F(LintorasScreen, TheWizardFromTheStartPageAndTheAboutWindowThatStaysUntilClosed)

@@ -82,13 +82,13 @@ protected:
 
 TEST_F(LintorasTest, TheFrameAndTheBoundsFollowProfileOneWhateverTheRecordHolds)
 {
-    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
     struct Case {
         const char* name;
         std::function<void(TDisplaySettings&)> seed; // empty: no settings file unless raw
         QByteArray raw;                               // settings file bytes of a wrong size
         bool frame;                                   // menu, tool bar and status bar shown
-        QRect bounds;                                 // empty: only checked to be on screen and at least the minimum
+        QRect bounds;                                 // empty: only checked to be on screen whole and at least the minimum
     };
     const Case cases[] = {
         {"no settings file", {}, {}, false, QRect(0, 0, 750, 235)},
@@ -102,10 +102,10 @@ TEST_F(LintorasTest, TheFrameAndTheBoundsFollowProfileOneWhateverTheRecordHolds)
              s.Profiles[1].ShowMainMenu = 1;
              s.Profiles[1].Top = 20;
              s.Profiles[1].Left = 30;
-             s.Profiles[1].Width = 790;
+             s.Profiles[1].Width = 760;
              s.Profiles[1].Height = 300;
          },
-         {}, true, QRect(30, 20, 790, 300)},
+         {}, true, QRect(30, 20, 760, 300)},
         {"a size below the minimum", [](TDisplaySettings& s) { s.Profiles[1].Width = 100; s.Profiles[1].Height = 10; },
          {}, false, QRect(0, 0, 750, 235)},
         {"state, width and place out of range",
@@ -119,6 +119,22 @@ TEST_F(LintorasTest, TheFrameAndTheBoundsFollowProfileOneWhateverTheRecordHolds)
          [](TDisplaySettings& s) {
              s.Profiles[1].Left = -100000;
              s.Profiles[1].Top = -100000;
+         },
+         {}, false, QRect()},
+        {"a huge height",
+         [](TDisplaySettings& s) {
+             s.Profiles[1].Top = 20;
+             s.Profiles[1].Left = 30;
+             s.Profiles[1].Width = 750;
+             s.Profiles[1].Height = std::numeric_limits<int32_t>::max();
+         },
+         {}, false, QRect()},
+        {"a huge size at the far corner",
+         [](TDisplaySettings& s) {
+             s.Profiles[1].Top = std::numeric_limits<int32_t>::max();
+             s.Profiles[1].Left = std::numeric_limits<int32_t>::max();
+             s.Profiles[1].Width = std::numeric_limits<int32_t>::max();
+             s.Profiles[1].Height = 1 << 16;
          },
          {}, false, QRect()},
     };
@@ -143,7 +159,7 @@ TEST_F(LintorasTest, TheFrameAndTheBoundsFollowProfileOneWhateverTheRecordHolds)
         } else {
             EXPECT_GE(w->width(), 750);
             EXPECT_GE(w->height(), 235);
-            EXPECT_TRUE(screen.intersects(w->frameGeometry()));
+            EXPECT_TRUE(screen.contains(QRect(w->frameGeometry().topLeft(), w->size())));
         }
         EXPECT_TRUE(w->isVisible());
         // Whatever was read, the close writes a whole record.
@@ -158,8 +174,8 @@ TEST_F(LintorasTest, ClosingWritesProfileOneAndLeavesTheOtherProfilesAsTheyWere)
     store("ssread.dat", seeded);
     {
         auto w = create();
-        w->resize(900, 500);
-        w->move(60, 70);
+        w->resize(760, 500);
+        w->move(20, 70);
         QApplication::processEvents();
         w->close();
     }
@@ -169,7 +185,7 @@ TEST_F(LintorasTest, ClosingWritesProfileOneAndLeavesTheOtherProfilesAsTheyWere)
     const TDisplaySettings s = settingsOf(after);
     const TWindowProfile& p = s.Profiles[1];
     EXPECT_EQ(p.WindowState, 0);
-    EXPECT_EQ(QRect(p.Left, p.Top, p.Width, p.Height), QRect(60, 70, 900, 500));
+    EXPECT_EQ(QRect(p.Left, p.Top, p.Width, p.Height), QRect(20, 70, 760, 500));
     // Profile 0 and the profiles after 1 are the seeded bytes; so is the rest of profile 1.
     EXPECT_EQ(after.mid(192, sizeof(TWindowProfile)), seeded.mid(192, sizeof(TWindowProfile)));
     EXPECT_EQ(after.mid(kProfile1 + 20), seeded.mid(kProfile1 + 20));
@@ -177,8 +193,8 @@ TEST_F(LintorasTest, ClosingWritesProfileOneAndLeavesTheOtherProfilesAsTheyWere)
     // A close and start cycle neither moves nor grows the window.
     {
         auto w = create();
-        EXPECT_EQ(w->frameGeometry().topLeft(), QPoint(60, 70));
-        EXPECT_EQ(w->size(), QSize(900, 500));
+        EXPECT_EQ(w->frameGeometry().topLeft(), QPoint(20, 70));
+        EXPECT_EQ(w->size(), QSize(760, 500));
         w->close();
     }
     EXPECT_EQ(stored("ssread.dat"), after);

@@ -10,6 +10,7 @@
 #include "engine/textsource/readtextfile.h"
 #include "platform/tcolor.h"
 #include "services/storage/readsys.h"
+#include "services/storage/settingsfile.h"
 #include "services/windows/windowutil.h"
 
 #include <QApplication>
@@ -29,14 +30,17 @@ namespace {
 
 class WizardTest : public ::testing::Test {
 protected:
+    // The record reaches the display as in the programs: the window's design values, then
+    // ssread.dat loaded over the record and applied.
     void open(const TDisplaySettings& s, TOpenDocumentProc procedure = {})
     {
         wizard.reset();
         host = std::make_unique<RecordingHost>();
-        host->panel->Settings() = s;
+        host->panel->SetColorLine(RGBColor(0, 0, 0));
+        host->panel->SetVisibleLine(false);
+        put(data.file(QStringLiteral("ssread.dat")), settingsBytes(s));
+        ASSERT_TRUE(LoadSettings(host->panel->Settings()));
         host->panel->ApplySettings();
-        host->panel->SetVisibleLine(s.VisibleLine != 0);
-        host->panel->SetColorLine(s.ColorLine);
         wizard = std::make_unique<TLqMaster_>(host.get());
         wizard->SetReferences(&source, host->panel, std::move(procedure));
         wizard->show();
@@ -51,6 +55,7 @@ protected:
         QApplication::sendEvent(wizard.get(), &escape);
     }
 
+    OwnDataFolder data;
     TReadTextFile source;
     std::unique_ptr<RecordingHost> host;
     std::unique_ptr<TLqMaster_> wizard;
@@ -160,18 +165,28 @@ TEST_F(WizardTest, SpeedBarKeepsTheDelayInItsRange)
     }
 }
 
-TEST_F(WizardTest, TheLimitLineTurnsSilverInBothStates)
+// The box shows the line as the loaded record draws it (any non-zero byte draws it); showing a
+// checked box turns the line silver.
+TEST_F(WizardTest, TheLimitLineBoxShowsTheLoadedLineAndTurnsItSilverInBothStates)
 {
     const TColor silver = RGBColor(192, 192, 192);
-    TDisplaySettings s = goodSettings();
-    s.VisibleLine = 1;
-    open(s);
-    EXPECT_TRUE(ui().ChVisibleLine->isChecked());
-    EXPECT_EQ(record().ColorLine, silver);
+    const struct {
+        uint8_t stored;
+        bool checked;
+    } cases[] = {{1, true}, {2, true}, {0, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stored);
+        TDisplaySettings s = goodSettings();
+        s.VisibleLine = c.stored;
+        open(s);
+        EXPECT_EQ(ui().ChVisibleLine->isChecked(), c.checked);
+        EXPECT_EQ(host->panel->VisibleLine(), c.checked);
+        EXPECT_EQ(record().ColorLine, c.checked ? silver : RGBColor(1, 2, 3));
+    }
 
+    TDisplaySettings s = goodSettings();
     s.VisibleLine = 0;
     open(s);
-    EXPECT_EQ(record().ColorLine, RGBColor(1, 2, 3));
     ui().ChVisibleLine->click();
     EXPECT_EQ(record().VisibleLine, 1);
     EXPECT_EQ(record().ColorLine, silver);

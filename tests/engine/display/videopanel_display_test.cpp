@@ -1,6 +1,7 @@
 // What the display shows: shown texts, the end of the text, handlers that call back into the panel,
 // the running line of characters, properties and their events.
 #include "display/videopanel_testkit.h"
+#include "inkgaps.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <string>
+#include <vector>
 
 using lintora::test::cp;
 using lintora::test::isUniform;
@@ -223,6 +225,60 @@ TEST(Panel, PictureFollowsResizes)
         const QImage fresh = shownTextPicture(text, size);
         EXPECT_EQ(P::image(*h.panel), fresh);
         EXPECT_EQ(h.panel->grab().toImage().convertToFormat(QImage::Format_RGB32), fresh);
+    }
+}
+
+// A change of the record's font lays out again what is on display, in every mode and for a shown
+// text: the picture is that of a panel that had the new font from the start, and the words keep
+// the word gap between them (no overlap after the font grew, no wide gaps after it shrank).
+TEST(Panel, AFontChangeLaysOutWhatIsOnDisplayAgain)
+{
+    constexpr int Gap = 24;
+    constexpr int ShownText = -1;
+    const struct {
+        const char* name;
+        int32_t from;
+        int32_t to;
+    } changes[] = {{"grown", -14, -36}, {"shrunk", -36, -14}};
+    // Reads the text to its end in Mode (or shows the end message) with a font of that height.
+    const auto readWith = [](PanelHarness& h, int Mode, int32_t height) {
+        TDisplaySettings& s = h.panel->Settings();
+        s.Font.lfHeight = height;
+        s.Hhag = Gap;
+        h.panel->SetHhag(Gap);
+        s.GroupingRule = grSentence;
+        s.DisplayMode = Mode == ShownText ? dmAppearCentre : Mode;
+        h.open(cp("один два три."));
+        if (Mode == ShownText) {
+            h.panel->ShowText(cp(EndMessage));
+            return;
+        }
+        h.panel->Start();
+        for (int i = 0; i < 40; ++i)
+            h.step();
+        h.panel->Stop();
+    };
+    for (const auto& change : changes) {
+        for (int mode = ShownText; mode <= dmRunningChars; ++mode) {
+            SCOPED_TRACE(testing::Message() << change.name << ", mode " << mode);
+            const QSize size(700, 200);
+            PanelHarness changed(size);
+            readWith(changed, mode, change.from);
+            changed.panel->Settings().Font.lfHeight = change.to;
+            changed.panel->Redraw();
+            PanelHarness fresh(size);
+            readWith(fresh, mode, change.to);
+            fresh.panel->Redraw();
+            const QImage picture = P::image(*changed.panel);
+            EXPECT_EQ(picture, P::image(*fresh.panel));
+            if (mode == ShownText || mode == dmAppearCentre || mode == dmRunningWords) {
+                const std::vector<int> gaps = lintora::test::inkGaps(picture, Gap / 2);
+                EXPECT_EQ(gaps.size(), 2u);
+                for (const int gap : gaps) {
+                    EXPECT_LE(gap, Gap + 12);
+                }
+            }
+        }
     }
 }
 
