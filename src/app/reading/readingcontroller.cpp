@@ -215,17 +215,19 @@ bool ReadingController::OpenDocumentWithTag(const QString& FileName, const QStri
     TVideoPanel* video = m_widgets.VideoPanel1;
     if (m_keepsHistory && m_readTextFile.OpenedFile())
         m_propertyTextFile.SaveCurrent();
+    const bool wasRunning = video->TimeTest();
     video->Stop();
+    // The text read so far stays open until the new one's buffer is ready: a failed road writes
+    // no buffer, and reading goes on where it was.
+    if (!bufferAsItStands
+        && convertDocument(FileName, buffer, video->Settings().RightToLeft) != ConversionResult::Converted) {
+        warnAbout(T("Не удалось преобразовать документ:"), FileName);
+        video->SetTimeTest(wasRunning);
+        return false;
+    }
     video->ClearDisplay();
     m_readTextFile.SetFileName(buffer);
     m_readTextFile.CloseFile();
-    if (!bufferAsItStands
-        && convertDocument(FileName, buffer, video->Settings().RightToLeft) != ConversionResult::Converted) {
-        m_readTextFile.SetFileNameDoc(QString());
-        detachBookmarks();
-        warnAbout(T("Не удалось преобразовать документ:"), FileName);
-        return false;
-    }
     if (m_keepsHistory) {
         m_zakladkiTextFile.SetFileName(GetBookmarkFilePath(FileName));
         if (TZakladki* bookmarks = m_widgets.Zakladki1) {
@@ -273,14 +275,20 @@ void ReadingController::readTextThroughBuffer(const QString& Tag, bool (*fill)(c
     // The document it replaces keeps its place in the list of read texts.
     if (m_keepsHistory && m_readTextFile.OpenedFile() && m_readTextFile.FileNameDoc() != GetClipboardDocName())
         m_propertyTextFile.SaveCurrent();
+    const bool wasRunning = video->TimeTest();
     video->Stop();
-    m_readTextFile.CloseFile();
     const QString buffer = GetReadBufferPath(Tag);
+    // A buffer that cannot be written holds an older text: the text read so far stays.
+    if (!fill(buffer)) {
+        warnAbout(T("Ошибка записи файла!"), buffer);
+        video->SetTimeTest(wasRunning);
+        return;
+    }
+    m_readTextFile.CloseFile();
     m_readTextFile.SetFileName(buffer);
     m_readTextFile.SetFileNameDoc(GetClipboardDocName());
     // The bookmarks of the document read before belong to it, not to this text.
     detachBookmarks();
-    fill(buffer);
     m_readTextFile.OpenFile();
     video->Start();
 }
@@ -414,6 +422,11 @@ void ReadingController::CloseTrainer()
 void ReadingController::ReadTextFile1OpenFile(QObject*, const QString&)
 {
     m_window.ShowReadingArea();
+    // A new text starts with nothing read. An empty one raises no volume event of its own, which
+    // would leave the status line at the previous text's volume.
+    if (TLineIndicator* volume = m_widgets.PanelShowSpeed1 ? m_widgets.PanelShowSpeed1->GetLineIndicator() : nullptr;
+        volume && volume->OnLineIndicator)
+        volume->OnLineIndicator(volume, 0, 0);
 }
 
 void ReadingController::ReadTextFile1ReadTextFile(QObject*, bool read, qint64, qint64)
@@ -435,7 +448,7 @@ void ReadingController::ReadTextFile1TextIndex(QObject*, int, const QByteArray& 
 
 void ReadingController::ReadTextFile1ErrorOpenFile(QObject*, const QString& text)
 {
-    QMessageBox::warning(m_window.MessageBoxOwner(), T("Внимание, ошибка чтения буфера программы!"), text,
+    QMessageBox::warning(m_window.MessageBoxOwner(), T("Внимание, ошибка чтения буфера программы!"), T(text),
                          QMessageBox::Ok);
 }
 

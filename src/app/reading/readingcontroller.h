@@ -95,9 +95,9 @@ public:
     // and reading starts; the title label shows the document's name. A document without a known
     // extension (the start document "#TempTextInFile") is read from the buffer as it stands.
     // False, with a message, when the document is missing, no ordinary readable file, 2 GiB or
-    // more, of an unknown kind (the text read so far stays open), or when its conversion failed
-    // (nothing stays open then). Only the start document "#TempTextInFile" with the empty tag reads
-    // the buffer as it stands.
+    // more, of an unknown kind, or when its conversion or the buffer's write failed; the text read
+    // so far then stays open and reading goes on where it was. Only the start document
+    // "#TempTextInFile" with the empty tag reads the buffer as it stands.
     bool OpenDocumentWithTag(const QString& FileName, const QString& Tag);
     // OpenDocumentWithTag with the program's own buffer.
     bool OpenDocument(const QString& FileName);
@@ -106,8 +106,10 @@ public:
     bool ContinueDocument(const QString& FileName, qint64 Position);
     // The hand-over file's text into the buffer with the empty tag, read under the clipboard
     // text's name. A document read before keeps its entry; its bookmarks are not shown meanwhile.
+    // A buffer that cannot be written is reported and the text read so far stays.
     void ReadHandedText();
-    // The clipboard's text into the program's buffer, read under the clipboard text's name.
+    // The clipboard's text into the program's buffer, read under the clipboard text's name; a
+    // buffer that cannot be written as in ReadHandedText.
     void ReadClipboardText();
     // True while a road or a modal command runs: messages of other copies wait for it.
     bool IsBusy() const { return m_busy > 0; }

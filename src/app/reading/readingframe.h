@@ -7,6 +7,7 @@
 
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QMetaObject>
 #include <QShowEvent>
 #include <QString>
 
@@ -16,8 +17,9 @@ namespace lintora::app {
 
 // What the reading programs' main windows share around their frame (QWidget or QMainWindow):
 // the reading controller they make in their constructor, the start document, and the handlers that
-// deliver posted messages, run FormShow on the first show and FormClose on the first close, and
-// hand keys and activation to the controller. Each window adds its own FormShow and FormClose.
+// deliver posted messages, run FormShow right after the first show and FormClose on the first
+// close, and hand keys and activation to the controller. Each window adds its own FormShow and
+// FormClose.
 template <class Frame>
 class ReadingFrame : public Frame,
                      public lintora::platform::WindowMessageReceiver,
@@ -42,7 +44,8 @@ public:
         return m_controller->handleMessage(msg, wParam, lParam);
     }
 
-    // Opens the start document; run once, when the program first shows the window.
+    // Opens the start document; run once, from the event loop right after the window was first
+    // shown (not when it was closed before).
     virtual void FormShow() = 0;
     // Stores what the window keeps; run once, when the window closes.
     virtual void FormClose() = 0;
@@ -58,14 +61,23 @@ protected:
     void showEvent(QShowEvent* e) override
     {
         Frame::showEvent(e);
-        if (e->spontaneous() || m_ready)
+        if (e->spontaneous() || m_shown)
             return;
-        // Messages of other copies wait until the start document is open, also when it failed.
-        struct ReadyOnExit {
-            bool& ready;
-            ~ReadyOnExit() { ready = true; }
-        } readyOnExit{m_ready};
-        FormShow();
+        m_shown = true;
+        // The show event comes before the window is on the screen: a message box of the start
+        // document would stand alone. Messages of other copies wait until it is open, also when
+        // it failed.
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                struct ReadyOnExit {
+                    bool& ready;
+                    ~ReadyOnExit() { ready = true; }
+                } readyOnExit{m_ready};
+                if (!m_closed)
+                    FormShow();
+            },
+            Qt::QueuedConnection);
     }
 
     void closeEvent(QCloseEvent* e) override
@@ -100,6 +112,7 @@ protected:
     QString m_startDocument;
 
 private:
+    bool m_shown = false;
     bool m_ready = false;
     bool m_closed = false;
 };

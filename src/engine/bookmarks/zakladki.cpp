@@ -118,6 +118,8 @@ void TZakladki::FillTabs()
         return;
     m_tabs->setStyleSheet(tabStyle(palette().color(QPalette::Window)));
     m_filling = true;
+    // The view shows a bookmark of the tabs only; whoever rebuilds them selects one again.
+    m_view->Clear();
     while (m_tabs->count() > 0)
         m_tabs->removeTab(m_tabs->count() - 1);
     m_list->Load(); // a file that cannot be read shows no tabs

@@ -34,7 +34,8 @@ public:
     TColor Color() const { return m_color; }
     void SetColor(TColor color);
 
-    // Reloads the list from its file (a failed read is ignored) and rebuilds the tabs.
+    // Reloads the list from its file (a failed read is ignored), rebuilds the tabs and clears the
+    // view.
     void FillTabs();
     void Reload() { FillTabs(); }
     // Each change saves the list and rebuilds the tabs; false when the save failed (the file

@@ -331,7 +331,9 @@ void ApplicationEndpoint::readRequest(QLocalSocket* socket)
         return;
     }
     m_waiting.push_back(Pending{socket, request->target, request->msg, request->wParam, request->lParam});
-    dispatchWaiting();
+    // Never from inside the socket's own signal: a handler that runs a nested loop (a message box,
+    // a conversion) would let a sender that goes away delete the socket under its caller.
+    scheduleDispatch();
 }
 
 bool ApplicationEndpoint::canDispatch() const

@@ -19,10 +19,12 @@ namespace lintora::platform {
 // title for other copies and the installer (findApplicationWindow) and takes the messages and
 // activation requests they send. Lives on the main thread; needs a Q*Application.
 //
-// Messages are handled one at a time, in order of arrival, and only while no nested event loop
-// runs (a modal dialog, or a conversion waiting in a local loop) and IsBusy, when set, answers
-// false; until then a message waits and its sender keeps waiting. Activation requests are handled
-// at once. Only processes of this user are heard.
+// Messages are handled one at a time, in order of arrival, from the event loop (never inside a
+// connection's own signal), and only while no nested event loop runs (a modal dialog, or a
+// conversion waiting in a local loop) and IsBusy, when set, answers false; until then a message
+// waits and its sender keeps waiting. A sender that goes away meanwhile, or while its message is
+// handled, gets no answer and costs nothing. Activation requests are handled at once. Only
+// processes of this user are heard.
 //
 // A connection carries one request frame. A peer that sends more than that, or nothing complete
 // within a few seconds, is cut off, and at most a bounded number of connections is kept: when the

@@ -21,6 +21,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <sys/stat.h>
 
 #include <csignal>
@@ -418,8 +420,8 @@ TEST(LintoraPRun, AHandOverNamingAFifoGivesAMessageAndTheWindowStays)
     ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
     ASSERT_TRUE(setHandOverFile(put(QDir(data.root()).filePath(QStringLiteral("lqzbufer.txt")), fifo.toUtf8())));
     auto p = startProgram(lintorapProgram(), {QStringLiteral("FileNameInClipboard")});
-    // The visible windows of the copy by name: the message box comes first, the main window
-    // (whose title begins with "Lintora") once it is answered.
+    // The visible windows of the copy by name: the message box stands over the main window (whose
+    // title begins with "Lintora"), which stays once the box is answered.
     const auto windows = [&p] {
         QStringList names;
         for (const QString& id : toolOutput(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"),
@@ -439,10 +441,11 @@ TEST(LintoraPRun, AHandOverNamingAFifoGivesAMessageAndTheWindowStays)
         return seen;
     };
     const auto isMain = [](const QString& w) { return w.section(QLatin1Char(' '), 1).startsWith(QStringLiteral("Lintora")); };
-    QStringList seen = waitForWindows([&](const QStringList& w) { return !w.isEmpty(); });
-    ASSERT_EQ(seen.size(), 1);
-    ASSERT_FALSE(isMain(seen.constFirst())) << "no message box: " << seen.join(QLatin1Char('|')).toStdString();
-    toolOutput(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), seen.constFirst().section(QLatin1Char(' '), 0, 0)});
+    QStringList seen = waitForWindows([&](const QStringList& w) { return w.size() == 2; });
+    ASSERT_EQ(seen.size(), 2) << seen.join(QLatin1Char('|')).toStdString();
+    ASSERT_EQ(std::count_if(seen.cbegin(), seen.cend(), isMain), 1) << seen.join(QLatin1Char('|')).toStdString();
+    const QString box = isMain(seen.constFirst()) ? seen.constLast() : seen.constFirst();
+    toolOutput(QStringLiteral("xdotool"), {QStringLiteral("windowfocus"), QStringLiteral("--sync"), box.section(QLatin1Char(' '), 0, 0)});
     toolOutput(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Return")});
     // OK on the box: the window stays without a text, and closes when asked.
     seen = waitForWindows([&](const QStringList& w) { return w.size() == 1 && isMain(w.constFirst()); });

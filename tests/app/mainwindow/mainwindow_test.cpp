@@ -3,6 +3,7 @@
 #include "apptestkit.h"
 #include "testutil.h"
 #include "ui_tmflintora.h"
+#include "../../services/fakehook.h"
 
 #include "app/mainwindow/tmflintora.h"
 #include "engine/bookmarks/zakladki.h"
@@ -11,19 +12,28 @@
 #include "engine/controls/valuespeed.h"
 #include "engine/display/videopanel.h"
 #include "engine/indicators/panelshowspeed.h"
+#include "platform/codepage.h"
 #include "platform/datetime.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMenu>
+#include <QMessageBox>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QSplitter>
+#include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <random>
+
+#include <sys/stat.h>
 
 using namespace lintora::test;
 using lintora::platform::RGBColor;
@@ -235,6 +245,62 @@ TEST_F(MainWindowTest, ThePreparedBufferIsReadUnchangedAndKeptInTheHistory)
     const TTextHistoryEntry first = entryOf(readBytes(data.file(QStringLiteral("PropertyText.dat"))), 0);
     EXPECT_EQ(lintora::engine::entryDocName(first), QStringLiteral("#TempTextInFile"));
     EXPECT_EQ(first.TextLength, sampleText().size());
+}
+
+// A start buffer that cannot be read (a pipe, a folder, none) is told in a box over the main
+// window once it is on the screen, its text in the program's language like its caption. A pipe
+// never makes the program wait for a writer.
+TEST_F(MainWindowTest, AnUnreadableStartBufferIsToldOverTheShownWindowInItsLanguage)
+{
+    InstalledFakeHook hook;
+    const auto translate = [](const char* russian, const char* other) {
+        FakeHook::answers.insert(lintora::platform::toCp1251(QString::fromUtf8(russian)),
+                                 lintora::platform::toCp1251(QString::fromUtf8(other)));
+    };
+    translate("Внимание, ошибка чтения буфера программы!", "Грешка при четене на буфера!");
+    translate("Файл не существует или его нельзя открыть!", "Файлът не съществува!");
+    const QString buffer = data.file(QStringLiteral("rbufer.txt"));
+    struct Case {
+        const char* name;
+        std::function<void()> make;
+    };
+    const Case cases[] = {
+        {"a pipe", [&] { ASSERT_EQ(::mkfifo(QFile::encodeName(buffer).constData(), 0600), 0); }},
+        {"a folder", [&] { ASSERT_TRUE(QDir().mkpath(buffer)); }},
+        {"none", [] {}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        QFile::remove(buffer);
+        QDir(buffer).removeRecursively();
+        k.make();
+        auto w = create();
+        w->SetStartDocument(QStringLiteral("#TempTextInFile"));
+        QStringList boxes;
+        QTimer probe;
+        probe.setInterval(10);
+        QObject::connect(&probe, &QTimer::timeout, [&] {
+            auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+            if (!box)
+                return;
+            const bool over =
+                box->parentWidget() == w.get() && w->windowHandle() && w->windowHandle()->isVisible();
+            boxes << box->windowTitle() + QLatin1Char('|') + box->text()
+                    + (over ? QStringLiteral("|over") : QStringLiteral("|alone"));
+            box->accept();
+        });
+        probe.start();
+        w->show();
+        QElapsedTimer waited;
+        waited.start();
+        while (!w->IsReady() && waited.elapsed() < 10000)
+            QApplication::processEvents();
+        probe.stop();
+        EXPECT_TRUE(w->IsReady());
+        EXPECT_EQ(boxes, QStringList{QStringLiteral("Грешка при четене на буфера!|Файлът не съществува!|over")});
+        EXPECT_FALSE(w->Controller().ReadTextFile1().OpenedFile());
+        w->close();
+    }
 }
 
 TEST_F(MainWindowTest, AMarginDraggedToNothingKeepsOnePixel)

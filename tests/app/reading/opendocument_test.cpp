@@ -10,6 +10,7 @@
 #include "engine/bookmarks/zakladki.h"
 #include "engine/display/videopanel.h"
 #include "engine/indicators/svetodiod.h"
+#include "platform/codepage.h"
 #include "services/conversion/documenthost.h"
 #include "services/conversion/textfiles.h"
 #include "services/storage/readsys.h"
@@ -24,6 +25,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QTabBar>
 #include <QThread>
 #include <QTimer>
 
@@ -136,6 +138,7 @@ TEST(OpenDocument, EveryRoadStoresTheDocumentItReplacesAndKeepsItsBookmarksApart
     QTemporaryDir docs;
     const QString a = put(docs.filePath(QStringLiteral("a.txt")), kThreeSentences);
     const QString b = put(docs.filePath(QStringLiteral("b.txt")), "Other text.\r\n");
+    const QString empty = put(docs.filePath(QStringLiteral("empty.txt")), {});
     ASSERT_TRUE(setHandOverFile(put(docs.filePath(QStringLiteral("handed.txt")), "Handed words.\r\n")));
     QApplication::clipboard()->setText(QStringLiteral("Clipboard words."));
 
@@ -147,6 +150,7 @@ TEST(OpenDocument, EveryRoadStoresTheDocumentItReplacesAndKeepsItsBookmarksApart
     };
     const Road roads[] = {
         {"another document", [&](ReadingController& c) { c.OpenDocument(b); }, b, false},
+        {"a 0-byte document", [&](ReadingController& c) { c.OpenDocument(empty); }, empty, false},
         {"handed text", [](ReadingController& c) { c.ReadHandedText(); }, GetClipboardDocName(), true},
         {"clipboard", [](ReadingController& c) { c.ReadClipboardText(); }, GetClipboardDocName(), true},
     };
@@ -168,6 +172,13 @@ TEST(OpenDocument, EveryRoadStoresTheDocumentItReplacesAndKeepsItsBookmarksApart
 
         road.run(c);
         EXPECT_EQ(c.ReadTextFile1().FileNameDoc(), road.document);
+        // Nothing of A's bookmark stays in view, nor jumps anywhere when clicked.
+        EXPECT_EQ(bookmarks.tabSet()->count(), 0);
+        EXPECT_TRUE(bookmarks.view()->ZText().isEmpty());
+        EXPECT_EQ(bookmarks.view()->ZPosition(), -1);
+        const int jumpedTo = c.ReadTextFile1().GetTextIndex();
+        bookmarks.view()->TextClick();
+        EXPECT_EQ(c.ReadTextFile1().GetTextIndex(), jumpedTo);
         if (road.bookmarksApart) {
             // A's bookmarks are neither shown for this text nor added to.
             EXPECT_EQ(bookmarks.Count(), 0);
@@ -189,6 +200,145 @@ TEST(OpenDocument, EveryRoadStoresTheDocumentItReplacesAndKeepsItsBookmarksApart
 
         ASSERT_TRUE(c.OpenDocument(a));
         EXPECT_EQ(bookmarks.Count(), 1);
+        EXPECT_TRUE(catcher.texts().isEmpty());
+    }
+}
+
+// Every road that fails, on a document that does not convert or on a reading buffer that cannot be
+// written (a folder in its place, which not even the superuser writes over): the text being read
+// stays open at its place, under its caption, with its bookmarks, and reading goes on. Nothing of
+// an old buffer is read as the new text.
+TEST(OpenDocument, AFailedRoadLeavesTheTextBeingReadAsItWas)
+{
+    OwnDataFolder data;
+    QTemporaryDir docs;
+    const QString a = put(docs.filePath(QStringLiteral("a.txt")), kThreeSentences);
+    const QString garbage = put(docs.filePath(QStringLiteral("garbage.doc")), QByteArray(26, 'x'));
+    // No document host: a document of the Word road cannot be converted.
+    QTemporaryDir noHost;
+    const QByteArray path = qgetenv("PATH");
+    const QString other = put(docs.filePath(QStringLiteral("b.txt")), "Other text.\r\n");
+    const QString handOver = docs.filePath(QStringLiteral("handover.txt"));
+    ASSERT_TRUE(setHandOverFile(handOver));
+    QApplication::clipboard()->setText(QStringLiteral("Clipboard words."));
+    const QString ownBuffer = GetReadBufferPath(QStringLiteral("t"));
+    const QString handedBuffer = GetReadBufferPath(QString());
+    const QString noConversion = QStringLiteral("Не удалось преобразовать документ: ");
+    const QString noWrite = QStringLiteral("Ошибка записи файла! ");
+    const auto handedName = [&](const QString& name) { put(handOver, QFile::encodeName(name)); };
+    const QByteArray chapter = lintora::platform::toCp1251(QStringLiteral("Глава-1"));
+
+    struct Case {
+        const char* name;
+        QString blockedBuffer; // a folder in its place; empty: every buffer can be written
+        std::function<void(TMFLintora&)> road;
+        QString message;
+    };
+    const Case cases[] = {
+        {"open: a document that does not convert", {},
+         [&](TMFLintora& w) { w.Controller().OpenDocument(garbage); }, noConversion + garbage},
+        {"open: a buffer that cannot be written", ownBuffer,
+         [&](TMFLintora& w) { w.Controller().OpenDocument(other); }, noConversion + other},
+        {"FileNameInClipboard: a document that does not convert", {},
+         [&](TMFLintora& w) {
+             handedName(garbage);
+             w.handleMessage(lintora::app::WM_FILENAMEINCLIPBOARD, 1000, 0);
+         },
+         noConversion + garbage},
+        {"FileNameInClipboard: a buffer that cannot be written", ownBuffer,
+         [&](TMFLintora& w) {
+             handedName(other);
+             w.handleMessage(lintora::app::WM_FILENAMEINCLIPBOARD, 1000, 0);
+         },
+         noConversion + other},
+        {"SelectTextInClipboard: a buffer that cannot be written", handedBuffer,
+         [&](TMFLintora& w) {
+             put(handOver, "Handed words.\r\n");
+             w.handleMessage(lintora::app::WM_SELECTTEXTINCLIPBOARD, 1000, 0);
+         },
+         noWrite + handedBuffer},
+        {"clipboard: a buffer that cannot be written", ownBuffer,
+         [](TMFLintora& w) { w.Controller().ReadClipboardText(); }, noWrite + ownBuffer},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        QFile::remove(GetBookmarkFilePath(a));
+        put(handedBuffer, "Old handed words.\r\n");
+        TMFLintora w(true);
+        MessageCatcher catcher;
+        ReadingController& c = w.Controller();
+        TReadTextFile& source = c.ReadTextFile1();
+        TVideoPanel& video = *c.Widgets().VideoPanel1;
+        TZakladki& bookmarks = *c.Widgets().Zakladki1;
+        ASSERT_TRUE(c.OpenDocument(a));
+        ASSERT_TRUE(bookmarks.AddBookmark(chapter, "Two sentence here.", 1, 0.0, ""));
+        source.GoToIndex(1);
+        video.Start();
+        const int position = source.PositionText();
+        const QString caption = w.form().LCaption->text();
+        const QByteArray shownBuffer = readBytes(ownBuffer);
+        const QByteArray oldHanded = readBytes(handedBuffer);
+        if (!k.blockedBuffer.isEmpty()) {
+            QFile::remove(k.blockedBuffer);
+            ASSERT_TRUE(QDir().mkpath(k.blockedBuffer));
+        }
+
+        qputenv("PATH", QFile::encodeName(noHost.path()));
+        k.road(w);
+        qputenv("PATH", path);
+
+        EXPECT_EQ(catcher.texts(), QStringList{k.message});
+        EXPECT_TRUE(source.OpenedFile());
+        EXPECT_EQ(source.FileNameDoc(), a);
+        EXPECT_EQ(source.FileName(), ownBuffer);
+        EXPECT_EQ(source.PositionText(), position);
+        EXPECT_EQ(w.form().LCaption->text(), caption);
+        EXPECT_TRUE(video.TimeTest());
+        EXPECT_EQ(bookmarks.Count(), 1);
+        EXPECT_EQ(bookmarks.ZakladkiTextFile()->FileName(), GetBookmarkFilePath(a));
+        EXPECT_EQ(bookmarks.view()->ZCaption(), chapter);
+        if (k.blockedBuffer != ownBuffer) {
+            EXPECT_EQ(readBytes(ownBuffer), shownBuffer);
+        }
+        if (k.blockedBuffer != handedBuffer) {
+            EXPECT_EQ(readBytes(handedBuffer), oldHanded);
+        }
+        if (!k.blockedBuffer.isEmpty())
+            QDir(k.blockedBuffer).removeRecursively();
+    }
+}
+
+// A new text starts the status line's volume at nothing read, also an empty one, whose volume
+// indicator has no size to report against.
+TEST(OpenDocument, TheStatusVolumeStartsAgainWithEveryText)
+{
+    OwnDataFolder data;
+    QTemporaryDir docs;
+    const QString a = put(docs.filePath(QStringLiteral("a.txt")), kThreeSentences);
+    const QString empty = put(docs.filePath(QStringLiteral("empty.txt")), {});
+    struct Case {
+        const char* name;
+        std::function<void(ReadingController&)> road;
+    };
+    const Case cases[] = {
+        {"a 0-byte document", [&](ReadingController& c) { c.OpenDocument(empty); }},
+        {"a 0-byte prepared buffer", [](ReadingController& c) {
+             put(GetReadBufferPath(QString()), {});
+             c.OpenStartDocument(QString::fromLatin1(kTempTextDocument));
+         }},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        TMFLintora w(true);
+        MessageCatcher catcher;
+        ReadingController& c = w.Controller();
+        ASSERT_TRUE(c.OpenDocument(a));
+        ASSERT_TRUE(endsReading(*c.Widgets().VideoPanel1));
+        ASSERT_NE(w.form().LObem->text(), QStringLiteral("0(0%)"));
+
+        k.road(c);
+
+        EXPECT_EQ(w.form().LObem->text(), QStringLiteral("0(0%)"));
         EXPECT_TRUE(catcher.texts().isEmpty());
     }
 }
@@ -258,7 +408,7 @@ TEST(OpenDocument, BadInputNeitherHangsNorCostsTheOpenText)
     const auto timeout = lintora::services::documentHostTimeout();
     lintora::services::setDocumentHostTimeout(std::chrono::milliseconds(1000));
 
-    enum class Outcome { Opens, Refused, ConversionFails };
+    enum class Outcome { Opens, Refused };
     struct Case {
         const char* name;
         std::function<void(const QString&)> make;
@@ -279,11 +429,12 @@ TEST(OpenDocument, BadInputNeitherHangsNorCostsTheOpenText)
          "Файл не найден или не читается:"},
         {"sparse.txt", [](const QString& f) { QFile file(f); file.open(QIODevice::WriteOnly); file.resize(qint64(3) << 30); },
          none, Outcome::Refused, "Файл слишком велик для чтения:"},
-        {"garbage.doc", bytes("not a document"), none, Outcome::ConversionFails, "Не удалось преобразовать документ:"},
-        {"hanging.rtf", bytes("{\\rtf1 x}"), hang, Outcome::ConversionFails, "Не удалось преобразовать документ:"},
+        {"garbage.doc", bytes("not a document"), none, Outcome::Refused, "Не удалось преобразовать документ:"},
+        {"hanging.rtf", bytes("{\\rtf1 x}"), hang, Outcome::Refused, "Не удалось преобразовать документ:"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
+        QFile::remove(GetBookmarkFilePath(first));
         TMFLintora w(true);
         MessageCatcher catcher;
         ReadingController& c = w.Controller();
@@ -310,16 +461,8 @@ TEST(OpenDocument, BadInputNeitherHangsNorCostsTheOpenText)
             EXPECT_EQ(catcher.texts().constFirst(), QString::fromUtf8(k.message) + QLatin1Char(' ') + doc);
             EXPECT_EQ(source.FileNameDoc(), first);
             EXPECT_TRUE(source.OpenedFile());
+            EXPECT_EQ(c.Widgets().Zakladki1->Count(), 1);
             EXPECT_EQ(readBytes(GetReadBufferPath(QStringLiteral("t"))), bufferBefore);
-            break;
-        case Outcome::ConversionFails:
-            // Nothing stale opens: no document, no text, no bookmarks.
-            EXPECT_FALSE(opened);
-            ASSERT_EQ(catcher.texts().size(), 1);
-            EXPECT_EQ(catcher.texts().constFirst(), QString::fromUtf8(k.message) + QLatin1Char(' ') + doc);
-            EXPECT_TRUE(source.FileNameDoc().isEmpty());
-            EXPECT_FALSE(source.OpenedFile());
-            EXPECT_EQ(c.Widgets().Zakladki1->Count(), 0);
             break;
         }
     }

@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <functional>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -90,6 +91,32 @@ std::unique_ptr<QProcess> startLintora(const QStringList& args, const QString& f
 bool closeThroughChannel(const AppWindowRef& copy)
 {
     return sendMessage(copy, WindowTarget::Application, WM_CLOSE, 1000, 0).has_value();
+}
+
+// Polls (up to timeoutMs) until the condition holds; whether it does.
+bool waitUntil(const std::function<bool()>& condition, int timeoutMs = 20000)
+{
+    QElapsedTimer waited;
+    waited.start();
+    while (!condition() && waited.elapsed() < timeoutMs)
+        QThread::msleep(50);
+    return condition();
+}
+
+// A program's warning box ("Внимание!") is on the display.
+bool warningShown()
+{
+    return windowTree().contains("\"Внимание!\"");
+}
+
+// Presses Return in the warning box, as a user answers it.
+bool answerWarning()
+{
+    QProcess answer;
+    answer.start(QStringLiteral("sh"), {QStringLiteral("-c"),
+                                        QStringLiteral("w=$(xdotool search --name '^Внимание!$' | head -n 1) && "
+                                                       "xdotool windowfocus --sync \"$w\" key Return")});
+    return answer.waitForFinished(15000) && answer.exitCode() == 0;
 }
 
 }
@@ -406,24 +433,12 @@ TEST(BrowserGL, APageWithoutThePageModuleGivesTheConversionWarning)
     auto first = startLintora({QStringLiteral("FileNameInClipboard")}, {}, program);
     const auto running = waitForRunningCopy(first->processId());
     ASSERT_TRUE(running.has_value());
-    QElapsedTimer waited;
-    waited.start();
-    const auto warningShown = [] { return windowTree().contains("\"Внимание!\""); };
-    while (!warningShown() && waited.elapsed() < 20000)
-        QThread::msleep(100);
-    const bool warned = warningShown();
+    const bool warned = waitUntil(warningShown);
     EXPECT_TRUE(warned) << windowTree().constData();
     EXPECT_EQ(readBytes(buffer), sampleText());
     // The warning answered, the program is still there to be closed.
-    QProcess answer;
-    answer.start(QStringLiteral("sh"), {QStringLiteral("-c"),
-                                        QStringLiteral("w=$(xdotool search --name '^Внимание!$' | head -n 1) && "
-                                                       "xdotool windowfocus --sync \"$w\" key Return")});
-    EXPECT_TRUE(answer.waitForFinished(15000));
-    EXPECT_EQ(answer.exitCode(), 0) << answer.readAllStandardError().constData();
-    waited.restart();
-    while (warningShown() && waited.elapsed() < 15000)
-        QThread::msleep(100);
+    EXPECT_TRUE(answerWarning());
+    waitUntil([] { return !warningShown(); });
     EXPECT_EQ(first->state(), QProcess::Running);
     // A close sent while the warning still stood would wait for it.
     if (warned && !warningShown()) {
@@ -433,5 +448,74 @@ TEST(BrowserGL, APageWithoutThePageModuleGivesTheConversionWarning)
         ADD_FAILURE() << "the program did not close";
         first->kill();
         first->waitForFinished(5000);
+    }
+}
+
+// A second copy that goes away while the running copy handles its word, under the box that says
+// the document is missing or while a conversion runs: the running copy answers nobody, goes on,
+// and closes as ever, storing its settings and the text it read.
+TEST(HandOver, ASenderThatGoesAwayCostsTheRunningCopyNothing)
+{
+    QTemporaryDir host;
+    const QString started = host.filePath(QStringLiteral("started"));
+    const QString release = host.filePath(QStringLiteral("release"));
+    // A document host that runs until it is let go, then fails.
+    put(host.filePath(QStringLiteral("soffice")),
+        "#!/bin/sh\n: > '" + QFile::encodeName(started) + "'\nwhile [ ! -e '" + QFile::encodeName(release)
+            + "' ]; do sleep 0.05; done\nexit 1\n");
+    QFile::setPermissions(host.filePath(QStringLiteral("soffice")),
+                          QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    struct Case {
+        const char* name;
+        const char* document;
+        bool converts;
+    };
+    const Case cases[] = {
+        {"under the box", "missing.txt", false},
+        {"during a conversion", "slow.doc", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(started);
+        QFile::remove(release);
+        OwnDataFolder data;
+        put(data.file(QStringLiteral("rbufer.txt")), sampleText());
+        const QString document = QDir(data.root()).filePath(QString::fromLatin1(c.document));
+        if (c.converts)
+            put(document, "not a document");
+        ASSERT_TRUE(setHandOverFile(
+            put(QDir(data.root()).filePath(QStringLiteral("lqzbufer.txt")), QFile::encodeName(document))));
+        QProcessEnvironment env = windowEnvironment();
+        env.insert(QStringLiteral("PATH"), host.path() + QLatin1Char(':') + env.value(QStringLiteral("PATH")));
+        QProcess first;
+        first.setProcessEnvironment(env);
+        first.start(lintoraProgram(), {QStringLiteral("TempTextInFile")});
+        ASSERT_TRUE(first.waitForStarted(10000));
+        const auto running = waitForRunningCopy(first.processId());
+        ASSERT_TRUE(running.has_value());
+
+        auto sender = startLintora({QStringLiteral("FileNameInClipboard")});
+        if (c.converts)
+            EXPECT_TRUE(waitUntil([&] { return QFile::exists(started); }));
+        else
+            EXPECT_TRUE(waitUntil(warningShown)) << windowTree().constData();
+        sender->kill();
+        EXPECT_TRUE(sender->waitForFinished(10000));
+        if (c.converts) {
+            put(release, {});
+            EXPECT_TRUE(waitUntil(warningShown)) << windowTree().constData();
+        }
+        EXPECT_TRUE(answerWarning());
+        EXPECT_TRUE(waitUntil([] { return !warningShown(); }));
+        EXPECT_EQ(first.state(), QProcess::Running);
+
+        EXPECT_TRUE(closeThroughChannel(*running));
+        if (!first.waitForFinished(20000))
+            first.kill();
+        EXPECT_EQ(first.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(first.exitCode(), 0);
+        EXPECT_EQ(readBytes(data.file(QStringLiteral("ssread.dat"))).size(), 56704);
+        const QByteArray history = readBytes(data.file(QStringLiteral("PropertyText.dat")));
+        EXPECT_EQ(lintora::engine::entryDocName(entryOf(history, 0)), QStringLiteral("#TempTextInFile"));
     }
 }
