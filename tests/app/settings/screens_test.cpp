@@ -1,12 +1,16 @@
 // The settings dialog's five tabs and the wizard's three pages on a real X server, in Russian and
-// with the language library, saved to build/screenshots/ to be looked at.
+// with the language library, saved to build/screenshots/ to be looked at; the three dialogs that
+// stand in a bottom-right corner, placed under a window manager.
 #include "settings/settingskit.h"
+#include "apptestkit.h"
+#include "windowmanager.h"
 #include "ui_lqmaster.h"
 #include "ui_lqtundlg.h"
 
 #include "app/settings/lqmaster.h"
 #include "app/settings/lqtundlg.h"
 #include "engine/display/videopanel.h"
+#include "engine/navigation/findt.h"
 #include "engine/textsource/readtextfile.h"
 #include "services/language/lqzlibml.h"
 #include "services/language/lqzml.h"
@@ -14,6 +18,9 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QPointer>
+#include <QScreen>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
@@ -85,3 +92,67 @@ TEST_P(WindowShots, WizardPages)
 
 INSTANTIATE_TEST_SUITE_P(Languages, WindowShots, ::testing::Values(false, true),
                          [](const auto& info) { return info.param ? "WithTheLanguageLibrary" : "Russian"; });
+
+// Under a window manager the settings dialog stands in the work area's bottom-right corner, the
+// wizard and the navigation window in the main window's, each with its whole frame (border and
+// title bar): nothing off the screen or under the manager's tool bar.
+TEST(DialogPlacement, UnderAWindowManagerTheWholeFrameStandsInTheCorner)
+{
+    if (QGuiApplication::platformName() != QLatin1String("xcb"))
+        GTEST_SKIP() << "needs a real X display";
+    WindowManager manager;
+    ASSERT_TRUE(manager.isRunning());
+    QScreen* screen = QGuiApplication::primaryScreen();
+    ASSERT_TRUE(waitFor([screen] { return screen->availableGeometry() != screen->geometry(); }));
+    RecordingHost host;
+    host.panel->Settings() = goodSettings();
+    host.setGeometry(40, 30, 900, 620);
+    host.show();
+    ASSERT_TRUE(waitFor([&host] { return host.frameGeometry().size() != host.size(); }));
+    TReadTextFile source;
+
+    struct Case {
+        const char* name;
+        std::function<void()> launch;
+        QRect corner; // the area whose bottom-right corner the dialog's frame takes
+        const char* shot;
+    } cases[] = {
+        {"settings dialog", [&host] { ShowSettingsDialog(&host, host.area, host.panel); },
+         screen->availableGeometry(), "placed_settings.png"},
+        {"wizard", [&] { ShowOpeningWizard(&host, &source, host.panel, {}); }, host.frameGeometry(),
+         "placed_wizard.png"},
+        {"navigation window", [&] {
+             bool bookmarks = false;
+             ShowFindDialog(&host, &source, bookmarks);
+         },
+         host.frameGeometry(), "placed_navigation.png"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QRect frame;
+        QRect client;
+        QTimer watch;
+        watch.setInterval(50);
+        int ticks = 0;
+        QObject::connect(&watch, &QTimer::timeout, [&] {
+            QPointer<QWidget> modal = QApplication::activeModalWidget();
+            if (!modal)
+                return;
+            frame = modal->frameGeometry();
+            client = modal->geometry();
+            const bool placed = frame.size() != client.size() && frame.bottomRight() == c.corner.bottomRight();
+            // Bounded: a dialog that never gets there is closed after 10 s and fails below.
+            if (placed || ++ticks > 200) {
+                watch.stop();
+                saveScreen(QStringLiteral(LINTORA_SCREENSHOT_DIR "/") + QString::fromLatin1(c.shot));
+                modal->close();
+            }
+        });
+        watch.start();
+        c.launch();
+        EXPECT_EQ(frame.bottomRight(), c.corner.bottomRight());
+        EXPECT_TRUE(screen->availableGeometry().contains(frame));
+        // The manager's title bar is part of the frame.
+        EXPECT_GT(client.top() - frame.top(), 10);
+    }
+}
