@@ -2,6 +2,7 @@
 // after the build, a new user's data folder is seeded, the sample is read, the help opens through
 // the desktop's opener, and closing through the channel keeps the sample in the list of read texts.
 #include "apptestkit.h"
+#include "readingtestkit.h"
 #include "testutil.h"
 #include "windowmanager.h"
 #include "../../platform/toolprocess.h"
@@ -23,7 +24,6 @@
 
 #include <gtest/gtest.h>
 
-#include <functional>
 #include <tuple>
 
 using namespace lintora::test;
@@ -73,18 +73,6 @@ QStringList seededFolders()
     for (auto it = seed.globalMatch(QString::fromUtf8(readBytes(kStartScript))); it.hasNext();)
         folders << it.next().captured(1);
     return folders;
-}
-
-bool pollFor(const std::function<bool()>& done, int timeoutMs)
-{
-    QElapsedTimer t;
-    t.start();
-    while (!done()) {
-        if (t.elapsed() > timeoutMs)
-            return false;
-        QThread::msleep(100);
-    }
-    return true;
 }
 
 // The windows of a process that show on the display.
@@ -200,19 +188,19 @@ TEST(RunCommand, HelpOpensThroughTheDesktopsOpener)
     ASSERT_TRUE(script.waitForStarted(10000));
     const auto running = waitForRunningCopy(script.processId(), 30000);
     ASSERT_TRUE(running.has_value()) << script.readAllStandardError().toStdString();
-    ASSERT_TRUE(pollFor([&] { return shownWindows(script.processId()) == 1; }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return shownWindows(script.processId()) == 1; }, 20000));
 
     // "?", then its second item, "Помощь".
     const QRect screen = QGuiApplication::primaryScreen()->geometry();
     const QString x = QString::number(screen.right() - kHelpButtonFromRight);
     const QString y = QString::number(kHelpButtonY);
-    ASSERT_TRUE(pollFor([&] {
+    ASSERT_TRUE(waitUntil([&] {
         toolOutput(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), x, y, QStringLiteral("click"), QStringLiteral("1")});
-        return pollFor([&] { return shownWindows(script.processId()) == 2; }, 3000);
+        return waitUntil([&] { return shownWindows(script.processId()) == 2; }, 3000);
     }, 30000));
     toolOutput(QStringLiteral("xdotool"), {QStringLiteral("key"), QStringLiteral("Down"), QStringLiteral("Down"),
                                            QStringLiteral("Return")});
-    ASSERT_TRUE(pollFor([&] { return QFile::exists(arguments); }, 20000));
+    ASSERT_TRUE(waitUntil([&] { return QFile::exists(arguments); }, 20000));
 
     const QString help = home.path() + QStringLiteral("/.local/share/Tesmar/Lintora/Help/lintora.html");
     EXPECT_EQ(readBytes(arguments), QUrl::fromLocalFile(help).toString(QUrl::FullyEncoded).toUtf8() + '\n');
