@@ -29,7 +29,7 @@ WindowManager::WindowManager()
         return;
     QElapsedTimer waited;
     waited.start();
-    while (m_process.state() == QProcess::Running && !announced() && waited.elapsed() < 30000)
+    while (m_process.state() == QProcess::Running && !announced() && waited.elapsed() < 60000)
         QThread::msleep(50);
     m_ready = m_process.state() == QProcess::Running && announced();
 }

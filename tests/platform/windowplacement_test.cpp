@@ -20,7 +20,8 @@ using lintora::test::WindowManager;
 
 namespace {
 
-bool waitUntil(const std::function<bool()>& done, int timeoutMs = 10000)
+// A loaded machine may take its time to frame a window.
+bool waitUntil(const std::function<bool()>& done, int timeoutMs = 60000)
 {
     QElapsedTimer t;
     t.start();

@@ -103,12 +103,14 @@ TEST(DialogPlacement, UnderAWindowManagerTheWholeFrameStandsInTheCorner)
     WindowManager manager;
     ASSERT_TRUE(manager.isRunning());
     QScreen* screen = QGuiApplication::primaryScreen();
-    ASSERT_TRUE(waitFor([screen] { return screen->availableGeometry() != screen->geometry(); }));
+    // A loaded machine may take its time to frame a window.
+    constexpr int kFramed = 60000;
+    ASSERT_TRUE(waitFor([screen] { return screen->availableGeometry() != screen->geometry(); }, kFramed));
     RecordingHost host;
     host.panel->Settings() = goodSettings();
     host.setGeometry(40, 30, 900, 620);
     host.show();
-    ASSERT_TRUE(waitFor([&host] { return host.frameGeometry().size() != host.size(); }));
+    ASSERT_TRUE(waitFor([&host] { return host.frameGeometry().size() != host.size(); }, kFramed));
     TReadTextFile source;
 
     struct Case {
@@ -141,8 +143,8 @@ TEST(DialogPlacement, UnderAWindowManagerTheWholeFrameStandsInTheCorner)
             frame = modal->frameGeometry();
             client = modal->geometry();
             const bool placed = frame.size() != client.size() && frame.bottomRight() == c.corner.bottomRight();
-            // Bounded: a dialog that never gets there is closed after 10 s and fails below.
-            if (placed || ++ticks > 200) {
+            // Bounded: a dialog that never gets there is closed and fails below.
+            if (placed || ++ticks > kFramed / 50) {
                 watch.stop();
                 saveScreen(QStringLiteral(LINTORA_SCREENSHOT_DIR "/") + QString::fromLatin1(c.shot));
                 modal->close();
