@@ -2,6 +2,7 @@
 
 #include <QEvent>
 #include <QWidget>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -34,7 +35,7 @@ private:
     void place()
     {
         // A window not yet shown reports a frame of its own size at best.
-        const QSize frame = m_window->isVisible() ? m_window->frameGeometry().size() : m_window->size();
+        const QSize frame = m_window->isVisible() ? windowFrame(m_window).size() : m_window->size();
         if (frame == m_placedFor)
             return;
         m_placedFor = frame;
@@ -51,6 +52,14 @@ private:
     QSize m_placedFor;
 };
 
+}
+
+QRect windowFrame(const QWidget* window)
+{
+    // The window handle asks the platform for the frame each time; the widget keeps the frame it
+    // was told at its last move or resize, which the manager's framing need not bring.
+    const QWindow* handle = window->windowHandle();
+    return handle ? handle->frameGeometry() : window->frameGeometry();
 }
 
 void placeFrameAtBottomRight(QWidget* window, const QRect& area)

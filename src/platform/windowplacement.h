@@ -13,4 +13,8 @@ namespace lintora::platform {
 // when its frame is known. A move by the user afterwards stays. Call before the window is shown.
 void placeFrameAtBottomRight(QWidget* window, const QRect& area);
 
+// The window's frame in screen coordinates, as the window manager last told it (the window's
+// own geometry while it has no frame).
+QRect windowFrame(const QWidget* window);
+
 }

@@ -16,6 +16,7 @@
 #include <functional>
 
 using lintora::platform::placeFrameAtBottomRight;
+using lintora::platform::windowFrame;
 using lintora::test::WindowManager;
 
 namespace {
@@ -63,17 +64,17 @@ TEST(WindowPlacement, TheFrameEndsAtTheAreasBottomRightCorner)
         dialog.resize(c.size);
         placeFrameAtBottomRight(&dialog, c.area);
         dialog.show();
-        const auto framed = [&dialog] { return dialog.frameGeometry().size() != dialog.size(); };
+        const auto framed = [&dialog] { return windowFrame(&dialog).size() != dialog.size(); };
         const auto placed = [&] {
-            const QRect frame = dialog.frameGeometry();
+            const QRect frame = windowFrame(&dialog);
             return c.frameTopLeft.x() < 0 ? frame.bottomRight() == c.area.bottomRight()
                                           : frame.topLeft() == c.frameTopLeft;
         };
         ASSERT_TRUE(waitUntil([&] { return framed() && placed(); }))
-            << "frame " << dialog.frameGeometry().x() << "," << dialog.frameGeometry().y() << " "
-            << dialog.frameGeometry().width() << "x" << dialog.frameGeometry().height();
+            << "frame " << windowFrame(&dialog).x() << "," << windowFrame(&dialog).y() << " "
+            << windowFrame(&dialog).width() << "x" << windowFrame(&dialog).height();
         // The title bar is the manager's: the frame reaches above the window.
-        EXPECT_GT(dialog.geometry().top() - dialog.frameGeometry().top(), 10);
+        EXPECT_GT(dialog.geometry().top() - windowFrame(&dialog).top(), 10);
         dialog.hide();
     }
 }

@@ -344,7 +344,7 @@ bool ShowOpeningWizard(QWidget* MainWindow, TReadTextFile* Source, TVideoPanel* 
     TLqMaster_ wizard(MainWindow);
     TranslateForm(&wizard);
     if (MainWindow)
-        lintora::platform::placeFrameAtBottomRight(&wizard, MainWindow->window()->frameGeometry());
+        lintora::platform::placeFrameAtBottomRight(&wizard, lintora::platform::windowFrame(MainWindow->window()));
     wizard.SetReferences(Source, VideoPanel, std::move(OpenDocument));
     wizard.exec();
     return true;

@@ -169,6 +169,6 @@ void ShowFindDialog(QWidget* mainWindow, lintora::engine::FindSource* source, bo
 {
     TFindT_ window(mainWindow, source, translate);
     if (mainWindow)
-        lintora::platform::placeFrameAtBottomRight(&window, mainWindow->window()->frameGeometry());
+        lintora::platform::placeFrameAtBottomRight(&window, lintora::platform::windowFrame(mainWindow->window()));
     ShowBookmarks = window.exec() == lintora::engine::mrYes;
 }

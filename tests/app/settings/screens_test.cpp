@@ -11,6 +11,7 @@
 #include "app/settings/lqtundlg.h"
 #include "engine/display/videopanel.h"
 #include "engine/navigation/findt.h"
+#include "platform/windowplacement.h"
 #include "engine/textsource/readtextfile.h"
 #include "services/language/lqzlibml.h"
 #include "services/language/lqzml.h"
@@ -110,7 +111,8 @@ TEST(DialogPlacement, UnderAWindowManagerTheWholeFrameStandsInTheCorner)
     host.panel->Settings() = goodSettings();
     host.setGeometry(40, 30, 900, 620);
     host.show();
-    ASSERT_TRUE(waitFor([&host] { return host.frameGeometry().size() != host.size(); }, kFramed));
+    using lintora::platform::windowFrame;
+    ASSERT_TRUE(waitFor([&host] { return windowFrame(&host).size() != host.size(); }, kFramed));
     TReadTextFile source;
 
     struct Case {
@@ -121,13 +123,13 @@ TEST(DialogPlacement, UnderAWindowManagerTheWholeFrameStandsInTheCorner)
     } cases[] = {
         {"settings dialog", [&host] { ShowSettingsDialog(&host, host.area, host.panel); },
          screen->availableGeometry(), "placed_settings.png"},
-        {"wizard", [&] { ShowOpeningWizard(&host, &source, host.panel, {}); }, host.frameGeometry(),
+        {"wizard", [&] { ShowOpeningWizard(&host, &source, host.panel, {}); }, windowFrame(&host),
          "placed_wizard.png"},
         {"navigation window", [&] {
              bool bookmarks = false;
              ShowFindDialog(&host, &source, bookmarks);
          },
-         host.frameGeometry(), "placed_navigation.png"},
+         windowFrame(&host), "placed_navigation.png"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -140,7 +142,7 @@ TEST(DialogPlacement, UnderAWindowManagerTheWholeFrameStandsInTheCorner)
             QPointer<QWidget> modal = QApplication::activeModalWidget();
             if (!modal)
                 return;
-            frame = modal->frameGeometry();
+            frame = windowFrame(modal);
             client = modal->geometry();
             const bool placed = frame.size() != client.size() && frame.bottomRight() == c.corner.bottomRight();
             // Bounded: a dialog that never gets there is closed and fails below.
