@@ -2,9 +2,7 @@
 
 #include "platform/ioerror.h"
 
-#include <QLibraryInfo>
 #include <QMessageBox>
-#include <QTranslator>
 
 #include <exception>
 
@@ -21,19 +19,6 @@ LintoraApplication::ErrorPresenter& presenter()
 LintoraApplication::LintoraApplication(int& argc, char** argv)
     : QApplication(argc, argv)
 {
-    installToolkitTranslations(QLocale());
-}
-
-QTranslator* LintoraApplication::installToolkitTranslations(const QLocale& locale)
-{
-    auto* translator = new QTranslator(qApp);
-    if (!translator->load(locale, QStringLiteral("qtbase"), QStringLiteral("_"),
-                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))
-        || !QCoreApplication::installTranslator(translator)) {
-        delete translator;
-        return nullptr;
-    }
-    return translator;
 }
 
 bool LintoraApplication::notify(QObject* receiver, QEvent* event)

@@ -1,9 +1,6 @@
 #pragma once
 
 #include <QApplication>
-#include <QLocale>
-
-class QTranslator;
 
 #include <functional>
 
@@ -26,11 +23,6 @@ public:
     static void presentError(const QString& message);
     // Inside a catch block: shows the exception being handled, as an unhandled one is shown.
     static void presentCurrentException();
-
-    // Installs the toolkit's own translations for locale (dialog buttons, the open and font
-    // dialogs), so they speak the desktop's language as a system's own dialogs do. The object
-    // made with the constructor does this for the desktop's locale. Nothing when there are none.
-    static QTranslator* installToolkitTranslations(const QLocale& locale);
 };
 
 }

@@ -1,6 +1,7 @@
 #include "setup/setupstart.h"
 
 #include "platform/application.h"
+#include "services/language/interfacelanguage.h"
 #include "services/language/lqzlibml.h"
 #include "services/language/translateform.h"
 #include "setup/form1.h"
@@ -18,14 +19,13 @@ namespace lintora::setup {
 int start(QApplication& app)
 {
     const QString ownFolder = QCoreApplication::applicationDirPath();
-    LoadLanguageLibrary(ownFolder + QStringLiteral("/program"));
-    TranslationHook = LibGetPerevod;
+    LoadInterfaceLanguage(ownFolder + QStringLiteral("/program"));
     // The distribution is found relative to the current folder, whatever folder setup was started in.
     if (::chdir(QFile::encodeName(ownFolder).constData()) != 0) {
         const int error = errno;
         lintora::platform::LintoraApplication::presentError(
             QStringLiteral("%1: %2").arg(ownFolder, QString::fromLocal8Bit(std::strerror(error))));
-        FreeLanguageLibrary(false);
+        FreeInterfaceLanguage(false);
         return 1;
     }
     QCoreApplication::setApplicationName(QString::fromUtf8("Установка программы Lintora"));
@@ -34,7 +34,7 @@ int start(QApplication& app)
         TranslateForm(&form);
         form.exec();
     }
-    FreeLanguageLibrary(lintora::services::isLanguageTestRun(app.arguments()));
+    FreeInterfaceLanguage(lintora::services::isLanguageTestRun(app.arguments()));
     return 0;
 }
 

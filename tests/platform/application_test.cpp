@@ -1,9 +1,9 @@
 #include "platform/application.h"
 #include "platform/ioerror.h"
+#include "platform/toolkittranslations.h"
 
 #include <QCoreApplication>
 #include <QTimer>
-#include <QTranslator>
 
 #include <gtest/gtest.h>
 
@@ -42,23 +42,23 @@ TEST(Application, IoErrorFromAHandlerIsShownAndTheLoopGoesOn)
     LintoraApplication::setErrorPresenter({});
 }
 
-TEST(Application, TheToolkitsDialogsSpeakTheDesktopsLanguage)
+TEST(ToolkitTranslations, EachLanguageReplacesTheOneBefore)
 {
     const auto cancel = [] { return QCoreApplication::translate("QPlatformTheme", "Cancel"); };
     ASSERT_EQ(cancel(), QStringLiteral("Cancel"));
+    // Each language replaces the one before; one the toolkit has no translations for leaves it
+    // speaking English.
     struct Case {
-        const char* locale;
+        QLocale locale;
+        bool found;
         const char* cancel;
-    } cases[] = {{"ru_RU", "Отмена"}, {"bg_BG", "Отказ"}};
+    } cases[] = {{QLocale(QLocale::Russian), true, "Отмена"},
+                 {QLocale(QLocale::Bulgarian), true, "Отказ"},
+                 {QLocale(QLocale::Russian), true, "Отмена"},
+                 {QLocale(QLocale::Esperanto), false, "Cancel"}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.locale);
-        QTranslator* t = LintoraApplication::installToolkitTranslations(QLocale(QString::fromLatin1(c.locale)));
-        ASSERT_NE(t, nullptr);
+        SCOPED_TRACE(c.locale.name().toStdString());
+        EXPECT_EQ(installToolkitTranslations(c.locale) != nullptr, c.found);
         EXPECT_EQ(cancel(), QString::fromUtf8(c.cancel));
-        QCoreApplication::removeTranslator(t);
-        delete t;
     }
-    // A language the toolkit has no translations for changes nothing.
-    EXPECT_EQ(LintoraApplication::installToolkitTranslations(QLocale(QLocale::Esperanto)), nullptr);
-    EXPECT_EQ(cancel(), QStringLiteral("Cancel"));
 }

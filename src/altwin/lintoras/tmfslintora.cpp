@@ -1,6 +1,7 @@
 #include "altwin/lintoras/tmfslintora.h"
 #include "ui_tmfslintora.h"
 
+#include "altwin/lintoras/startcard.h"
 #include "altwin/profilebounds.h"
 #include "altwin/statuspanels.h"
 #include "app/reading/commandpictures.h"
@@ -247,6 +248,9 @@ void TMFSLintora::buildStartPage()
     styleStartPage({ui.Panel16, ui.Panel17, ui.Memo1, ui.Label1, ui.SpeedButton8, ui.SpeedButton9, ui.SpeedButton10,
                     ui.SpeedButton11},
                    19);
+    m_startCard = std::make_unique<lintora::altwin::StartCard>(lintora::altwin::StartCardParts{
+        ui.Panel17, ui.Panel23, ui.Memo1, ui.SpeedButton12, {ui.Panel19, ui.Panel20, ui.Panel21, ui.Panel22},
+        ui.Panel18, ui.Memo2, ui.SpeedButton7, ui.Label1});
     ui.Memo2->setContextMenuPolicy(Qt::NoContextMenu);
     ui.Panel16->installEventFilter(this);
     ui.Memo2->viewport()->installEventFilter(this);
@@ -395,8 +399,9 @@ void TMFSLintora::Panel16Resize()
 {
     Ui::TMFSLintora& ui = *m_ui;
     m_scrollBox->setGeometry(ui.Panel16->rect());
+    const QSize range = m_startCard->arrange(ui.Panel16->size());
     const QSize view = m_scrollBox->viewport()->size();
-    m_scrollContent->resize(std::max(view.width(), 560), std::max(view.height(), 650));
+    m_scrollContent->resize(std::max(view.width(), range.width()), std::max(view.height(), range.height()));
     ui.Panel17->move((m_scrollContent->width() - ui.Panel17->width()) / 2, 5);
     putGreetingCaret(ui.Memo1);
 }

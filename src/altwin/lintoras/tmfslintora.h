@@ -19,6 +19,9 @@ class TMyStaticText;
 namespace lintora::app {
 class ReadingArea;
 }
+namespace lintora::altwin {
+class StartCard;
+}
 
 namespace Ui {
 class TMFSLintora;
@@ -42,7 +45,8 @@ public:
     void FormClose() override;
     // The tool bar and the main menu follow the profile's ShowToolBar and ShowMainMenu.
     void applyFrameSettings();
-    // The start page's card 5 pixels from the top, centred across.
+    // The start page's card laid out for the page (StartCard), 5 pixels from the top, centred
+    // across.
     void Panel16Resize();
     void SpeedButton12Click();
     // The open command: a document chosen in the open dialog.
@@ -100,6 +104,7 @@ private:
     lintora::app::ReadingArea* m_readingArea = nullptr;
     QScrollArea* m_scrollBox = nullptr;
     QWidget* m_scrollContent = nullptr;
+    std::unique_ptr<lintora::altwin::StartCard> m_startCard;
     lintora::platform::PlatformTimer* m_timerSS = nullptr;
     lintora::platform::PlatformTimer* m_timerDinamika = nullptr;
     lintora::platform::PlatformTimer* m_timerFreeLibrary = nullptr;

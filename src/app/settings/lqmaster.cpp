@@ -9,6 +9,7 @@
 #include "engine/textsource/readtextfile.h"
 #include "platform/color.h"
 #include "platform/files/pathpart.h"
+#include "platform/windowplacement.h"
 #include "services/conversion/textfiles.h"
 #include "services/language/lqzml.h"
 #include "services/language/translateform.h"
@@ -342,10 +343,8 @@ bool ShowOpeningWizard(QWidget* MainWindow, TReadTextFile* Source, TVideoPanel* 
 {
     TLqMaster_ wizard(MainWindow);
     TranslateForm(&wizard);
-    if (MainWindow) {
-        const QRect main = MainWindow->geometry();
-        wizard.move(main.x() + main.width() - wizard.width(), main.y() + main.height() - wizard.height());
-    }
+    if (MainWindow)
+        lintora::platform::placeFrameAtBottomRight(&wizard, lintora::platform::windowFrame(MainWindow->window()));
     wizard.SetReferences(Source, VideoPanel, std::move(OpenDocument));
     wizard.exec();
     return true;

@@ -8,6 +8,7 @@
 #include "engine/formfont.h"
 #include "platform/color.h"
 #include "platform/copies/windowmessage.h"
+#include "platform/windowplacement.h"
 #include "services/language/lqzml.h"
 #include "services/language/translateform.h"
 #include "services/storage/lqzreg.h"
@@ -359,10 +360,8 @@ bool ShowSettingsDialog(QWidget* MainWindow, QWidget* ReadingArea, TVideoPanel* 
     if (MainWindow && staysOnTop(MainWindow))
         dialog.setWindowFlag(Qt::WindowStaysOnTopHint, true);
     QScreen* screen = MainWindow && MainWindow->screen() ? MainWindow->screen() : QGuiApplication::primaryScreen();
-    if (screen) {
-        const QRect area = screen->availableGeometry();
-        dialog.move(area.right() + 1 - dialog.width(), area.bottom() + 1 - dialog.height());
-    }
+    if (screen)
+        lintora::platform::placeFrameAtBottomRight(&dialog, screen->availableGeometry());
     dialog.SetReferences(MainWindow, ReadingArea, VideoPanel);
     return dialog.exec() == kModalOk;
 }

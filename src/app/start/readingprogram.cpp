@@ -8,6 +8,7 @@
 #include "platform/copies/mainwindowlink.h"
 #include "platform/copies/namedmutex.h"
 #include "services/conversion/textfiles.h"
+#include "services/language/interfacelanguage.h"
 #include "services/language/lqzlibml.h"
 #include "services/language/translateform.h"
 
@@ -113,8 +114,7 @@ int runReadingProgram(int& argc, char** argv, const ReadingProgram& program)
     endpoint->publish(QString::fromLatin1(kApplicationWindowClass), program.title);
     gate.reset();
 
-    LoadLanguageLibrary(QCoreApplication::applicationDirPath());
-    TranslationHook = LibGetPerevod;
+    LoadInterfaceLanguage(QCoreApplication::applicationDirPath());
     registerControlTexts();
 
     window = createStartedWindow(program, word);
@@ -132,8 +132,7 @@ int runReadingProgram(int& argc, char** argv, const ReadingProgram& program)
     delete endpoint.data();
 
     window.reset();
-    FreeLanguageLibrary(word == StartWord::Test);
-    TranslationHook = nullptr;
+    FreeInterfaceLanguage(word == StartWord::Test);
     return 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include "engine/formfont.h"
 #include "platform/codepage.h"
+#include "platform/windowplacement.h"
 
 #include <QCheckBox>
 #include <QLabel>
@@ -19,12 +20,6 @@ FindFlags& findFlags()
 {
     static FindFlags flags;
     return flags;
-}
-
-QPoint bottomRightPlacement(const QRect& mainFrame, const QSize& dialogFrame)
-{
-    return {mainFrame.x() + mainFrame.width() - dialogFrame.width(),
-            mainFrame.y() + mainFrame.height() - dialogFrame.height()};
 }
 
 }
@@ -173,13 +168,7 @@ void ShowFindDialog(QWidget* mainWindow, lintora::engine::FindSource* source, bo
                     const lintora::engine::TranslateFunc& translate)
 {
     TFindT_ window(mainWindow, source, translate);
-    if (mainWindow) {
-        const QWidget* top = mainWindow->window();
-        const QRect frame = top->frameGeometry();
-        // The dialog's own frame is not known before it is shown; the main window's decoration
-        // is the best measure of it.
-        const QSize decoration = frame.size() - top->geometry().size();
-        window.move(lintora::engine::bottomRightPlacement(frame, window.size() + decoration));
-    }
+    if (mainWindow)
+        lintora::platform::placeFrameAtBottomRight(&window, lintora::platform::windowFrame(mainWindow->window()));
     ShowBookmarks = window.exec() == lintora::engine::mrYes;
 }

@@ -5,9 +5,6 @@
 #include "engine/translatefunc.h"
 
 #include <QDialog>
-#include <QPoint>
-#include <QRect>
-#include <QSize>
 
 class QCheckBox;
 class QLabel;
@@ -27,10 +24,6 @@ struct FindFlags {
     bool EndReached = false; // written by the search; nothing reads it
 };
 FindFlags& findFlags();
-
-// Top-left corner of a dialog frame of size dialogFrame in the bottom-right corner of mainFrame
-// (screen coordinates).
-QPoint bottomRightPlacement(const QRect& mainFrame, const QSize& dialogFrame);
 
 }
 

@@ -2,6 +2,7 @@
 
 #include "handoff/brozpick/atspidocumentsource.h"
 #include "handoff/brozpick/form1.h"
+#include "services/language/interfacelanguage.h"
 #include "services/language/lqzlibml.h"
 #include "services/language/translateform.h"
 
@@ -9,8 +10,7 @@
 
 int RunBrozpick(const QStringList& words, std::unique_ptr<DocumentSource> source)
 {
-    LoadLanguageLibrary(QCoreApplication::applicationDirPath());
-    TranslationHook = LibGetPerevod;
+    LoadInterfaceLanguage(QCoreApplication::applicationDirPath());
     int status = 0;
     {
         TForm1 form(source ? std::move(source) : std::make_unique<AtspiDocumentSource>());
@@ -18,7 +18,6 @@ int RunBrozpick(const QStringList& words, std::unique_ptr<DocumentSource> source
         form.show();
         status = QApplication::exec();
     }
-    TranslationHook = nullptr;
-    FreeLanguageLibrary(lintora::services::isLanguageTestRun(words));
+    FreeInterfaceLanguage(lintora::services::isLanguageTestRun(words));
     return status;
 }

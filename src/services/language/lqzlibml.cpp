@@ -26,6 +26,7 @@ struct Exports {
     TextFunc MyAutor = nullptr;
     TextFunc HomeLqznew = nullptr;
     TextFunc CountLqznew = nullptr;
+    TextFunc MyLeng = nullptr;
 };
 Exports bound;
 
@@ -85,6 +86,7 @@ void LoadLanguageLibrary(const QString& Folder)
     bound.MyAutor = resolve<TextFunc>(library, "MyAutor");
     bound.HomeLqznew = resolve<TextFunc>(library, "HomeLqznew");
     bound.CountLqznew = resolve<TextFunc>(library, "CountLqznew");
+    bound.MyLeng = resolve<TextFunc>(library, "MyLeng");
 }
 
 bool LibGetPerevod(std::uint16_t Mode, const char** Text, std::uint16_t* Len)
@@ -113,6 +115,7 @@ bool LibGetFontComp(const char* ClassName, const char* Key2, const char** FontNa
 QString GetAuthorLine() { return libraryText(bound.MyAutor, lintora::services::builtInAuthorLine()); }
 QString LibHomePageUrl(const QString& Default) { return libraryText(bound.HomeLqznew, Default); }
 QString LibInfoPageUrl(const QString& Default) { return libraryText(bound.CountLqznew, Default); }
+QString LibLanguageWord() { return libraryText(bound.MyLeng, QString()); }
 QString GetHomePageUrl() { return LibHomePageUrl(lintora::services::builtInHomePageUrl()); }
 QString GetInfoPageUrl() { return LibInfoPageUrl(lintora::services::builtInInfoPageUrl()); }
 

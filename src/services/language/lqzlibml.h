@@ -51,6 +51,8 @@ QString LibInfoPageUrl(const QString& Default);
 // The same with the product's own addresses as the defaults.
 QString GetHomePageUrl();
 QString GetInfoPageUrl();
+// The library's word for its language ("BG"), or empty without the library.
+QString LibLanguageWord();
 
 // Called once after the message loop has ended. With DumpStrings the library writes its source
 // column to "RusStroki.txt" and then UntranslatedList is written to "sRusNew.txt" (each entry and

@@ -42,6 +42,7 @@
 
 #include <cstring>
 #include <limits>
+#include <optional>
 
 using namespace lintora::test;
 
@@ -286,6 +287,57 @@ TEST_F(LintorasScreen, TheWholeStartPageInALargerWindow)
     EXPECT_EQ(pixelAt(shot, w, ui.Panel16, QPoint(10, 300)), QColor(0, 64, 128));
     EXPECT_EQ(pixelAt(shot, w, ui.Panel17, QPoint(10, 300)), QColor(192, 192, 192));
 }
+
+// A new user's lintoras, with the distribution's first-start settings (an 800 x 600 window with
+// menu, tool bar and status bar), shows its start page whole without scrolling: the greeting, the
+// four commands with their explanations, the summary of the last text and the maker's line.
+class LintorasDefaultWindow : public LintorasScreen, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(LintorasDefaultWindow, TheWholeStartPageWithoutScrolling)
+{
+    put(data.file(QStringLiteral("ssread.dat")), readBytes(QStringLiteral(LINTORA_PROGRAM_DIR "/../dist/tunes/ssread.dat")));
+    std::optional<SecondLanguage> language;
+    if (GetParam()) {
+        language.emplace();
+        ASSERT_TRUE(language->loaded());
+    }
+    TMFSLintora w(true);
+    if (GetParam())
+        TranslateForm(&w);
+    w.show();
+    QCursor::setPos(w.frameGeometry().bottomRight() + QPoint(10, 10));
+    settle();
+    EXPECT_EQ(w.size(), QSize(800, 600));
+    const QImage shot = shoot(w, GetParam() ? "lintoras_default_window_bg.png" : "lintoras_default_window.png");
+    Ui::TMFSLintora& ui = w.form();
+    auto* box = ui.Panel16->findChild<QScrollArea*>(QStringLiteral("ScrollBox1"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_FALSE(box->verticalScrollBar()->isVisible());
+    EXPECT_FALSE(box->horizontalScrollBar()->isVisible());
+    const QRect card(ui.Panel17->mapTo(box->viewport(), QPoint(0, 0)), ui.Panel17->size());
+    EXPECT_TRUE(box->viewport()->rect().contains(card));
+    EXPECT_EQ(card.top(), 5);
+    EXPECT_NEAR(card.center().x(), box->viewport()->width() / 2, 1);
+    for (QWidget* part : {static_cast<QWidget*>(ui.Memo1), static_cast<QWidget*>(ui.SpeedButton12),
+                          static_cast<QWidget*>(ui.Memo2), static_cast<QWidget*>(ui.SpeedButton7),
+                          static_cast<QWidget*>(ui.Label1)}) {
+        SCOPED_TRACE(part->objectName().toStdString());
+        EXPECT_TRUE(part->isVisible());
+        EXPECT_TRUE(QRect(QPoint(0, 0), ui.Panel17->size()).contains(QRect(part->mapTo(ui.Panel17, QPoint(0, 0)), part->size())));
+    }
+    EXPECT_LE(ui.Label1->fontMetrics().horizontalAdvance(ui.Label1->text()), ui.Label1->width());
+    expectBigStartButtons(shot, w.geometry().topLeft() - w.frameGeometry().topLeft(), w, *ui.Panel17,
+                          {ui.SpeedButton8, ui.SpeedButton9, ui.SpeedButton10, ui.SpeedButton11});
+    // No two of the page's parts cover each other.
+    const QList<QWidget*> blocks = {ui.Panel23, ui.Panel19, ui.Panel20, ui.Panel21, ui.Panel22, ui.Panel18};
+    for (int i = 0; i < blocks.size(); ++i)
+        for (int j = i + 1; j < blocks.size(); ++j)
+            EXPECT_FALSE(blocks[i]->geometry().intersects(blocks[j]->geometry()))
+                << blocks[i]->objectName().toStdString() << " " << blocks[j]->objectName().toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Languages, LintorasDefaultWindow, ::testing::Values(false, true),
+                         [](const auto& info) { return info.param ? "WithTheLanguageLibrary" : "Russian"; });
 
 // Translated through the language library, the start page's captions and explanations stay whole.
 TEST_F(LintorasScreen, TheStartPageInTheSecondLanguage)

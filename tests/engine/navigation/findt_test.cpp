@@ -264,18 +264,3 @@ TEST_F(Navigation, LauncherAnswersWhetherToShowTheBookmarks)
         EXPECT_EQ(placedAt, frame.topLeft() + QPoint(frame.width(), frame.height()));
     }
 }
-
-TEST(NavigationPlacement, BottomRightOfTheMainWindowFrame)
-{
-    struct Case {
-        QRect main;
-        QSize dialog;
-        QPoint at;
-    } cases[] = {
-        {{0, 0, 1920, 1080}, {354, 240}, {1566, 840}}, // maximised: where the window always stood
-        {{100, 50, 800, 600}, {354, 240}, {546, 410}},
-        {{-200, 30, 500, 300}, {354, 240}, {-54, 90}},
-    };
-    for (const Case& c : cases)
-        EXPECT_EQ(lintora::engine::bottomRightPlacement(c.main, c.dialog), c.at);
-}
