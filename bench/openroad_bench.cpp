@@ -17,9 +17,7 @@
 #include "startuprun.h"
 
 #include "platform/codepage.h"
-#include "platform/files/registry.h"
 #include "services/conversion/textfiles.h"
-#include "services/storage/lqzreg.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -134,13 +132,9 @@ int main(int argc, char** argv)
     const StartupHome home;
     const QString data = home.dataFolder();
     const QProcessEnvironment env = home.environment();
-    // The hand-over file, named where the programs look for it.
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.root() + QStringLiteral("/config")));
-    const QString handOver = home.root() + QStringLiteral("/lqzbufer.txt");
-    if (!SetBufferFilePath(handOver)) {
-        std::fprintf(stderr, "cannot name the hand-over file\n");
+    const QString handOver = home.nameHandOverFile();
+    if (handOver.isEmpty())
         return 1;
-    }
     const QString texts = home.root() + QStringLiteral("/texts");
     QDir().mkpath(texts);
     const QRect band = middleBand(screen);

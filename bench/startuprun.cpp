@@ -1,5 +1,8 @@
 #include "startuprun.h"
 
+#include "platform/files/registry.h"
+#include "services/storage/lqzreg.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -28,6 +31,19 @@ StartupHome::StartupHome()
     m_env.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/data"));
     m_env.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/config"));
     m_env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/run"));
+}
+
+QString StartupHome::nameHandOverFile() const
+{
+    // The store lives under the configuration folder this process reads as well.
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_root.path() + QStringLiteral("/config")));
+    const QString handOver = m_root.path() + QStringLiteral("/lqzbufer.txt");
+    lintora::platform::Registry reg;
+    if (!reg.OpenKey(QString::fromLatin1(kLintoraKey), true) || !reg.WriteString(QStringLiteral("FileLqzBufer"), handOver)) {
+        std::fprintf(stderr, "cannot name the hand-over file\n");
+        return {};
+    }
+    return handOver;
 }
 
 QString StartupHome::dataFolder() const

@@ -27,6 +27,9 @@ public:
     // The programs' data folder (Tesmar/Lintora under the data home).
     QString dataFolder() const;
     QProcessEnvironment environment() const { return m_env; }
+    // Names the home's hand-over file (lqzbufer.txt) in the programs' store, where the started
+    // programs look for it; "" (with a message) when it cannot be named.
+    QString nameHandOverFile() const;
 
 private:
     QTemporaryDir m_root;
