@@ -9,9 +9,6 @@
 // medians and their ratio (goal: lintorap at most 1.5 times the bare program).
 #include "startuprun.h"
 
-#include "platform/files/registry.h"
-#include "services/storage/lqzreg.h"
-
 #include <QFile>
 #include <QGuiApplication>
 #include <QScreen>
@@ -88,14 +85,9 @@ int main(int argc, char** argv)
     const StartupHome home;
     const QString data = home.dataFolder();
     const QProcessEnvironment env = home.environment();
-    // The hand-over file named where lintorap looks for it.
-    qputenv("XDG_CONFIG_HOME", QFile::encodeName(home.root() + QStringLiteral("/config")));
-    const QString handOver = home.root() + QStringLiteral("/lqzbufer.txt");
-    lintora::platform::Registry reg;
-    if (!reg.OpenKey(QString::fromLatin1(kLintoraKey), true) || !reg.WriteString(QStringLiteral("FileLqzBufer"), handOver)) {
-        std::fprintf(stderr, "cannot name the hand-over file\n");
+    const QString handOver = home.nameHandOverFile();
+    if (handOver.isEmpty())
         return 1;
-    }
     const QByteArray settings = settingsOverTheMiddle(screen->geometry().size());
     if (settings.size() != 56704) {
         std::fprintf(stderr, "no first-start settings under " LINTORA_DIST_DIR "\n");

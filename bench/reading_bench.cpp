@@ -1,9 +1,11 @@
 // Reading in a bare display panel: opens a text, reads it in the chosen display modes and measures,
 // from the moment each unit reaches the screen (the panel's paint), how long it stayed there
 // against the timing rule (the show ticks it is due after, stepped on a twin panel with its timers
-// held, times 15.625 ms). Prints the dwell error (p50, p99, worst), the drift of the last unit after
-// the whole run, the paints per second and the CPU seconds per second of reading (getrusage), and
-// writes a PNG snapshot of each mode.
+// held, times 15.625 ms), and how late it came against its due time (the start plus the rule's
+// ticks of every unit before it, not folded into one tick). Prints the dwell error (p50, p99,
+// worst), the lateness (p50, p99, worst) beside the drift of the last unit after the whole run and
+// the show ticks merged after stalls, the paints per second and the CPU seconds per second of
+// reading (getrusage), and writes a PNG snapshot of each mode.
 //
 //   reading_bench [--text FILE] [--modes 0,1,...|all] [--seconds S] [--delay D] [--rule R]
 //                 [--size WxH] [--out DIR]
@@ -113,6 +115,7 @@ struct Reader {
 struct Expected {
     std::vector<QByteArray> texts;
     std::vector<int> ticks;
+    int firstTicks = 0; // show ticks from the start until the first unit is drawn
 };
 
 Expected expectedDwells(const QString& file, const Options& o, int mode, size_t units)
@@ -130,7 +133,9 @@ Expected expectedDwells(const QString& file, const Options& o, int mode, size_t 
         ++ticks;
         if (TVideoPanelProbe::drawnSerial(*twin.panel) != serial) {
             serial = TVideoPanelProbe::drawnSerial(*twin.panel);
-            if (!e.texts.empty())
+            if (e.texts.empty())
+                e.firstTicks = ticks;
+            else
                 e.ticks.push_back(ticks);
             e.texts.push_back(TVideoPanelProbe::pending(*twin.panel));
             ticks = 0;
@@ -150,11 +155,6 @@ public:
         // step that follows it. A unit is drawn in the show step after the one it was completed in.
         connect(panel->findChild<PlatformTimer*>(QStringLiteral("ShowTimer")), &PlatformTimer::timeout, this, [this] {
             ++showTicks;
-            if (started) {
-                // Lateness of this show step against the timer's grid (started + n * tick).
-                const double since = double(clock.nsecsElapsed()) / 1e6 - startedMs;
-                lateMs.push_back(since - std::floor(since / TickMs) * TickMs);
-            }
             if (TVideoPanelProbe::drawnSerial(*m_panel) != m_seen) {
                 m_seen = TVideoPanelProbe::drawnSerial(*m_panel);
                 texts.push_back(m_seen == m_completedSerial ? m_completed : m_lastCompleted);
@@ -190,7 +190,6 @@ public:
     QElapsedTimer clock;
     bool started = false;
     double startedMs = 0;
-    std::vector<double> lateMs;
     std::vector<QByteArray> texts;
     std::vector<double> arrivalsMs;
     long paints = 0;
@@ -270,15 +269,27 @@ void runMode(const QString& file, const Options& o, int mode, double seconds)
     }
     const double drift =
         n >= 2 ? (recorder.arrivalsMs[errors.size()] - recorder.arrivalsMs[0]) - expectedTotal : 0;
+    // Each unit against its due time: the start, plus the ticks until the first unit, plus the
+    // rule's ticks of every unit before it.
+    std::vector<double> lateMs;
+    double due = recorder.startedMs + expected.firstTicks * TickMs;
+    for (size_t i = 0; i < n && i <= expected.ticks.size(); ++i) {
+        lateMs.push_back(recorder.arrivalsMs[i] - due);
+        if (i < expected.ticks.size())
+            due += expected.ticks[i] * TickMs;
+    }
     std::printf("mode %d: %.1f s, %zu units, %zu differ from the rule's sequence\n"
-                "  dwell error p50 %.3f ms p99 %.3f ms max %.3f ms; drift %.3f ms (%.2f ticks)\n"
-                "  show steps %.1f/s (%.0f merged after stalls), late p50 %.3f ms p99 %.3f ms; paints %.1f/s; "
-                "CPU %.2f %% of a core\n"
+                "  dwell error p50 %.3f ms p99 %.3f ms max %.3f ms\n"
+                "  late against the due time p50 %.3f ms p99 %.3f ms max %.3f ms; drift %.3f ms (%.2f ticks); "
+                "show steps %.1f/s, %.0f merged after stalls\n"
+                "  first unit %.1f ms after the start (%d ticks by the rule); paints %.1f/s; CPU %.2f %% of a core\n"
                 "  snapshot %s\n",
                 mode, wallS, n, mismatches, quantile(errors, 0.5), quantile(errors, 0.99),
-                errors.empty() ? 0.0 : *std::max_element(errors.begin(), errors.end()), drift, drift / TickMs,
-                double(recorder.showTicks) / wallS, std::max(0.0, std::floor(wallS * 1000 / TickMs) - double(recorder.showTicks)),
-                quantile(recorder.lateMs, 0.5), quantile(recorder.lateMs, 0.99),
+                errors.empty() ? 0.0 : *std::max_element(errors.begin(), errors.end()), quantile(lateMs, 0.5),
+                quantile(lateMs, 0.99), lateMs.empty() ? 0.0 : *std::max_element(lateMs.begin(), lateMs.end()), drift,
+                drift / TickMs, double(recorder.showTicks) / wallS,
+                std::max(0.0, std::floor(wallS * 1000 / TickMs) - double(recorder.showTicks)),
+                recorder.arrivalsMs.empty() ? -1.0 : recorder.arrivalsMs[0] - recorder.startedMs, expected.firstTicks,
                 double(recorder.paints) / wallS, 100.0 * cpu / wallS, qPrintable(QDir::toNativeSeparators(png)));
     std::fflush(stdout);
 }

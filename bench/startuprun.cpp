@@ -1,5 +1,8 @@
 #include "startuprun.h"
 
+#include "platform/files/registry.h"
+#include "services/storage/lqzreg.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -30,6 +33,19 @@ StartupHome::StartupHome()
     m_env.insert(QStringLiteral("XDG_RUNTIME_DIR"), home + QStringLiteral("/run"));
 }
 
+QString StartupHome::nameHandOverFile() const
+{
+    // The store lives under the configuration folder this process reads as well.
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(m_root.path() + QStringLiteral("/config")));
+    const QString handOver = m_root.path() + QStringLiteral("/lqzbufer.txt");
+    lintora::platform::Registry reg;
+    if (!reg.OpenKey(QString::fromLatin1(kLintoraKey), true) || !reg.WriteString(QStringLiteral("FileLqzBufer"), handOver)) {
+        std::fprintf(stderr, "cannot name the hand-over file\n");
+        return {};
+    }
+    return handOver;
+}
+
 QString StartupHome::dataFolder() const
 {
     return m_root.path() + QStringLiteral("/data/Tesmar/Lintora");
@@ -56,8 +72,9 @@ QImage grab(QScreen* screen, const QRect& area)
     return screen->grabWindow(0, area.x(), area.y(), area.width(), area.height()).toImage();
 }
 
-double timeTo(QScreen* screen, const QRect& area, const QString& program, const QStringList& args,
-              const QProcessEnvironment& env, const std::function<bool(const QImage&)>& shown)
+std::vector<double> timesTo(QScreen* screen, const QRect& area, const QString& program, const QStringList& args,
+                            const QProcessEnvironment& env, const std::vector<Sign>& signs,
+                            const std::function<void(qint64 pid)>& atLast, int limitMs)
 {
     const QImage before = grab(screen, area);
     QProcess p;
@@ -65,12 +82,18 @@ double timeTo(QScreen* screen, const QRect& area, const QString& program, const 
     QElapsedTimer clock;
     clock.start();
     p.start(program, args);
-    double at = -1;
-    while (clock.elapsed() < 20000) {
-        if (shown(grab(screen, area))) {
-            at = double(clock.nsecsElapsed()) / 1e6;
-            break;
+    std::vector<double> at(signs.size(), -1);
+    size_t left = signs.size();
+    while (left > 0 && clock.elapsed() < limitMs) {
+        const QImage now = grab(screen, area);
+        for (size_t i = 0; i < signs.size(); ++i) {
+            if (at[i] < 0 && signs[i](now)) {
+                at[i] = double(clock.nsecsElapsed()) / 1e6;
+                --left;
+            }
         }
+        if (left == 0 && atLast)
+            atLast(p.processId());
         QThread::usleep(500);
     }
     p.kill();
@@ -83,14 +106,77 @@ double timeTo(QScreen* screen, const QRect& area, const QString& program, const 
     return at;
 }
 
+double timeTo(QScreen* screen, const QRect& area, const QString& program, const QStringList& args,
+              const QProcessEnvironment& env, const Sign& shown, const std::function<void(qint64 pid)>& atShown,
+              int limitMs)
+{
+    return timesTo(screen, area, program, args, env, {shown}, atShown, limitMs).front();
+}
+
+Sign middleChanged(const QImage& before)
+{
+    const QPoint middle(before.width() / 2, before.height() / 2);
+    return [before, middle](const QImage& now) { return now.pixelColor(middle) != before.pixelColor(middle); };
+}
+
 double timeToShow(QScreen* screen, const QString& program, const QStringList& args, const QProcessEnvironment& env)
 {
     const QRect line = middleLine(screen);
-    const QImage before = grab(screen, line);
-    const QPoint middle(line.width() / 2, 0);
-    return timeTo(screen, line, program, args, env, [&before, middle](const QImage& now) {
-        return now.pixelColor(middle) != before.pixelColor(middle);
-    });
+    return timeTo(screen, line, program, args, env, middleChanged(grab(screen, line)));
+}
+
+QRect middleBand(QScreen* screen)
+{
+    const QRect g = screen->geometry();
+    return QRect(0, g.height() / 2 - g.height() / 12, g.width(), g.height() / 6);
+}
+
+bool wordOnWhiteDisplay(const QImage& shot)
+{
+    const QImage band = shot.convertToFormat(QImage::Format_RGB32);
+    // Right of lintora's tool column (x < 140 on its window), short of the screen's right edge.
+    const int left = std::min(150, band.width() / 4);
+    const int right = band.width() - 40;
+    const auto isWhite = [](QRgb c) { return qRed(c) >= 250 && qGreen(c) >= 250 && qBlue(c) >= 250; };
+    qint64 white = 0;
+    qint64 dark = 0;
+    qint64 pageGrey = 0;
+    qint64 stripBlue = 0;
+    qint64 all = 0;
+    for (int y = 0; y < band.height(); ++y) {
+        const auto* line = reinterpret_cast<const QRgb*>(band.constScanLine(y));
+        // Dark pixels count only between white ones of their row: on the display, not on the
+        // screen's bare root around a smaller window.
+        int firstWhite = left;
+        while (firstWhite < right && !isWhite(line[firstWhite]))
+            ++firstWhite;
+        int lastWhite = right - 1;
+        while (lastWhite > firstWhite && !isWhite(line[lastWhite]))
+            --lastWhite;
+        for (int x = left; x < right; ++x) {
+            const int r = qRed(line[x]);
+            const int g = qGreen(line[x]);
+            const int b = qBlue(line[x]);
+            ++all;
+            white += isWhite(line[x]);
+            dark += x > firstWhite && x < lastWhite && r < 80 && g < 80 && b < 80;
+            pageGrey += r == g && g == b && r >= 185 && r <= 200;
+            stripBlue += b > 200 && r < 60 && g < 60;
+        }
+    }
+    return all > 0 && dark >= 3 && white * 3 > all && pageGrey * 100 < all && stripBlue < 200;
+}
+
+long peakResidentKb(qint64 pid)
+{
+    QFile status(QStringLiteral("/proc/%1/status").arg(pid));
+    if (pid <= 0 || !status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray& line : status.readAll().split('\n')) {
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').constFirst().toLong();
+    }
+    return -1;
 }
 
 QString bareWindowProgram()

@@ -27,6 +27,9 @@ public:
     // The programs' data folder (Tesmar/Lintora under the data home).
     QString dataFolder() const;
     QProcessEnvironment environment() const { return m_env; }
+    // Names the home's hand-over file (lqzbufer.txt) in the programs' store, where the started
+    // programs look for it; "" (with a message) when it cannot be named.
+    QString nameHandOverFile() const;
 
 private:
     QTemporaryDir m_root;
@@ -42,11 +45,35 @@ QRect middleLine(QScreen* screen);
 // The pixels of area of the screen.
 QImage grab(QScreen* screen, const QRect& area);
 
-// Milliseconds from the start of the program until shown() holds for the pixels of area; -1 when
-// it does not within 20 s. The program is killed then, and the screen left to go back to how it
-// was before the start.
+// A sign that something shows, read from pixels of the screen.
+using Sign = std::function<bool(const QImage&)>;
+
+// Milliseconds from the start of the program until each sign holds for the pixels of area, -1 for
+// a sign that does not within the time limit (20 s unless given). The program is killed once all
+// hold or the limit is reached, and the screen left to go back to how it was before the start.
+// atLast, when given, is called with the still running program's process id when the last sign
+// came to hold.
+std::vector<double> timesTo(QScreen* screen, const QRect& area, const QString& program, const QStringList& args,
+                            const QProcessEnvironment& env, const std::vector<Sign>& signs,
+                            const std::function<void(qint64 pid)>& atLast = {}, int limitMs = 20000);
 double timeTo(QScreen* screen, const QRect& area, const QString& program, const QStringList& args,
-              const QProcessEnvironment& env, const std::function<bool(const QImage&)>& shown);
+              const QProcessEnvironment& env, const Sign& shown, const std::function<void(qint64 pid)>& atShown = {},
+              int limitMs = 20000);
+
+// The pixel in the middle of the area differs from what it was in before.
+Sign middleChanged(const QImage& before);
+
+// The screen's band of rows around its middle (a sixth of its height), as a rectangle of the screen.
+QRect middleBand(QScreen* screen);
+
+// A word on a white reading display, in a band of the screen (as middleBand gives it, across a
+// reading window): a third of the band or more is white, it shows dark pixels between white ones
+// right of lintora's tool column, and holds neither the grey of lintora's start page nor the blue
+// strip of the progress window.
+bool wordOnWhiteDisplay(const QImage& band);
+
+// Peak resident size of a running process in KiB (its VmHWM), -1 when it cannot be read.
+long peakResidentKb(qint64 pid);
 
 // Until the middle of the screen stops being what it was before the start.
 double timeToShow(QScreen* screen, const QString& program, const QStringList& args,

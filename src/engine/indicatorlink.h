@@ -12,7 +12,8 @@ public:
 
     virtual void SetIndicatorValueMax(qint64 value) = 0;
     virtual void SetIndicatorValue(qint64 value) = 0;
-    // Restarts the reading-time count at 0 from time of day t.
+    // A new text: restarts the reading-time count at 0 from time of day t, and the speed sampling
+    // with the next position.
     virtual void SetStartTime(TTime t) = 0;
     virtual bool GetTimerIndicatorEnabled() const = 0;
     virtual void SetTimerIndicatorEnabled(bool on) = 0;

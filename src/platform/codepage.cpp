@@ -1,6 +1,5 @@
 #include "platform/codepage.h"
 
-#include <QHash>
 #include <QStringDecoder>
 
 #include <array>
@@ -21,12 +20,12 @@ const char* codecName(CodePage page)
     return "windows-1251";
 }
 
-// Decoding table of the upper half plus the reverse map, built once per page from the system
-// codec. Encoding goes through the reverse map ourselves because the codec writes 0x1A for
-// characters it cannot map.
+// Decoding table of the upper half plus the reverse map over the whole BMP (0: not in the page),
+// built once per page from the system codec. Encoding goes through the reverse map ourselves
+// because the codec writes 0x1A for characters it cannot map.
 struct Table {
     std::array<char16_t, 128> upper{};
-    QHash<char16_t, uchar> reverse;
+    std::array<uchar, 0x10000> reverse{};
 };
 
 const Table& table(CodePage page)
@@ -42,8 +41,8 @@ const Table& table(CodePage page)
             QString s = decoder.isValid() ? decoder.decode(QByteArrayView(&byte, 1)) : QString();
             const char16_t ch = s.size() == 1 ? s.at(0).unicode() : char16_t(0xFFFD);
             t.upper[b - 0x80] = ch;
-            if (ch != 0xFFFD && !t.reverse.contains(ch))
-                t.reverse.insert(ch, static_cast<uchar>(b));
+            if (ch >= 0x80 && ch != 0xFFFD && t.reverse[ch] == 0)
+                t.reverse[ch] = static_cast<uchar>(b);
         }
     });
     return tables[index];
@@ -77,10 +76,19 @@ QByteArray encode(CodePage page, QStringView text)
         // A character outside the BMP is one unmappable character, not two.
         if (QChar::isHighSurrogate(ch) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
             ++i;
-        const auto it = t.reverse.constFind(ch);
-        out.append(it == t.reverse.cend() ? '?' : static_cast<char>(*it));
+        out.append(t.reverse[ch] ? static_cast<char>(t.reverse[ch]) : '?');
     }
     return out;
+}
+
+char encodeCharacter(CodePage page, char32_t ch)
+{
+    if (ch < 0x80)
+        return static_cast<char>(ch);
+    if (ch > 0xFFFF)
+        return '?';
+    const uchar b = table(page).reverse[ch];
+    return b ? static_cast<char>(b) : '?';
 }
 
 CodePage codePageForCharset(int lfCharSet)

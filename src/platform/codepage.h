@@ -17,6 +17,9 @@ QString decode(CodePage page, QByteArrayView bytes);
 // Encodes text; a character the page lacks becomes '?' (never dropped, never 0x1A).
 QByteArray encode(CodePage page, QStringView text);
 
+// The byte of one character in the page: ASCII as itself, '?' for a character the page lacks.
+char encodeCharacter(CodePage page, char32_t ch);
+
 // The code page that draws text of a font character set: 0 -> 1252, 177 -> 1255, otherwise 1251.
 CodePage codePageForCharset(int lfCharSet);
 

@@ -17,6 +17,14 @@ TLqzTimerIndicator::TLqzTimerIndicator(QWidget* parent, const lintora::platform:
     timer().start();
 }
 
+void TLqzTimerIndicator::SetEnabledTimer(bool on)
+{
+    // Counting resumes from now: the next tick adds nothing of the time it was off.
+    if (on && !m_counting)
+        m_lastTickMs = m_clock->monotonicMs();
+    m_counting = on;
+}
+
 void TLqzTimerIndicator::SetStartTime(TTime t)
 {
     m_process = 0;

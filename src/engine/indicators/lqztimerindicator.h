@@ -11,8 +11,10 @@ using TOnTimeIndicator = std::function<void(QObject* Sender, TTime dtime)>;
 
 // The reading time: a text cell showing the accumulated time, counted by an internal timer that
 // runs for the control's whole life. EnabledTimer switches the counting, not the timer.
-// Each tick adds the elapsed time since the previous tick (measured on the clock's monotonic
-// time, so a tick across midnight or a clock change adds only what really passed).
+// Each tick adds the elapsed time since the previous tick, or since counting was switched on when
+// that came later (measured on the clock's monotonic time, so a tick across midnight or a clock
+// change adds only what really passed, and time while counting was off is never added, even when
+// the program did not tick meanwhile).
 class TLqzTimerIndicator : public lintora::engine::TextCellFrame {
     Q_OBJECT
     Q_PROPERTY(bool EnabledTimer READ GetEnabledTimer WRITE SetEnabledTimer)
@@ -26,7 +28,7 @@ public:
 
     // Counting on or off (False in a new control); the timer keeps ticking either way.
     bool GetEnabledTimer() const override { return m_counting; }
-    void SetEnabledTimer(bool on) override { m_counting = on; }
+    void SetEnabledTimer(bool on) override;
 
     // Stores the start time of day and resets the accumulated time to 0.
     TTime GetStartTime() const { return m_startTime; }

@@ -120,6 +120,8 @@ void TPanelShowSpeed::SetStartTime(TTime t)
     m_startTime = t;
     if (m_timeIndicator)
         m_timeIndicator->SetStartTime(t);
+    if (m_speedIndicator)
+        m_speedIndicator->RestartSampling();
 }
 
 TTime TPanelShowSpeed::GetPeriodTime() const

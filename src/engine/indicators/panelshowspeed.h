@@ -50,7 +50,8 @@ public:
     // Counting of the time indicator.
     bool GetTimerIndicatorEnabled() const override;
     void SetTimerIndicatorEnabled(bool on) override;
-    // The time indicator's StartTime: restarts the time count at 0.
+    // A new text: the time indicator's StartTime (restarts the time count at 0), and the speed
+    // indicator's sampling restarts with the next position.
     TTime GetStartTime();
     void SetStartTime(TTime t) override;
     // The time indicator's accumulated time; 0 and ignored while none is linked.

@@ -28,6 +28,11 @@ void TSpeedIndicator::SetProgressCharset(int position)
     m_countDelta = clampToInt(delta);
     m_progress = position;
     const qint64 now = m_clock->timeOfDayMs();
+    if (m_restarted) {
+        m_restarted = false;
+        m_lastSampleMs = now;
+        return;
+    }
     const qint64 elapsed = now - m_lastSampleMs;
     if (elapsed > 0)
         addSample(clampToInt(delta * kMsPerMinute / elapsed));

@@ -43,6 +43,9 @@ public:
     // across midnight) adds no sample. Then SpeedValue := the window average.
     int GetProgressCharset() const { return m_progress; }
     void SetProgressCharset(int position);
+    // A new text: the next position received only starts the sampling (no sample, no change of
+    // the speed shown); the samples go on from it.
+    void RestartSampling() { m_restarted = true; }
     // Characters between the last two positions (limited to the Integer range); writable.
     int GetCountDeltaCharset() const { return m_countDelta; }
     void SetCountDeltaCharset(int delta) { m_countDelta = delta; }
@@ -108,6 +111,7 @@ private:
     qint64 m_lit = 0;
     // Time of day of the last sample in ms; midnight in a new control.
     qint64 m_lastSampleMs = 0;
+    bool m_restarted = false;
     int m_count = 0;
     // Element 0 holds the window size, elements 1..1000 the samples, oldest first.
     std::array<qint32, kMaxInertnost + 1> m_window{};

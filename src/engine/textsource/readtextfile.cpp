@@ -90,9 +90,11 @@ void TReadTextFile::OpenFile()
         OnOpenFile(this, name);
     }
     if (TIndicatorLink* panel = m_panel) {
+        // The new text's reading starts here: the time of the opening, and the step back to its
+        // first byte, are no reading.
         panel->SetIndicatorValueMax(m_length);
-        panel->SetIndicatorValue(0);
         panel->SetStartTime(double(m_clock->timeOfDayMs()) / 86400000.0);
+        panel->SetIndicatorValue(0);
     }
     m_rest.clear();
 }

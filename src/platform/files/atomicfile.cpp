@@ -80,70 +80,105 @@ QByteArray temporaryPrefix(const QByteArray& name)
     return "." + name.left(room) + ".";
 }
 
-// Writes the whole of data to a locked temporary beside path, then renames it over path, or with
-// replace false links it in only when nothing has that name yet.
-bool writeBesideAndPlace(const QString& path, QByteArrayView data, bool replace)
+}
+
+AtomicFileWriter::AtomicFileWriter(const QString& path)
+    : m_path(path)
 {
     if (path.isEmpty())
-        return false;
+        return;
     const QFileInfo target(path);
     if (target.isDir())
-        return false;
+        return;
     const QByteArray folder = QFile::encodeName(target.absolutePath());
     const QByteArray prefix = temporaryPrefix(QFile::encodeName(target.fileName()));
     // Leftovers of killed saves go first: on a full disk their room may be what this save needs.
     removeStaleTemporaries(folder, prefix);
-    // Our own write loop: every byte must reach the temporary file before it replaces the old one
-    // (a short write, e.g. on a full disk, must never be renamed into place).
-    QByteArray tmpl = folder + "/" + prefix + QByteArray(kTemporarySuffix, 'X');
-    const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
-    if (fd < 0)
-        return false;
+    m_temporary = folder + "/" + prefix + QByteArray(kTemporarySuffix, 'X');
+    m_fd = ::mkostemp(m_temporary.data(), O_CLOEXEC);
+    if (m_fd < 0)
+        return;
     // Held until the file is renamed or removed: tells a clean-up that this one is being written.
-    bool ok = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    m_ok = ::flock(m_fd, LOCK_EX | LOCK_NB) == 0;
+}
+
+AtomicFileWriter::~AtomicFileWriter()
+{
+    if (m_fd < 0)
+        return;
+    ::unlink(m_temporary.constData());
+    ::close(m_fd);
+}
+
+// Our own write loop: every byte must reach the temporary file before it replaces the old one
+// (a short write, e.g. on a full disk, must never be renamed into place).
+bool AtomicFileWriter::write(QByteArrayView data)
+{
     const char* p = data.data();
     qsizetype left = data.size();
-    while (ok && left > 0) {
-        const ssize_t n = ::write(fd, p, static_cast<size_t>(left));
+    while (isOk() && left > 0) {
+        const ssize_t n = ::write(m_fd, p, static_cast<size_t>(left));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
-            ok = false;
+            m_ok = false;
             break;
         }
         p += n;
         left -= n;
     }
+    return isOk();
+}
+
+bool AtomicFileWriter::rewind()
+{
+    m_ok = isOk() && ::ftruncate(m_fd, 0) == 0 && ::lseek(m_fd, 0, SEEK_SET) == 0;
+    return m_ok;
+}
+
+bool AtomicFileWriter::commit()
+{
+    return place(true);
+}
+
+// Renames the temporary over the path, or with replace false links it in only when nothing has
+// that name yet.
+bool AtomicFileWriter::place(bool replace)
+{
+    if (m_fd < 0)
+        return false;
+    const QByteArray path = QFile::encodeName(m_path);
     // The new file keeps the old one's permission bits; a first save gets the usual 0644.
     struct stat old {};
-    const mode_t bits = ::stat(QFile::encodeName(path).constData(), &old) == 0 ? (old.st_mode & 07777) : 0644;
-    ok = ok && ::fchmod(fd, bits) == 0;
-    ok = ok && ::fsync(fd) == 0;
+    const mode_t bits = ::stat(path.constData(), &old) == 0 ? (old.st_mode & 07777) : 0644;
+    bool ok = isOk() && ::fchmod(m_fd, bits) == 0 && ::fsync(m_fd) == 0;
     if (replace) {
-        ok = ok && ::rename(tmpl.constData(), QFile::encodeName(path).constData()) == 0;
+        ok = ok && ::rename(m_temporary.constData(), path.constData()) == 0;
         if (!ok)
-            ::unlink(tmpl.constData());
+            ::unlink(m_temporary.constData());
     } else {
         // link() never replaces: it fails when the name is taken, whatever holds it.
-        ok = ok && ::link(tmpl.constData(), QFile::encodeName(path).constData()) == 0;
-        ::unlink(tmpl.constData());
+        ok = ok && ::link(m_temporary.constData(), path.constData()) == 0;
+        ::unlink(m_temporary.constData());
     }
     // Closed only now, so the lock lasts until the name is gone; fsync has already reported any
     // failure to store the bytes.
-    ::close(fd);
+    ::close(m_fd);
+    m_fd = -1;
+    m_ok = false;
     return ok;
-}
-
 }
 
 bool writeFileAtomically(const QString& path, QByteArrayView data)
 {
-    return writeBesideAndPlace(path, data, true);
+    AtomicFileWriter file(path);
+    return file.write(data) && file.commit();
 }
 
 bool writeNewFileAtomically(const QString& path, QByteArrayView data)
 {
-    return writeBesideAndPlace(path, data, false);
+    AtomicFileWriter file(path);
+    return file.write(data) && file.place(false);
 }
 
 std::optional<QByteArray> readWholeFile(const QString& path)

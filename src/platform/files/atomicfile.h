@@ -17,6 +17,36 @@ bool writeFileAtomically(const QString& path, QByteArrayView data);
 // folder, a link, even a dangling one): false then, and nothing is changed.
 bool writeNewFileAtomically(const QString& path, QByteArrayView data);
 
+// A file written piece by piece into a locked temporary beside it and put in place whole by
+// commit(), with writeFileAtomically's rules: the old file stays until the rename, keeps its
+// permission bits, and stale temporaries of killed saves are cleared first. Destroyed without a
+// successful commit, the temporary is removed and the old file is left as it was.
+class AtomicFileWriter {
+public:
+    explicit AtomicFileWriter(const QString& path);
+    ~AtomicFileWriter();
+    AtomicFileWriter(const AtomicFileWriter&) = delete;
+    AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
+
+    // False when the temporary could not be made, or once a write or rewind failed.
+    bool isOk() const { return m_fd >= 0 && m_ok; }
+    // Appends every byte of data; false (and for good) when not all of it could be written.
+    bool write(QByteArrayView data);
+    // Empties the temporary to start over.
+    bool rewind();
+    // Flushes the temporary to disk and renames it over the path; false leaves the old file.
+    bool commit();
+
+private:
+    bool place(bool replace);
+    friend bool writeNewFileAtomically(const QString& path, QByteArrayView data);
+
+    QString m_path;
+    QByteArray m_temporary;
+    int m_fd = -1;
+    bool m_ok = false;
+};
+
 // The whole content of an ordinary file, or nothing when it cannot be read.
 std::optional<QByteArray> readWholeFile(const QString& path);
 

@@ -3,9 +3,12 @@
 #include "services/conversion/conversion.h"
 #include "services/conversion/documenthost.h"
 #include "services/conversion/htmlroadloader.h"
+#include "services/conversion/linestream.h"
+#include "services/conversion/lqscroll.h"
 #include "services/storage/readsys.h"
 #include "services/conversion/textfiles.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 
@@ -18,6 +21,38 @@ lintora::services::HtmlRoad& htmlRoad()
     static lintora::services::HtmlRoad road = nullptr;
     return road;
 }
+
+std::chrono::milliseconds g_progressDelay{500};
+
+// The progress window over one road: shown at once, or once the road has run longer than the
+// delay, and closed when the road ends, whichever way.
+class RoadProgress {
+public:
+    explicit RoadProgress(bool atOnce)
+    {
+        m_clock.start();
+        if (atOnce)
+            ShowConversionProgress();
+    }
+    ~RoadProgress() { CloseConversionProgress(); }
+    RoadProgress(const RoadProgress&) = delete;
+    RoadProgress& operator=(const RoadProgress&) = delete;
+
+    // Shows how far a step has come; the window paints itself as its percentage changes.
+    void update(qint64 total, qint64 position)
+    {
+        if (m_clock.elapsed() >= g_progressDelay.count())
+            ShowConversionProgress();
+        UpdateConversionProgress(total, position);
+    }
+    lintora::services::LineStreamProgress reporter()
+    {
+        return [this](qint64 total, qint64 position) { update(total, position); };
+    }
+
+private:
+    QElapsedTimer m_clock;
+};
 
 // Deletes a step's target before the road starts; false when a stale file could not be removed
 // (or the data folder gave no name), so that it can never be read as the new document.
@@ -63,6 +98,8 @@ bool convertWordDocument(const QString& document, const QString& readBuffer, boo
     const QString converted = GetConvertBufferPath();
     if (!clearTarget(unicode) || !clearTarget(reverse) || !clearTarget(converted))
         return false;
+    // The document host takes seconds.
+    RoadProgress progress(true);
     if (!WordToUnicodeText(document, unicode))
         return false;
     if (rightToLeft) {
@@ -85,7 +122,9 @@ bool convertHtmlDocument(const QString& document, const QString& readBuffer)
 
 bool convertPlainTextDocument(const QString& document, const QString& readBuffer)
 {
-    return CleanTextFile(document, readBuffer);
+    RoadProgress progress(false);
+    return rewriteTextFile(document, readBuffer, LineRewrite::Clean, SourceEncoding::Utf8OrStored,
+                           progress.reporter());
 }
 
 ConversionResult convertDocument(const QString& document, const QString& readBuffer, bool rightToLeft)
@@ -103,6 +142,11 @@ ConversionResult convertDocument(const QString& document, const QString& readBuf
 void setHtmlRoad(HtmlRoad road)
 {
     htmlRoad() = road;
+}
+
+void setConversionProgressDelay(std::chrono::milliseconds delay)
+{
+    g_progressDelay = delay;
 }
 
 }

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <chrono>
+
 // The roads that turn a document into a reading buffer, as the main windows call them. Each road
 // first deletes the intermediate files it writes ("ubufer.txt", "iabufer.txt", "rtbufer.txt" in
 // the data folder), runs its steps in order, stops at the first failed step, and writes the
@@ -13,7 +15,7 @@ namespace lintora::services {
 enum class DocumentKind {
     Word,      // ".DOC", ".RTF": the document host, then tagged text (reversed when right-to-left)
     Html,      // an extension holding ".HTM", ".SHTM" or ".PHP": the page's body text
-    PlainText, // ".TXT": the clean-up copy only
+    PlainText, // ".TXT": the clean-up copy only (a UTF-8 text into Windows-1251)
     Unknown,   // anything else: no road
 };
 
@@ -28,7 +30,8 @@ enum class ConversionResult { Converted, Failed, UnknownKind };
 // untouched.
 ConversionResult convertDocument(const QString& document, const QString& readBuffer, bool rightToLeft);
 
-// The single roads; true when readBuffer was written.
+// The single roads; true when readBuffer was written. The progress window is shown over the whole
+// Word road, and over the plain text road once it has run longer than the progress delay.
 bool convertWordDocument(const QString& document, const QString& readBuffer, bool rightToLeft);
 bool convertHtmlDocument(const QString& document, const QString& readBuffer);
 bool convertPlainTextDocument(const QString& document, const QString& readBuffer);
@@ -38,5 +41,8 @@ bool convertPlainTextDocument(const QString& document, const QString& readBuffer
 // it here; null goes back to the module.
 using HtmlRoad = bool (*)(const QString& Source, const QString& Target);
 void setHtmlRoad(HtmlRoad road);
+
+// How long the plain text road runs before the progress window shows (half a second unless set).
+void setConversionProgressDelay(std::chrono::milliseconds delay);
 
 }

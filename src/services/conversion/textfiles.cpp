@@ -1,5 +1,6 @@
 #include "services/conversion/textfiles.h"
 
+#include "services/conversion/linestream.h"
 #include "services/language/lqzml.h"
 #include "services/storage/lqzreg.h"
 #include "platform/files/atomicfile.h"
@@ -7,58 +8,16 @@
 
 #include <QStringList>
 
-#include <algorithm>
-#include <optional>
-
 namespace {
 
-// Calls f for each line of text, without its CR LF or LF (a CR before LF is dropped with it).
-template <class F>
-void forEachLine(const QByteArray& text, F f)
-{
-    qsizetype start = 0;
-    while (start < text.size()) {
-        qsizetype end = text.indexOf('\n', start);
-        const qsizetype next = end < 0 ? text.size() : end + 1;
-        if (end < 0)
-            end = text.size();
-        qsizetype len = end - start;
-        if (len > 0 && text.at(end - 1) == '\r')
-            --len;
-        f(QByteArrayView(text.constData() + start, len));
-        start = next;
-    }
-}
-
 bool isBlankByte(char c) { return static_cast<unsigned char>(c) <= 32; }
-
-// Reads Source whole, lets perLine append each line's output, and saves the result atomically.
-template <typename PerLine>
-bool rewriteLines(const QString& Source, const QString& Target, PerLine perLine)
-{
-    const std::optional<QByteArray> text = lintora::platform::readWholeFile(Source);
-    if (!text)
-        return false;
-    QByteArray out;
-    out.reserve(text->size() + 2);
-    forEachLine(*text, [&out, &perLine](QByteArrayView line) { perLine(line, out); });
-    return lintora::platform::writeFileAtomically(Target, out);
-}
 
 }
 
 bool CleanTextFile(const QString& Source, const QString& Target)
 {
-    return rewriteLines(Source, Target, [](QByteArrayView line, QByteArray& out) {
-        const qsizetype before = out.size();
-        for (qsizetype i = 0; i < line.size(); ++i) {
-            if (line[i] == ' ' && i > 0 && line[i - 1] == ' ')
-                continue;
-            out += line[i];
-        }
-        if (out.size() > before)
-            out += "\r\n";
-    });
+    using namespace lintora::services;
+    return rewriteTextFile(Source, Target, LineRewrite::Clean, SourceEncoding::Stored);
 }
 
 QByteArray ReverseLineWords(const QByteArray& Line)
@@ -79,10 +38,8 @@ QByteArray ReverseLineWords(const QByteArray& Line)
 
 bool ReverseWordsInFile(const QString& Source, const QString& Target)
 {
-    return rewriteLines(Source, Target, [](QByteArrayView line, QByteArray& out) {
-        out += ReverseLineWords(line.toByteArray());
-        out += "\r\n";
-    });
+    using namespace lintora::services;
+    return rewriteTextFile(Source, Target, LineRewrite::ReverseWords, SourceEncoding::Stored);
 }
 
 bool IsHtmlFileName(const QString& Name)

@@ -5,8 +5,10 @@
 
 // Plain 8-bit text files of the conversion: the clean-up copy, the right-to-left reversal, the
 // hand-over file and the names the open dialog offers. Lines are read up to each LF with a CR
-// before it dropped; every line written ends with CR LF. Targets are replaced whole (never
-// appended to); a failed write leaves the old target and answers false. None of these throws.
+// before it (or at the very end of the file) dropped; every line written ends with CR LF. The
+// clean-up copy and the reversal stream (services/conversion/linestream.h). Targets are replaced
+// whole (never appended to); a failed write leaves the old target and answers false. None of
+// these throws.
 
 // Copies Source to Target line by line, every run of blanks (byte 32 only) made one blank and
 // empty lines dropped; a line of one blank stays. False when Source is no ordinary file (Target

@@ -118,6 +118,36 @@ TEST(OpenDocument, OpensTextsAndRefusesWhatItCannotReadLeavingTheOpenTextAlone)
     }
 }
 
+// A plain text in UTF-8, as this system's editors write it, reads as Russian; a Windows-1251 or an
+// 866 text reads as it is stored, as before.
+TEST(OpenDocument, PlainTextsInUtf8ReadAsRussianAndOthersAsStored)
+{
+    using lintora::platform::CodePage;
+    using lintora::platform::encode;
+    OwnDataFolder data;
+    QTemporaryDir docs;
+    const QString text = QString::fromUtf8("Привет,  мир. Ёлка в лесу.\n");
+    const QString cleaned = QString::fromUtf8("Привет, мир. Ёлка в лесу.\r\n");
+    const struct {
+        const char* name;
+        QByteArray bytes;
+        QByteArray buffer;
+    } cases[] = {
+        {"utf8.txt", text.toUtf8(), encode(CodePage::Cp1251, cleaned)},
+        {"cp1251.txt", encode(CodePage::Cp1251, text), encode(CodePage::Cp1251, cleaned)},
+        {"cp866.txt", encode(CodePage::Cp866, text), encode(CodePage::Cp866, cleaned)},
+    };
+    TMFLintora w(true);
+    TReadTextFile& source = w.Controller().ReadTextFile1();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString doc = put(docs.filePath(QString::fromLatin1(c.name)), c.bytes);
+        ASSERT_TRUE(w.Controller().OpenDocument(doc));
+        EXPECT_EQ(readBytes(GetReadBufferPath(QStringLiteral("t"))), c.buffer);
+        EXPECT_EQ(source.ReadIndexText(0), c.buffer.left(c.buffer.indexOf('.') + 1));
+    }
+}
+
 // Events until the display stopped by itself (the end of the text), at most 20 s.
 bool endsReading(TVideoPanel& video)
 {

@@ -6,10 +6,13 @@
 #include "engine/controls/paintutil.h"
 #include "engine/indicators/panelshowspeed.h"
 #include "engine/indicators/speedindicator.h"
+#include "engine/textsource/readtextfile.h"
 #include "platform/color.h"
+#include "testutil.h"
 
 #include <QFontMetrics>
 #include <QImage>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -382,6 +385,54 @@ TEST(PanelShowSpeed, ForwardsToTheLinkedIndicators)
     link.SetStartTime(0.5);
     EXPECT_EQ(link.GetPeriodTime(), 0.0);
     EXPECT_EQ(f.panel->GetStartTime(), 0.5);
+}
+
+// Opening a text is no reading, however long its conversion held the program (no tick meanwhile):
+// the time counts from the start of the display, the speed from the new text's first position.
+TEST(PanelShowSpeed, OpeningATextIsNoReadingTime)
+{
+    Fixture f;
+    QTemporaryDir dir;
+    const QString text = lintora::test::put(dir.filePath(QStringLiteral("rbufert.txt")), "One. Two. Three.");
+    TReadTextFile source(nullptr, f.clock);
+    source.SetPanelShowSpeed(f.panel.get());
+    const double second = 1.0 / 86400.0;
+
+    // The text before: 100 characters a second (6000 a minute) for five seconds; the first sample
+    // spans the time since midnight, as in a new control.
+    f.panel->SetTimerIndicatorEnabled(true);
+    for (int i = 1; i <= 5; ++i) {
+        f.clock.advance(1000);
+        f.panel->SetIndicatorValue(100 * i);
+        f.time.TimerTick();
+    }
+    const int first = 100 * 60000 / (kMinute + 1000);
+    ASSERT_NEAR(f.time.GetTimeProcess(), 5 * second, 1e-12);
+    ASSERT_EQ(f.speed.GetSpeedValue(), (first + 4 * 6000) / 5);
+    const int samples = f.speed.sampleCount();
+
+    // The road: the display stops, the conversion holds the thread for two minutes, the text
+    // opens, the display starts.
+    f.panel->SetTimerIndicatorEnabled(false);
+    f.clock.advance(2 * kMinute);
+    source.SetFileName(text);
+    source.OpenFile();
+    f.panel->SetTimerIndicatorEnabled(true);
+    EXPECT_EQ(f.time.GetTimeProcess(), 0.0);
+    EXPECT_EQ(f.speed.sampleCount(), samples) << "the step back to the first byte is no sample";
+    EXPECT_EQ(f.speed.GetSpeedValue(), (first + 4 * 6000) / 5);
+
+    // Its first unit a moment later, then a second of reading.
+    f.clock.advance(5);
+    f.panel->SetIndicatorValue(0);
+    f.clock.advance(995);
+    f.panel->SetIndicatorValue(200);
+    f.time.TimerTick();
+    EXPECT_NEAR(f.time.GetTimeProcess(), 1 * second, 1e-12);
+    EXPECT_EQ(f.time.timeText(), QStringLiteral("0:00:01"));
+    EXPECT_EQ(f.speed.sampleCount(), samples + 2);
+    // Then 0 (the first unit, nothing read yet) and 12060 (200 characters in 995 ms).
+    EXPECT_EQ(f.speed.GetSpeedValue(), (first + 4 * 6000 + 0 + 12060) / 7);
 }
 
 TEST(PanelShowSpeed, UnlinkedPanelKeepsItsOwnCopies)

@@ -86,7 +86,7 @@ TEST(TextSourceIndex, OpeningReportsAndSetsTheIndicator)
     EXPECT_TRUE(h.source.OpenedFile());
     EXPECT_TRUE(h.source.FileOpened());
     EXPECT_EQ(h.log, (std::vector<std::string>{"open " + h.path().toStdString()}));
-    EXPECT_EQ(panel.log, (std::vector<std::string>{"max 10", "value 0", "start"}));
+    EXPECT_EQ(panel.log, (std::vector<std::string>{"max 10", "start", "value 0"}));
     EXPECT_DOUBLE_EQ(panel.startTime, 0.25);
     EXPECT_EQ(h.source.PositionText(), 0);
     EXPECT_TRUE(h.source.TRBufer().isEmpty());

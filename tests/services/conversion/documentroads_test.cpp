@@ -146,6 +146,14 @@ TEST(DocumentRoads, PlainTextAndUnknownKinds)
     EXPECT_EQ(lintora::services::convertDocument(text, buffer, false), ConversionResult::Converted);
     EXPECT_EQ(readBytes(buffer), "a b\r\nc\r\n");
 
+    // A text in UTF-8, as this system's editors write it, reads as Windows-1251; one in
+    // Windows-1251 stays as it is.
+    for (const QByteArray& russian : {QByteArray("Привет,  мир!\n"), cp1251("Привет,  мир!\n")}) {
+        ASSERT_TRUE(writeBytes(text, russian));
+        EXPECT_EQ(lintora::services::convertDocument(text, buffer, false), ConversionResult::Converted);
+        EXPECT_EQ(readBytes(buffer), cp1251("Привет, мир!\r\n"));
+    }
+
     ASSERT_TRUE(writeBytes(buffer, kOldBuffer));
     EXPECT_EQ(lintora::services::convertDocument(dir.filePath(QStringLiteral("missing.txt")), buffer, false),
               ConversionResult::Failed);

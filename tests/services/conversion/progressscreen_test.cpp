@@ -1,6 +1,10 @@
+#include "platform/codepage.h"
+#include "services/conversion/documenthost.h"
+#include "services/conversion/documentroads.h"
 #include "services/conversion/gauge.h"
 #include "services/conversion/lqscroll.h"
 #include "services/conversion/unicodetagging.h"
+#include "services/storage/readsys.h"
 #include "testutil.h"
 
 #include <QApplication>
@@ -10,8 +14,11 @@
 #include <QScreen>
 #include <QGuiApplication>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace {
 
@@ -40,6 +47,86 @@ double shareOf(const QImage& image, const QRect& area, const QColor& colour)
     return all ? double(near) / all : 0;
 }
 
+// The progress window's pixels on screen.
+QImage shotOf(TLqScroll_* w)
+{
+    const QPoint origin = w->mapToGlobal(QPoint(0, 0));
+    // The window has painted; let the display server catch up before reading its pixels.
+    QGuiApplication::sync();
+    return w->screen()->grabWindow(0, origin.x(), origin.y(), w->width(), w->height()).toImage();
+}
+
+// Calls probe every few milliseconds while the event loop runs, as the roads let it run.
+class Probe {
+public:
+    explicit Probe(std::function<void()> probe)
+    {
+        QObject::connect(&m_timer, &QTimer::timeout, std::move(probe));
+        m_timer.start(10);
+    }
+
+private:
+    QTimer m_timer;
+};
+
+}
+
+// The document host takes seconds: the progress window is on screen, painted, the whole time it
+// runs, and gone when the road is done.
+TEST(ProgressScreen, ShownWhileTheDocumentHostConverts)
+{
+    if (lintora::services::documentHostProgram().isEmpty())
+        GTEST_SKIP() << "no document host installed";
+    const QString buffer = GetReadBufferPath(QStringLiteral("t"));
+    QImage shot;
+    QRect strip;
+    {
+        const Probe probe([&] {
+            TLqScroll_* w = progressWindow();
+            // Until the host is done, nothing is written to "ubufer.txt".
+            if (!w || !w->isVisible() || !shot.isNull() || QFileInfo::exists(GetUnicodeBufferPath()))
+                return;
+            shot = shotOf(w);
+            strip = QRect(w->Panel2->mapTo(w, QPoint(0, 0)), w->Panel2->size());
+        });
+        EXPECT_EQ(lintora::services::convertDocument(
+                      lintora::test::fixture(LINTORA_FIXTURES_DIR, QStringLiteral("privet.doc")), buffer, false),
+                  lintora::services::ConversionResult::Converted);
+    }
+    EXPECT_EQ(progressWindow(), nullptr);
+    ASSERT_FALSE(shot.isNull()) << "no progress window while the host ran";
+    QDir().mkpath(QStringLiteral(LINTORA_SCREENSHOT_DIR));
+    shot.save(QStringLiteral(LINTORA_SCREENSHOT_DIR "/conversion-progress-word.png"));
+    EXPECT_GT(shareOf(shot, strip, Qt::blue), 0.6);
+    EXPECT_GT(shareOf(shot, QRect(0, 0, 442, 1), Qt::black), 0.95);
+}
+
+// A plain text shows the window once its copy has run longer than the delay, and not before.
+TEST(ProgressScreen, PlainTextShowsTheWindowOnceItTakesLonger)
+{
+    QTemporaryDir dir;
+    const QString buffer = GetReadBufferPath(QStringLiteral("t"));
+    const QString text = lintora::test::put(dir.filePath(QStringLiteral("large.txt")),
+                                            QByteArray("word  ").repeated(500000) + "\r\n");
+    using std::chrono::hours;
+    using std::chrono::milliseconds;
+    for (const milliseconds delay : {milliseconds(0), milliseconds(hours(1))}) {
+        SCOPED_TRACE(delay.count());
+        lintora::services::setConversionProgressDelay(delay);
+        QImage shot;
+        {
+            const Probe probe([&] {
+                if (TLqScroll_* w = progressWindow(); w && w->isVisible() && shot.isNull())
+                    shot = shotOf(w);
+            });
+            EXPECT_EQ(lintora::services::convertDocument(text, buffer, false),
+                      lintora::services::ConversionResult::Converted);
+        }
+        EXPECT_EQ(shot.isNull(), delay.count() > 0);
+        EXPECT_EQ(progressWindow(), nullptr);
+        EXPECT_EQ(lintora::test::readBytes(buffer).left(12), "word word wo");
+    }
+    lintora::services::setConversionProgressDelay(milliseconds(500));
 }
 
 // What the screen shows halfway through a conversion, which does not run the event loop.
