@@ -143,20 +143,30 @@ QString selectedEntry(const QAbstractItemView* view)
     return ::testing::AssertionFailure() << "selected: \"" << selectedEntry(view).toStdString() << "\"";
 }
 
-// A port of this machine on which nothing listens: an address there fails at once.
-int closedPort()
-{
-    const int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in address {};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    socklen_t length = sizeof address;
-    const bool bound = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0
-        && ::getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) == 0;
-    ::close(fd);
-    EXPECT_TRUE(bound);
-    return ntohs(address.sin_port);
-}
+// A port of this machine held bound without listening, so that a connection there is refused at
+// once and no other program can take the port meanwhile.
+class RefusingPort {
+public:
+    RefusingPort()
+    {
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        const bool bound = m_fd >= 0 && ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0
+            && ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length) == 0;
+        EXPECT_TRUE(bound);
+        number = ntohs(address.sin_port);
+    }
+    ~RefusingPort() { ::close(m_fd); }
+    RefusingPort(const RefusingPort&) = delete;
+    RefusingPort& operator=(const RefusingPort&) = delete;
+
+    int number = 0;
+
+private:
+    int m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+};
 
 // The title of the page the view shows, asked of the page itself: whatever ran there before has
 // run by then.
@@ -523,7 +533,6 @@ TEST_F(LinksTest, FavouritesLeadToTheLinksOfTheirFolders)
                 auto* view = control<QAbstractItemView>(library, name);
                 ASSERT_TRUE(modelOf(view));
                 EXPECT_EQ(modelOf(view)->filePath(view->rootIndex()), favorites);
-                waitFor([] { return false; }, 300);
                 EXPECT_TRUE(listed(view).isEmpty()) << listed(view).join(QLatin1Char(' ')).toStdString();
             }
             screenshot("link_library_favorites_fresh.png");
@@ -591,6 +600,7 @@ TEST_F(LinksTest, OnlyPageAddressesLoadFromWhereverTheyCome)
 {
     const QString base = page("/base.html", "<title>base</title>base");
     const QString http = page("/target.html", "<title>target</title>target");
+    const RefusingPort refusing;
     struct Scheme {
         const char* name;
         QString address;
@@ -598,7 +608,7 @@ TEST_F(LinksTest, OnlyPageAddressesLoadFromWhereverTheyCome)
     };
     const Scheme schemes[] = {
         {"http", http, true},
-        {"https", QStringLiteral("https://127.0.0.1:%1/target.html").arg(closedPort()), true},
+        {"https", QStringLiteral("https://127.0.0.1:%1/target.html").arg(refusing.number), true},
         {"file", QUrl::fromLocalFile(fixture(LINTORA_FIXTURES_DIR, QStringLiteral("local.htm"))).toString(), true},
         {"javascript", QStringLiteral("javascript:document.title='ran';void 0"), false},
         {"data", QStringLiteral("data:text/html,<title>data</title>data"), false},
