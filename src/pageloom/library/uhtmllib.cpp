@@ -16,12 +16,29 @@
 
 namespace {
 
-QFileSystemModel* folderModel(QObject* parent, const QString& folder, QDir::Filters filters, bool readOnly)
+// A model of folder, shown in view from there; nothing, and an empty view, when the folder is not
+// there: a view without its root would show the whole file system.
+QFileSystemModel* showFolder(QAbstractItemView* view, const QString& folder, QDir::Filters filters, bool readOnly,
+                             const QStringList& nameFilters = {})
 {
-    auto* model = new QFileSystemModel(parent);
+    if (folder.isEmpty() || !QFileInfo(folder).isDir())
+        return nullptr;
+    auto* model = new QFileSystemModel(view);
     model->setFilter(filters | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     model->setReadOnly(readOnly);
+    if (!nameFilters.isEmpty()) {
+        model->setNameFilters(nameFilters);
+        model->setNameFilterDisables(false);
+    }
     model->setRootPath(QDir::cleanPath(folder));
+    model->sort(0);
+    const QModelIndex root = model->index(QDir::cleanPath(folder));
+    if (!root.isValid()) {
+        delete model;
+        return nullptr;
+    }
+    view->setModel(model);
+    view->setRootIndex(root);
     return model;
 }
 
@@ -46,26 +63,15 @@ TUhtmllib_::~TUhtmllib_() = default;
 
 void TUhtmllib_::buildModels()
 {
-    if (!LibraryFolder.isEmpty()) {
-        m_libraryModel = folderModel(this, LibraryFolder, QDir::Files, false);
-        m_libraryModel->sort(0);
-        ui->ShellListView1->setModel(m_libraryModel);
-        ui->ShellListView1->setRootIndex(m_libraryModel->index(QDir::cleanPath(LibraryFolder)));
-    }
-    if (!FavoritesFolder.isEmpty()) {
-        m_treeModel = folderModel(this, FavoritesFolder, QDir::AllDirs | QDir::Files, true);
-        m_treeModel->sort(0);
-        ui->ShellTreeView1->setModel(m_treeModel);
-        ui->ShellTreeView1->setRootIndex(m_treeModel->index(QDir::cleanPath(FavoritesFolder)));
+    m_libraryModel = showFolder(ui->ShellListView1, LibraryFolder, QDir::Files, false);
+    if (!FavoritesFolder.isEmpty())
+        QDir().mkpath(FavoritesFolder);
+    m_treeModel = showFolder(ui->ShellTreeView1, FavoritesFolder, QDir::AllDirs | QDir::Files, true);
+    if (m_treeModel) {
         for (int column = 1; column < m_treeModel->columnCount(); ++column)
             ui->ShellTreeView1->hideColumn(column);
-        m_favoritesModel = folderModel(this, FavoritesFolder, QDir::Files, true);
-        m_favoritesModel->setNameFilters({QStringLiteral("*.url")});
-        m_favoritesModel->setNameFilterDisables(false);
-        m_favoritesModel->sort(0);
-        ui->ShellListView2->setModel(m_favoritesModel);
-        ui->ShellListView2->setRootIndex(m_favoritesModel->index(QDir::cleanPath(FavoritesFolder)));
     }
+    m_favoritesModel = showFolder(ui->ShellListView2, FavoritesFolder, QDir::Files, true, {QStringLiteral("*.url")});
 }
 
 void TUhtmllib_::buildMenus()
@@ -223,7 +229,7 @@ void TUhtmllib_::FavoritesTreeSelectClick()
 
 void TUhtmllib_::favoritesFolderChosen(const QModelIndex& index)
 {
-    if (!index.isValid())
+    if (!index.isValid() || !m_favoritesModel)
         return;
     const QString path = m_treeModel->filePath(index);
     const QString folder = m_treeModel->isDir(index) ? path : QFileInfo(path).absolutePath();

@@ -25,7 +25,8 @@ class TUhtmllib_;
 class TUhtmllib_ : public QDialog {
     Q_OBJECT
 public:
-    // libraryFolder and favoritesFolder with a trailing "/" (an empty one shows an empty page).
+    // libraryFolder and favoritesFolder with a trailing "/". The favourites folder is made when
+    // missing; an empty name, or a folder that is not there, shows an empty page, never another.
     TUhtmllib_(const QString& libraryFolder, const QString& favoritesFolder, QWidget* parent = nullptr);
     ~TUhtmllib_() override;
 

@@ -11,6 +11,8 @@
 namespace {
 
 constexpr char kUrlExtension[] = ".url";
+// Link files are a few lines of text; a larger file is read no further than this.
+constexpr qint64 kMaxLinkFileBytes = 64 * 1024;
 
 bool isBlank(char c) { return c == ' ' || c == '\t'; }
 
@@ -49,7 +51,7 @@ std::optional<QString> ReadUrlFile(const QString& FileName)
 
 std::optional<QString> ReadIniValue(const QString& Section, const QString& Key, const QString& FileName)
 {
-    const std::optional<QByteArray> content = lintora::platform::readWholeFile(FileName);
+    const std::optional<QByteArray> content = lintora::platform::readFileStart(FileName, kMaxLinkFileBytes);
     if (!content)
         return std::nullopt;
     return lintora::platform::fromCp1251(lintora::pageloom::iniValue(

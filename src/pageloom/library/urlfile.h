@@ -20,8 +20,9 @@ bool WriteUrlFile(const QString& FileName, const QString& Address);
 // as a FIFO, is opened); "" when the file has no such line.
 std::optional<QString> ReadUrlFile(const QString& FileName);
 
-// The value of Key in Section of the file FileName, decoded from Windows-1251 (see iniValue).
-// Nothing when FileName is not a regular file or cannot be read.
+// The value of Key in Section of the file FileName, decoded from Windows-1251 (see iniValue). Only
+// the file's first 64 KiB are read; what follows them counts for nothing. Nothing when FileName is
+// not a regular file or cannot be read.
 std::optional<QString> ReadIniValue(const QString& Section, const QString& Key, const QString& FileName);
 
 namespace lintora::pageloom {

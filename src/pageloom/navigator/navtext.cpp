@@ -5,6 +5,8 @@
 #include <QDir>
 #include <QFile>
 
+#include <utility>
+
 namespace {
 
 constexpr qsizetype kMaxFileNameBytes = 255;
@@ -16,7 +18,17 @@ bool isRefusedInName(QChar c)
     return twelve.contains(c) || c.category() == QChar::Other_Control;
 }
 
-qsizetype utf8Length(QChar c) { return c.unicode() < 0x80 ? 1 : c.unicode() < 0x800 ? 2 : 3; }
+// The bytes that the file name gets for the character at i of name, and how many UTF-16 units it
+// takes: a pair is one character of 4 bytes; a lone surrogate is written as U+FFFD, 3 bytes.
+std::pair<qsizetype, qsizetype> writtenBytes(const QString& name, qsizetype i)
+{
+    const QChar c = name.at(i);
+    if (c.isHighSurrogate() && i + 1 < name.size() && name.at(i + 1).isLowSurrogate())
+        return {4, 2};
+    if (c.isSurrogate() || c.unicode() >= 0x800)
+        return {3, 1};
+    return {c.unicode() < 0x80 ? 1 : 2, 1};
+}
 
 }
 
@@ -26,17 +38,16 @@ QString SanitizeFileName(const QString& Text)
     for (QChar& c : name)
         if (isRefusedInName(c))
             c = QLatin1Char(' ');
-    // A surrogate pair is two halves of 2 bytes each in this count: 4 bytes, as UTF-8 writes it.
     const qsizetype room = kMaxFileNameBytes - kTextExtension.size();
     qsizetype bytes = 0;
-    for (qsizetype i = 0; i < name.size(); ++i) {
-        const QChar c = name.at(i);
-        bytes += c.isSurrogate() ? 2 : utf8Length(c);
+    for (qsizetype i = 0; i < name.size();) {
+        const auto [size, units] = writtenBytes(name, i);
+        bytes += size;
         if (bytes > room) {
-            const bool splitsPair = i > 0 && c.isLowSurrogate() && name.at(i - 1).isHighSurrogate();
-            name.truncate(splitsPair ? i - 1 : i);
+            name.truncate(i);
             break;
         }
+        i += units;
     }
     return name;
 }

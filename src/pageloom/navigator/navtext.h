@@ -8,8 +8,9 @@
 
 // The title as a file name: the twelve characters : ' | / \ ; < > ? , = " and every control
 // character become blanks; nothing else changes. A name too long for the file system is cut on a
-// character boundary so that it and ".txt" fit 255 bytes of UTF-8. The result never holds a
-// separator, so it names a file inside the folder it is put in.
+// character boundary so that it and ".txt" fit 255 bytes as the file name is written (UTF-8, a
+// lone surrogate as U+FFFD). The result never holds a separator, so it names a file inside the
+// folder it is put in.
 QString SanitizeFileName(const QString& Text);
 
 namespace lintora::pageloom {

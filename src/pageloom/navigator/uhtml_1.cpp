@@ -1,5 +1,6 @@
 #include "pageloom/navigator/uhtml_1.h"
 
+#include "pageloom/navigator/navaddress.h"
 #include "pageloom/navigator/navpictures.h"
 #include "pageloom/navigator/urlitems.h"
 #include "ui_uhtml_1.h"
@@ -196,7 +197,8 @@ void TUHTML_1_::FormShow()
 
 void TUHTML_1_::NavigateTo(const QString& address)
 {
-    loadInMain(address);
+    if (loadInMain(address) == Load::Refused)
+        return;
     loadInfoPane();
     setStatus(T("Загрузка страницы:") + QLatin1Char(' ') + address);
 }
@@ -361,13 +363,20 @@ void TUHTML_1_::downloadRequested(QWebEngineDownloadRequest* download)
     download->accept();
 }
 
-bool TUHTML_1_::loadInMain(const QString& address)
+TUHTML_1_::Load TUHTML_1_::loadInMain(const QString& address)
 {
-    const QUrl url = QUrl::fromUserInput(address.trimmed());
-    if (address.trimmed().isEmpty() || !url.isValid())
-        return false;
+    const QUrl url = lintora::pageloom::pageUrl(address);
+    if (!url.isValid())
+        return Load::Nothing;
+    if (!lintora::pageloom::isPageAddress(url)) {
+        // Told once the current handler is done: the window may still be on its way to the screen.
+        QTimer::singleShot(0, this, [this] {
+            QMessageBox::warning(this, T("Внимание!"), T("Навигатор открывает только адреса http, https, ftp и file!"));
+        });
+        return Load::Refused;
+    }
     m_page->load(url);
-    return true;
+    return Load::Started;
 }
 
 void TUHTML_1_::loadInfoPane()
@@ -383,7 +392,7 @@ void TUHTML_1_::stepHistory(bool forward)
     const std::optional<QString> entry = forward ? m_history.stepForward() : m_history.stepBack();
     if (!entry)
         return;
-    if (!loadInMain(*entry))
+    if (loadInMain(*entry) != Load::Started)
         m_history.setIndex(old);
     ui->ListBox1->setCurrentRow(m_history.index());
 }

@@ -107,7 +107,10 @@ private:
     void finishRead(const QVariant& result);
     void clearDocument();
 
-    bool loadInMain(const QString& address);
+    enum class Load { Started, Nothing, Refused };
+    // Loads address in the main browser. An address of a scheme that no page is loaded from
+    // (javascript:, data:, ...) is refused and the user is told so; an empty one loads nothing.
+    Load loadInMain(const QString& address);
     void loadInfoPane();
     void stepHistory(bool forward);
     void setStatus(const QString& text);

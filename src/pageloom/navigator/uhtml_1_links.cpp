@@ -7,7 +7,6 @@
 #include "ui_uhtml_1.h"
 #include "services/language/lqzml.h"
 
-#include <QDir>
 #include <QFileInfo>
 #include <QMenu>
 #include <QMessageBox>
@@ -63,12 +62,9 @@ void TUHTML_1_::LinkItemClick(const TMyMenuItem* item)
 
 void TUHTML_1_::SpeedButton2Click()
 {
-    const QString favorites = favoritesFolder();
-    if (!favorites.isEmpty())
-        QDir().mkpath(favorites);
     QString name;
     QString address;
-    if (ShowFavorites(this, m_setup.LibDir, favorites, name, address))
+    if (ShowFavorites(this, m_setup.LibDir, favoritesFolder(), name, address))
         NavigateTo(address);
 }
 

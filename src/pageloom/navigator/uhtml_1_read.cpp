@@ -3,7 +3,9 @@
 #include "pageloom/navigator/navtext.h"
 #include "ui_uhtml_1.h"
 #include "services/conversion/textfiles.h"
+#include "services/language/lqzml.h"
 
+#include <QMessageBox>
 #include <QPointer>
 #include <QVariantMap>
 #include <QWebEnginePage>
@@ -18,18 +20,23 @@ const QString kWholeTextScript = QStringLiteral(R"((function () {
   return {title: document.title, text: document.body.innerText};
 })())");
 
-// The selection; else the selected part of a focused input or text area (which the document's
-// selection leaves out); else the text of the focused element.
+// The selection; else, in a focused text box, its selected part or, with nothing selected there,
+// its whole value (the document's selection leaves text boxes out); else the text of the focused
+// element. A password box is no text box: like any other element it gives no text of its own.
 const QString kFragmentScript = QStringLiteral(R"((function () {
   if (!(document instanceof HTMLDocument) || !document.body) return null;
   var text = window.getSelection ? String(window.getSelection()) : '';
   var active = document.activeElement;
   if (!text && active) {
-    try {
-      if (typeof active.selectionStart === 'number' && active.selectionEnd > active.selectionStart)
-        text = String(active.value).substring(active.selectionStart, active.selectionEnd);
-    } catch (e) {}
-    if (!text) text = active.innerText || '';
+    var box = active instanceof HTMLTextAreaElement
+      || (active instanceof HTMLInputElement && /^(text|search|url|tel|email)$/.test(active.type));
+    if (box) {
+      var start = active.selectionStart, end = active.selectionEnd;
+      var value = String(active.value);
+      text = typeof start === 'number' && end > start ? value.substring(start, end) : value;
+    } else {
+      text = active.innerText || '';
+    }
   }
   return {title: document.title, text: text};
 })())");
@@ -54,11 +61,15 @@ void TUHTML_1_::ReadDocument(bool fragment)
 
 void TUHTML_1_::finishRead(const QVariant& result)
 {
-    if (result.typeId() != QMetaType::QVariantMap)
-        return;
     const QVariantMap read = result.toMap();
+    const QString pageText = read.value(QStringLiteral("text")).toString();
+    // Nothing to read is no text to open: the page stays, so the user can choose another part.
+    if (pageText.trimmed().isEmpty()) {
+        QMessageBox::warning(this, T("Внимание!"), T("Нет текста для чтения!"));
+        return;
+    }
     const QString name = lintora::pageloom::savedFileName(read.value(QStringLiteral("title")).toString());
-    const QByteArray text = lintora::services::toCp1251CrLf(read.value(QStringLiteral("text")).toString()) + "\r\n";
+    const QByteArray text = lintora::services::toCp1251CrLf(pageText) + "\r\n";
     const bool saved = lintora::pageloom::saveReadText(m_setup.TempDir, m_setup.SaveDir, name, text);
     clearDocument();
     if (!saved) {

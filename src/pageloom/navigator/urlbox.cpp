@@ -2,10 +2,35 @@
 
 #include <QCompleter>
 #include <QKeyEvent>
+#include <QLineEdit>
+
+namespace {
+
+// Enter goes on to the box unreported: the combo box would take it as the choice of an equal entry
+// of its list as well, and the address would load twice.
+class UrlEdit : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override
+    {
+        if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) {
+            event->ignore();
+            return;
+        }
+        QLineEdit::keyPressEvent(event);
+    }
+};
+
+}
 
 TUrlBox::TUrlBox(QWidget* parent) : QComboBox(parent)
 {
     setEditable(true);
+    setLineEdit(new UrlEdit(this));
+    // Nor is leaving the field with an address equal to an entry a choice of that entry.
+    disconnect(lineEdit(), &QLineEdit::editingFinished, this, nullptr);
     setInsertPolicy(QComboBox::NoInsert);
     setMaxVisibleItems(15);
     setDuplicatesEnabled(false);

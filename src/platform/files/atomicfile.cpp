@@ -183,13 +183,18 @@ bool writeNewFileAtomically(const QString& path, QByteArrayView data)
 
 std::optional<QByteArray> readWholeFile(const QString& path)
 {
+    return readFileStart(path, -1);
+}
+
+std::optional<QByteArray> readFileStart(const QString& path, qint64 maxBytes)
+{
     const QFileInfo info(path);
     if (!info.isFile())
         return std::nullopt;
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
         return std::nullopt;
-    QByteArray data = file.readAll();
+    QByteArray data = maxBytes < 0 ? file.readAll() : file.read(maxBytes);
     if (file.error() != QFileDevice::NoError)
         return std::nullopt;
     return data;

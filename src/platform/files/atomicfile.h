@@ -50,4 +50,8 @@ private:
 // The whole content of an ordinary file, or nothing when it cannot be read.
 std::optional<QByteArray> readWholeFile(const QString& path);
 
+// The first maxBytes bytes of an ordinary file (all of a shorter one; all of it when maxBytes is
+// negative), or nothing when it cannot be read. Nothing past them is read.
+std::optional<QByteArray> readFileStart(const QString& path, qint64 maxBytes);
+
 }

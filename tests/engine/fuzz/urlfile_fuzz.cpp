@@ -5,6 +5,8 @@
 
 #include "platform/codepage.h"
 
+#include <QFile>
+
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdio>
@@ -44,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (!name.isEmpty()) {
         check(!name.contains(QLatin1Char('/')), "a separator in a name");
         check(!name.trimmed().isEmpty(), "a blank name");
-        check((name + QStringLiteral(".url")).toUtf8().size() <= 255, "a name too long");
+        check(QFile::encodeName(name + QStringLiteral(".url")).size() <= 255, "a name too long");
         for (const QChar c : name)
             check(c.category() != QChar::Other_Control, "a control character in a name");
     }

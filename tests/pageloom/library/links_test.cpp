@@ -16,8 +16,13 @@
 #include <QScreen>
 #include <QTabWidget>
 #include <QTreeView>
+#include <QWebEngineLoadingInfo>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -136,6 +141,45 @@ QString selectedEntry(const QAbstractItemView* view)
     if (ok)
         return ::testing::AssertionSuccess();
     return ::testing::AssertionFailure() << "selected: \"" << selectedEntry(view).toStdString() << "\"";
+}
+
+// A port of this machine held bound without listening, so that a connection there is refused at
+// once and no other program can take the port meanwhile.
+class RefusingPort {
+public:
+    RefusingPort()
+    {
+        sockaddr_in address {};
+        address.sin_family = AF_INET;
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        socklen_t length = sizeof address;
+        const bool bound = m_fd >= 0 && ::bind(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0
+            && ::getsockname(m_fd, reinterpret_cast<sockaddr*>(&address), &length) == 0;
+        EXPECT_TRUE(bound);
+        number = ntohs(address.sin_port);
+    }
+    ~RefusingPort() { ::close(m_fd); }
+    RefusingPort(const RefusingPort&) = delete;
+    RefusingPort& operator=(const RefusingPort&) = delete;
+
+    int number = 0;
+
+private:
+    int m_fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
+};
+
+// The title of the page the view shows, asked of the page itself: whatever ran there before has
+// run by then.
+QString titleInPage(QWebEngineView* view)
+{
+    QString title;
+    bool answered = false;
+    view->page()->runJavaScript(QStringLiteral("document.title"), [&](const QVariant& v) {
+        title = v.toString();
+        answered = true;
+    });
+    EXPECT_TRUE(waitFor([&] { return answered; }, 10000));
+    return title;
 }
 
 // Fills the add or rename dialog and presses OK; answers whether the dialog then closed.
@@ -440,6 +484,8 @@ TEST_F(LinksTest, AddingTheCurrentPageKeepsItsTitleAndTheLibraryItsFolder)
     pageloom().loadGetPerevod(&prefixHook);
     callNavigator([&](QWidget* window) {
         ASSERT_TRUE(openAddress(window, evil));
+        // The library window makes its favourites folder; the title adds nothing beside it.
+        ASSERT_TRUE(data.mkpath(QStringLiteral("favorites")));
         const QStringList dataBefore = data.entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
         // Confirmed, the library opens to show the new entry.
         bool libraryShown = false;
@@ -477,6 +523,36 @@ TEST_F(LinksTest, FavouritesLeadToTheLinksOfTheirFolders)
     const QString target = page("/fav.html", "<title>fav</title>fav");
     ASSERT_FALSE(QFileInfo::exists(favorites));
     ASSERT_TRUE(callNavigator([&](QWidget* window) {
+        // A fresh data folder: the page shows the favourites folder, made for it, and nothing above.
+        inLibrary(window, [&](QWidget* library) {
+            auto* pages = control<QTabWidget>(library, "PageControl1");
+            pages->setCurrentWidget(control<QWidget>(library, "TabSheet2"));
+            EXPECT_TRUE(QFileInfo(favorites).isDir());
+            for (const char* name : {"ShellTreeView1", "ShellListView2"}) {
+                SCOPED_TRACE(name);
+                auto* view = control<QAbstractItemView>(library, name);
+                ASSERT_TRUE(modelOf(view));
+                EXPECT_EQ(modelOf(view)->filePath(view->rootIndex()), favorites);
+                EXPECT_TRUE(listed(view).isEmpty()) << listed(view).join(QLatin1Char(' ')).toStdString();
+            }
+            screenshot("link_library_favorites_fresh.png");
+        });
+        // A favourites folder that cannot be made shows nothing at all.
+        ASSERT_TRUE(QDir(favorites).removeRecursively());
+        put(favorites, "not a folder");
+        withDialog("TUhtmllib_", [&] { click(window, "SpeedButton2"); }, [&](QWidget* library) {
+            for (const char* name : {"ShellTreeView1", "ShellListView2"}) {
+                SCOPED_TRACE(name);
+                auto* view = control<QAbstractItemView>(library, name);
+                EXPECT_TRUE(listed(view).isEmpty()) << listed(view).join(QLatin1Char(' ')).toStdString();
+                EXPECT_EQ(view->model() ? view->model()->rowCount(view->rootIndex()) : 0, 0);
+            }
+            MessageBoxCloser boxes;
+            trigger(library, "N6");
+            EXPECT_EQ(boxes.texts, QStringList {QString::fromUtf8("Не выбрана ссылка!")});
+        });
+        ASSERT_TRUE(QFile::remove(favorites));
+
         withDialog("TUhtmllib_", [&] { click(window, "SpeedButton2"); }, [&](QWidget* library) {
             EXPECT_TRUE(QFileInfo(favorites).isDir());
             EXPECT_EQ(control<QTabWidget>(library, "PageControl1")->currentWidget()->objectName(), QStringLiteral("TabSheet2"));
@@ -516,4 +592,136 @@ TEST_F(LinksTest, FavouritesLeadToTheLinksOfTheirFolders)
         click(window, "ToolButton13");
     }));
     EXPECT_EQ(QString::fromUtf8(url), target);
+}
+
+// Addresses from link files, favourites, the address list, the address box and the host load only
+// when a page can be loaded from them; script and inline content are refused and never run.
+TEST_F(LinksTest, OnlyPageAddressesLoadFromWhereverTheyCome)
+{
+    const QString base = page("/base.html", "<title>base</title>base");
+    const QString http = page("/target.html", "<title>target</title>target");
+    const RefusingPort refusing;
+    struct Scheme {
+        const char* name;
+        QString address;
+        bool loads;
+    };
+    const Scheme schemes[] = {
+        {"http", http, true},
+        {"https", QStringLiteral("https://127.0.0.1:%1/target.html").arg(refusing.number), true},
+        {"file", QUrl::fromLocalFile(fixture(LINTORA_FIXTURES_DIR, QStringLiteral("local.htm"))).toString(), true},
+        {"javascript", QStringLiteral("javascript:document.title='ran';void 0"), false},
+        {"data", QStringLiteral("data:text/html,<title>data</title>data"), false},
+    };
+    const QString refused = QString::fromUtf8("Навигатор открывает только адреса http, https, ftp и file!");
+    const QString favorites = QString::fromUtf8(dataDir) + QStringLiteral("/favorites");
+    ASSERT_TRUE(QDir().mkpath(favorites));
+    QByteArray list;
+    for (const Scheme& scheme : schemes)
+        list += scheme.address.toUtf8() + "\r\n";
+    put(QString::fromUtf8(dataDir) + QStringLiteral("/urlitems.txt"), list);
+
+    struct Source {
+        const char* name;
+        std::function<void(QWidget*, const QString&)> open;
+    };
+    const Source sources[] = {
+        {"library link",
+         [&](QWidget* window, const QString& address) {
+             ASSERT_TRUE(WriteUrlFile(lib(QStringLiteral("link.url")), address));
+             chooseInLinkMenu(window, QStringLiteral("link"));
+         }},
+        {"favourite",
+         [&](QWidget* window, const QString& address) {
+             ASSERT_TRUE(WriteUrlFile(favorites + QStringLiteral("/fav.url"), address));
+             withDialog("TUhtmllib_", [&] { click(window, "SpeedButton2"); }, [&](QWidget* library) {
+                 ASSERT_TRUE(selectEntry(control<QListView>(library, "ShellListView2"), QStringLiteral("fav.url")));
+                 trigger(library, "N6");
+             });
+         }},
+        {"address list entry",
+         [&](QWidget* window, const QString& address) {
+             QComboBox* box = addressBox(window);
+             const int index = box->findText(address);
+             ASSERT_GE(index, 0);
+             emit box->activated(index);
+         }},
+        {"typed address",
+         [&](QWidget* window, const QString& address) {
+             QComboBox* box = addressBox(window);
+             box->setEditText(address);
+             QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+             QApplication::sendEvent(box->lineEdit(), &enter);
+         }},
+    };
+    // What the main browser loads from now on, while the answer lives.
+    const auto watchLoads = [](QWidget* window, QList<QWebEngineLoadingInfo>& loads) {
+        auto watch = std::make_unique<QObject>();
+        QObject::connect(control<QWebEngineView>(window, "WebBrowser1")->page(), &QWebEnginePage::loadingChanged,
+                         watch.get(), [&loads](const QWebEngineLoadingInfo& load) { loads << load; });
+        return watch;
+    };
+    const auto ended = [](const QList<QWebEngineLoadingInfo>& loads, const QString& address) {
+        return std::any_of(loads.begin(), loads.end(), [&](const QWebEngineLoadingInfo& load) {
+            return load.url() == QUrl(address) && load.status() != QWebEngineLoadingInfo::LoadStartedStatus;
+        });
+    };
+    // Loaded, the browser was asked for the address (it shows the page, or its own page for one
+    // that failed); refused, the user is told so once, nothing began loading and the page shown
+    // stays as it was.
+    const auto expectLoadedOrRefused = [&](QWidget* window, const Scheme& scheme, const MessageBoxCloser& boxes,
+                                           const QList<QWebEngineLoadingInfo>* loads, const QString& before) {
+        auto* view = control<QWebEngineView>(window, "WebBrowser1");
+        if (scheme.loads) {
+            EXPECT_TRUE(waitFor([&] { return view->page()->requestedUrl() == QUrl(scheme.address); }))
+                << view->page()->requestedUrl().toString().toStdString();
+            EXPECT_TRUE(boxes.texts.isEmpty()) << boxes.texts.join(QLatin1Char(' ')).toStdString();
+            // The next case begins once this load is over.
+            EXPECT_TRUE(!loads || waitFor([&] { return ended(*loads, scheme.address); }));
+            return;
+        }
+        EXPECT_TRUE(waitFor([&] { return !boxes.texts.isEmpty(); }, 10000));
+        EXPECT_EQ(titleInPage(view), before);
+        EXPECT_EQ(boxes.texts, QStringList {refused});
+        EXPECT_TRUE(!loads || loads->isEmpty()) << loads->constFirst().url().toString().toStdString();
+    };
+    // The page each case starts from, typed into the address box.
+    const auto showBase = [&](QWidget* window) {
+        QList<QWebEngineLoadingInfo> loads;
+        const auto watch = watchLoads(window, loads);
+        QComboBox* box = addressBox(window);
+        box->setEditText(base);
+        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QApplication::sendEvent(box->lineEdit(), &enter);
+        return waitFor([&] { return ended(loads, base); })
+            && titleInPage(control<QWebEngineView>(window, "WebBrowser1")) == QLatin1String("base");
+    };
+
+    ASSERT_FALSE(callNavigator([&](QWidget* window) {
+        for (const Source& source : sources) {
+            for (const Scheme& scheme : schemes) {
+                SCOPED_TRACE(std::string(source.name) + ", " + scheme.name);
+                ASSERT_TRUE(showBase(window));
+                MessageBoxCloser boxes;
+                QList<QWebEngineLoadingInfo> loads;
+                const auto watch = watchLoads(window, loads);
+                source.open(window, scheme.address);
+                expectLoadedOrRefused(window, scheme, boxes, &loads, QStringLiteral("base"));
+            }
+        }
+        window->close();
+    }));
+
+    // The host's start address, in a window of its own each.
+    for (const Scheme& scheme : schemes) {
+        SCOPED_TRACE(std::string("start address, ") + scheme.name);
+        MessageBoxCloser boxes;
+        ASSERT_FALSE(callNavigator([&](QWidget* window) {
+            expectLoadedOrRefused(window, scheme, boxes, nullptr, QString());
+            if (!scheme.loads) {
+                EXPECT_TRUE(control<QWidget>(window, "Panel11")->isVisible()) << "nothing was loaded";
+            }
+            window->close();
+        }, scheme.address.toUtf8()));
+    }
 }

@@ -123,14 +123,50 @@ TEST(UrlFile, UnreadableFilesGiveNothingAndNeverBlock)
         EXPECT_FALSE(ReadUrlFile(locked).has_value());
     }
 
-    // Ten megabytes of noise: read whole, some value or none, no harm.
+    // Ten megabytes of noise: some value or none, no harm.
     QByteArray noise(10 * 1024 * 1024, '\0');
     QRandomGenerator generator(24);
     generator.fillRange(reinterpret_cast<quint32*>(noise.data()), noise.size() / 4);
     const QString big = put(dir.filePath(QStringLiteral("big.url")), noise);
     EXPECT_TRUE(ReadUrlFile(big).has_value());
-    put(big, noise + "\r\n[InternetShortcut]\r\nURL=http://after-noise/\r\n");
-    EXPECT_EQ(ReadUrlFile(big), std::optional<QString>(QStringLiteral("http://after-noise/")));
+}
+
+TEST(UrlFile, OnlyTheFirst64KiBAreRead)
+{
+    constexpr qsizetype limit = 64 * 1024;
+    const QByteArray first = "[InternetShortcut]\r\nURL=http://first/\r\n";
+    const QByteArray last = "URL=http://last/";
+    const auto padded = [&](qsizetype lastEndsAt) {
+        return first + QByteArray(lastEndsAt - first.size() - last.size(), ' ') + last;
+    };
+    struct Case {
+        const char* name;
+        QByteArray content;
+        QString expected;
+    };
+    const Case cases[] = {
+        {"the last line ends before the limit", padded(limit - 1), QStringLiteral("http://last/")},
+        {"the last line ends at the limit", padded(limit), QStringLiteral("http://last/")},
+        {"a line past the limit counts for nothing", padded(limit) + "\r\nURL=http://beyond/\r\n",
+         QStringLiteral("http://last/")},
+        {"a file of noise with the link after it", QByteArray(10 * limit, 'x') + "\r\n" + first, QString()},
+    };
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("x.url"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        put(path, c.content);
+        EXPECT_EQ(ReadUrlFile(path), std::optional<QString>(c.expected));
+    }
+
+    // A link file of 4 GiB that holds nothing but its end: read no further than the limit.
+    QFile huge(dir.filePath(QStringLiteral("huge.url")));
+    ASSERT_TRUE(huge.open(QIODevice::WriteOnly));
+    ASSERT_TRUE(huge.resize(qint64(4) * 1024 * 1024 * 1024));
+    ASSERT_TRUE(huge.seek(huge.size()));
+    ASSERT_GT(huge.write("\r\n" + first), 0);
+    huge.close();
+    EXPECT_EQ(ReadUrlFile(huge.fileName()), std::optional<QString>(QString()));
 }
 
 TEST(UrlFile, LinkFilesAreTheUrlFilesSortedIgnoringCase)

@@ -216,7 +216,7 @@ struct ReadCase {
     const char* name;
     QByteArray html;
     const char* command; // "ToolButton13", "N1" or "N2"
-    QString expectedFile;
+    QString expectedFile; // "" when the page has nothing to read
     QByteArray expectedText; // cp1251, CR LF
 };
 
@@ -235,11 +235,29 @@ TEST_F(NavigatorTest, ReadCommandsSaveWhatThePageShows)
          "<title>area</title><body><textarea id=t>hello world</textarea>"
          "<script>var t = document.getElementById('t'); t.focus(); t.setSelectionRange(6, 11);</script></body>",
          "N2", QStringLiteral("area.txt"), "world\r\n"},
+        {"fragment in a text area with nothing selected: its whole text",
+         "<title>area</title><body><p>other</p><textarea id=t>textarea content zeta\nsecond line</textarea>"
+         "<script>var t = document.getElementById('t'); t.focus(); t.setSelectionRange(4, 4);</script></body>",
+         "N2", QStringLiteral("area.txt"), "textarea content zeta\r\nsecond line\r\n"},
+        {"fragment in a text field with nothing selected: its whole text",
+         "<title>field</title><body><p>other</p><input id=i value=\"field content\">"
+         "<script>document.getElementById('i').focus();</script></body>",
+         "N2", QStringLiteral("field.txt"), "field content\r\n"},
         {"fragment of a selection",
          "<title>sel</title><body><p id=p>alpha beta gamma</p>"
          "<script>var r = document.createRange(); var n = document.getElementById('p').firstChild;"
          "r.setStart(n, 6); r.setEnd(n, 10); getSelection().addRange(r);</script></body>",
          "N2", QStringLiteral("sel.txt"), "beta\r\n"},
+        {"fragment with nothing focused: the page's text", "<title>nothing</title><body>alpha <b>beta</b></body>", "N2",
+         QStringLiteral("nothing.txt"), "alpha beta\r\n"},
+        {"fragment of an empty page", "<html><head><title>empty</title></head><body></body></html>", "N2", {}, {}},
+        {"whole text of an empty page", "<html><head><title>empty</title></head><body> </body></html>", "ToolButton13",
+         {}, {}},
+        {"fragment in an empty text area", "<title>empty area</title><body><p>other</p><textarea id=t></textarea>"
+         "<script>document.getElementById('t').focus();</script></body>", "N2", {}, {}},
+        {"fragment in a password field: no text of its own",
+         "<title>password</title><body><p>other</p><input id=p type=password value=secret>"
+         "<script>document.getElementById('p').focus();</script></body>", "N2", {}, {}},
         {"path climbing title", "<title>../../etc/passwd</title>x", "N1", QStringLiteral(".. .. etc passwd.txt"), "x\r\n"},
         {"separators in the title", "<title>a/b\\c</title>x", "N1", QStringLiteral("a b c.txt"), "x\r\n"},
         {"blank title", "<title>   </title>x", "N1", QStringLiteral("noname.txt"), "x\r\n"},
@@ -253,14 +271,33 @@ TEST_F(NavigatorTest, ReadCommandsSaveWhatThePageShows)
         const QString path = QStringLiteral("/page%1.html").arg(++number);
         server.addPage(path, c.html);
         const QString address = server.url(path);
+        const bool nothingToRead = c.expectedFile.isEmpty();
+        MessageBoxCloser boxes;
         const bool read = callNavigator([&](QWidget* window) {
             ASSERT_TRUE(openAddress(window, address));
+            const QString title = control<QWebEngineView>(window, "WebBrowser1")->title();
             if (QByteArray(c.command).startsWith('N'))
                 trigger(window, c.command);
             else
                 click(window, c.command);
+            if (!nothingToRead)
+                return;
+            // Told so, the window stays open on its page.
+            EXPECT_TRUE(waitFor([&] { return !boxes.texts.isEmpty(); }));
+            QApplication::processEvents();
+            EXPECT_TRUE(window->isVisible());
+            EXPECT_EQ(control<QWebEngineView>(window, "WebBrowser1")->title(), title);
+            window->close();
         });
+        if (nothingToRead) {
+            EXPECT_FALSE(read);
+            EXPECT_EQ(boxes.texts, QStringList {QString::fromUtf8("Нет текста для чтения!")});
+            EXPECT_TRUE(savedFiles().isEmpty());
+            EXPECT_STREQ(fileName, "111.txt");
+            continue;
+        }
         ASSERT_TRUE(read);
+        EXPECT_TRUE(boxes.texts.isEmpty());
         EXPECT_EQ(savedFiles(), QStringList {c.expectedFile});
         EXPECT_EQ(QString::fromUtf8(fileName), savePath(c.expectedFile));
         EXPECT_EQ(readBytes(savePath(c.expectedFile)), c.expectedText);

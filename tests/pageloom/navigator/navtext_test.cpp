@@ -45,19 +45,29 @@ TEST(SanitizeFileName, CutsLongTitlesOnACharacterBoundaryToFitWithTheExtension)
     const QString cyrillic(300, QChar(0x0416));            // 2 bytes each
     const QString ascii(300, QLatin1Char('x'));             // 1 byte each
     const QString emoji = QString(200, QLatin1Char(' ')).replace(QLatin1Char(' '), QString::fromUtf8("\xF0\x9F\x98\x80"));
+    // A lone surrogate is written as U+FFFD: 3 bytes.
+    const QString loneHigh(130, QChar(0xD83D));
+    const QString loneLow(130, QChar(0xDE00));
     const Case cases[] = {
         {"300 Cyrillic letters", cyrillic, 125},
         {"ASCII just fitting", QString(251, QLatin1Char('x')), 251},
         {"ASCII one over", QString(252, QLatin1Char('x')), 251},
         {"300 ASCII", ascii, 251},
         {"pairs never split", emoji, 124}, // 62 characters of 4 bytes
+        {"lone high surrogates", loneHigh, 83},
+        {"lone low surrogates", loneLow, 83},
+        {"a lone high surrogate before pairs", QChar(0xD83D) + emoji, 125}, // 3 + 62 x 4 bytes
+        {"pairs after a lone low surrogate", QChar(0xDE00) + emoji, 125},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString name = SanitizeFileName(c.title);
         EXPECT_EQ(name.size(), c.expectedChars);
-        EXPECT_LE((name + QStringLiteral(".txt")).toUtf8().size(), 255);
-        EXPECT_FALSE(name.isEmpty() || name.back().isHighSurrogate());
+        EXPECT_TRUE(c.title.startsWith(name));
+        EXPECT_LE(QFile::encodeName(name + QStringLiteral(".txt")).size(), 255);
+        const bool splitsPair = name.size() < c.title.size() && c.title.at(name.size()).isLowSurrogate()
+            && !name.isEmpty() && name.back().isHighSurrogate();
+        EXPECT_FALSE(splitsPair);
     }
 }
 
@@ -103,6 +113,20 @@ TEST_F(SaveReadText, WritesTheTextAndRemovesTheTemporaryFile)
     ASSERT_TRUE(saveReadText(temp(), save(), QStringLiteral("A b c.txt"), "second\r\n"));
     EXPECT_EQ(lintora::test::readBytes(save() + QStringLiteral("A b c.txt")), QByteArray("second\r\n"));
     EXPECT_EQ(saved(), QStringList {QStringLiteral("A b c.txt")});
+}
+
+TEST_F(SaveReadText, LongTitlesOfAnyCharactersSave)
+{
+    const QString emoji = QString(100, QLatin1Char(' ')).replace(QLatin1Char(' '), QString::fromUtf8("\xF0\x9F\x98\x80"));
+    const QString titles[] = {QString(300, QChar(0x0416)), QString(130, QChar(0xD83D)), QString(130, QChar(0xDE00)),
+                              QChar(0xD83D) + emoji, QString(300, QChar(0x4E66))};
+    for (const QString& title : titles) {
+        SCOPED_TRACE(title.size());
+        const QString name = savedFileName(title);
+        ASSERT_TRUE(saveReadText(temp(), save(), name, "x\r\n"));
+        EXPECT_EQ(lintora::test::readBytes(save() + name), QByteArray("x\r\n"));
+    }
+    EXPECT_FALSE(tempLeft());
 }
 
 TEST_F(SaveReadText, FailuresSaveNothingAndLeaveNoTemporaryFile)

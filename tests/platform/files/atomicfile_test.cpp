@@ -30,6 +30,11 @@ TEST(AtomicFile, ReplacesWholeOrLeavesOldFile)
     EXPECT_FALSE(writeFileAtomically(dir.filePath(QStringLiteral("missing/f.dat")), QByteArray("x")));
     EXPECT_FALSE(readWholeFile(dir.filePath(QStringLiteral("missing"))).has_value());
     EXPECT_FALSE(readWholeFile(dir.path()).has_value());
+    EXPECT_EQ(readFileStart(path, 2), std::optional<QByteArray>("ne"));
+    EXPECT_EQ(readFileStart(path, 3), std::optional<QByteArray>("new"));
+    EXPECT_EQ(readFileStart(path, 4), std::optional<QByteArray>("new"));
+    EXPECT_EQ(readFileStart(path, 0), std::optional<QByteArray>(""));
+    EXPECT_FALSE(readFileStart(dir.path(), 4).has_value());
 
     {
         lintora::test::FileSizeLimit limit(4);
