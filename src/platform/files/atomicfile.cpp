@@ -55,9 +55,11 @@ void removeIfStale(int folderFd, const char* name)
     ::close(fd);
 }
 
-void removeStaleTemporaries(const QByteArray& folder, const QByteArray& prefix)
+}
+
+void removeStaleTemporaries(const QString& folder, const QByteArray& prefix)
 {
-    DIR* dir = ::opendir(folder.constData());
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
     if (!dir)
         return;
     const int folderFd = ::dirfd(dir);
@@ -66,8 +68,6 @@ void removeStaleTemporaries(const QByteArray& folder, const QByteArray& prefix)
             removeIfStale(folderFd, entry->d_name);
     }
     ::closedir(dir);
-}
-
 }
 
 namespace {
@@ -81,26 +81,37 @@ QByteArray temporaryPrefix(const QByteArray& name)
 }
 
 // Writes the whole of data to a locked temporary beside path, then renames it over path, or with
-// replace false links it in only when nothing has that name yet.
+// replace false links it in only when nothing has that name yet. errno of the first failure is
+// kept for the caller.
 bool writeBesideAndPlace(const QString& path, QByteArrayView data, bool replace)
 {
-    if (path.isEmpty())
+    if (path.isEmpty()) {
+        errno = EINVAL;
         return false;
+    }
     const QFileInfo target(path);
-    if (target.isDir())
+    if (target.isDir()) {
+        errno = EISDIR;
         return false;
-    const QByteArray folder = QFile::encodeName(target.absolutePath());
+    }
+    const QString folder = target.absolutePath();
     const QByteArray prefix = temporaryPrefix(QFile::encodeName(target.fileName()));
     // Leftovers of killed saves go first: on a full disk their room may be what this save needs.
     removeStaleTemporaries(folder, prefix);
     // Our own write loop: every byte must reach the temporary file before it replaces the old one
     // (a short write, e.g. on a full disk, must never be renamed into place).
-    QByteArray tmpl = folder + "/" + prefix + QByteArray(kTemporarySuffix, 'X');
+    QByteArray tmpl = QFile::encodeName(folder) + "/" + prefix + QByteArray(kTemporarySuffix, 'X');
     const int fd = ::mkostemp(tmpl.data(), O_CLOEXEC);
     if (fd < 0)
         return false;
+    int failure = 0;
+    const auto failed = [&failure] {
+        if (failure == 0)
+            failure = errno != 0 ? errno : EIO;
+        return false;
+    };
     // Held until the file is renamed or removed: tells a clean-up that this one is being written.
-    bool ok = ::flock(fd, LOCK_EX | LOCK_NB) == 0;
+    bool ok = ::flock(fd, LOCK_EX | LOCK_NB) == 0 || failed();
     const char* p = data.data();
     qsizetype left = data.size();
     while (ok && left > 0) {
@@ -108,7 +119,9 @@ bool writeBesideAndPlace(const QString& path, QByteArrayView data, bool replace)
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
-            ok = false;
+            if (n == 0)
+                errno = ENOSPC;
+            ok = failed();
             break;
         }
         p += n;
@@ -117,20 +130,22 @@ bool writeBesideAndPlace(const QString& path, QByteArrayView data, bool replace)
     // The new file keeps the old one's permission bits; a first save gets the usual 0644.
     struct stat old {};
     const mode_t bits = ::stat(QFile::encodeName(path).constData(), &old) == 0 ? (old.st_mode & 07777) : 0644;
-    ok = ok && ::fchmod(fd, bits) == 0;
-    ok = ok && ::fsync(fd) == 0;
+    ok = ok && (::fchmod(fd, bits) == 0 || failed());
+    ok = ok && (::fsync(fd) == 0 || failed());
     if (replace) {
-        ok = ok && ::rename(tmpl.constData(), QFile::encodeName(path).constData()) == 0;
+        ok = ok && (::rename(tmpl.constData(), QFile::encodeName(path).constData()) == 0 || failed());
         if (!ok)
             ::unlink(tmpl.constData());
     } else {
         // link() never replaces: it fails when the name is taken, whatever holds it.
-        ok = ok && ::link(tmpl.constData(), QFile::encodeName(path).constData()) == 0;
+        ok = ok && (::link(tmpl.constData(), QFile::encodeName(path).constData()) == 0 || failed());
         ::unlink(tmpl.constData());
     }
     // Closed only now, so the lock lasts until the name is gone; fsync has already reported any
     // failure to store the bytes.
     ::close(fd);
+    if (!ok)
+        errno = failure;
     return ok;
 }
 
