@@ -25,8 +25,12 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <ctime>
+#include <fcntl.h>
 #include <functional>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <utime.h>
 
 using lintora::test::dumpStore;
 using lintora::test::put;
@@ -211,6 +215,54 @@ TEST(InstallCopy, FailuresLeaveNoPartFileAndKeptFilesStay)
         EXPECT_FALSE(lintora::setup::copyFileReplacing(dist.root + QStringLiteral("/big.txt"), full.path() + QStringLiteral("/big.txt")));
     }
     EXPECT_TRUE(treeOf(full.path()).isEmpty()) << treeOf(full.path()).join(QLatin1Char(',')).toStdString();
+}
+
+TEST(InstallCopy, TemporariesOfCutOffInstallsOfTheSameFilesAreRemoved)
+{
+    FakeDistribution dist;
+    QTemporaryDir target;
+    const QString program = target.path() + QStringLiteral("/program/");
+    const QString texts = target.path() + QStringLiteral("/texts/");
+    // Left by a setup that was killed while it copied, a few minutes ago unless said otherwise.
+    const auto leftover = [](const QString& path, qint64 ageSeconds = 300) {
+        put(path, QByteArray(4096, 'p'));
+        const utimbuf times{std::time(nullptr) - ageSeconds, std::time(nullptr) - ageSeconds};
+        EXPECT_EQ(::utime(QFile::encodeName(path).constData(), &times), 0);
+        return path;
+    };
+    const struct {
+        const char* what;
+        QString path;
+        bool removed;
+    } cases[] = {
+        {"a program file's", leftover(program + QStringLiteral("a.EXE.partAb12Cd")), true},
+        {"another of the same file", leftover(program + QStringLiteral("a.EXE.partzzzzzz")), true},
+        {"a text's deep in the tree", leftover(texts + QStringLiteral("deep/er/two.txt.part0Q9w8E")), true},
+        {"one written just now", leftover(program + QStringLiteral("b.dll.partNow123"), 0), false},
+        {"one a writer holds", leftover(program + QStringLiteral("c.htm.partHeld12")), false},
+        {"of a file the distribution does not have", leftover(program + QStringLiteral("gone.exe.partAAAAAA")), false},
+        {"not a temporary's name", leftover(program + QStringLiteral("a.EXE.partial")), false},
+        {"of a file not copied", leftover(program + QStringLiteral("e.txt.partBBBBBB")), false},
+        {"another user's", leftover(program + QStringLiteral("f.ICO.partOther1")), false},
+    };
+    // Only root can give a file away; for anyone else the last case is a file of its own.
+    const bool foreign = ::chown(QFile::encodeName(program + QStringLiteral("f.ICO.partOther1")).constData(), 65534, 65534) == 0;
+    const int held = ::open(QFile::encodeName(program + QStringLiteral("c.htm.partHeld12")).constData(), O_RDONLY);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    InstallCopyLog log;
+    log.Deferred = true;
+    ASSERT_TRUE(CopyProgramFiles(dist.root + QStringLiteral("/program/"), program, log));
+    CopyTree(dist.root + QStringLiteral("/texts/"), texts, log);
+    FinishCopies(log);
+    ::close(held);
+    EXPECT_TRUE(log.Failed.isEmpty()) << log.Failed.join(QLatin1Char(',')).toStdString();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool removed = c.removed || (!foreign && c.path.endsWith(QLatin1String("Other1")));
+        EXPECT_EQ(QFileInfo::exists(c.path), !removed);
+    }
+    EXPECT_EQ(readBytes(program + QStringLiteral("a.EXE")), QByteArray("content of a.EXE"));
+    EXPECT_EQ(readBytes(texts + QStringLiteral("deep/er/two.txt")), QByteArray("two"));
 }
 
 TEST(InstallCopy, DeferredCopiesTakeTheirPlacesTogetherAtTheEnd)
