@@ -396,20 +396,23 @@ namespace {
 const char* const kLintoraTitle = "Lintora - программа-тренажер освоения техники быстрого чтения";
 const char* const kLintorapTitle = "Lintora - скорочтение документов Word и Internet Explorer";
 
-// A fake reader publishing a title; its messages are logged to a file of its own.
+// A fake reader publishing a title, in this desktop session unless env says otherwise; its
+// messages are logged to a file of its own.
 struct FakeReader {
     QProcess process;
     QString log;
-    FakeReader(const char* title, const QString& logPath)
+    FakeReader(const char* title, const QString& logPath,
+               const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment())
         : log(logPath)
     {
+        process.setProcessEnvironment(env);
         process.start(QString::fromUtf8(FAKE_READER_TOOL), {QString::fromUtf8(title), logPath});
         EXPECT_TRUE(process.waitForStarted(10000));
         QElapsedTimer timer;
         timer.start();
-        while (!lintora::platform::findApplicationWindow(QStringLiteral("TApplication"), QString::fromUtf8(title))
-               && timer.elapsed() < 10000)
-            QThread::msleep(20);
+        while (!process.canReadLine() && process.waitForReadyRead(10000) && timer.elapsed() < 10000) {
+        }
+        EXPECT_EQ(process.readLine(), QByteArray("ready\n"));
     }
     ~FakeReader()
     {
@@ -468,6 +471,29 @@ TEST(InstallProcedure, RunningReadersAreAskedAboutAndClosedFirst)
         EXPECT_EQ(readBytes(lintora.log), QByteArray("message 16 1000 0\n"));
         EXPECT_EQ(readBytes(lintorap.log), QByteArray("message 16 1000 0\n"));
     }
+}
+
+TEST(InstallProcedure, ReadersOfAnotherDesktopSessionAreLeftAlone)
+{
+    QTemporaryDir logs;
+    FakeDistribution dist;
+    QDir::setCurrent(dist.root);
+    QProcessEnvironment elsewhere = QProcessEnvironment::systemEnvironment();
+    elsewhere.insert(QStringLiteral("DISPLAY"), qgetenv("DISPLAY") == ":64000" ? QStringLiteral(":64001") : QStringLiteral(":64000"));
+    FakeReader lintora(kLintoraTitle, logs.path() + QStringLiteral("/l.txt"), elsewhere);
+    FakeReader lintorap(kLintorapTitle, logs.path() + QStringLiteral("/p.txt"), elsewhere);
+    TForm1 form;
+    Script script;
+    script.attach(form);
+    script.terms = lintora::services::kModalCancel;
+    setEdit(form, "edir", logs.path());
+    form.BitBtn1Click();
+    EXPECT_TRUE(script.asked.isEmpty()) << script.asked.join(QLatin1Char(',')).toStdString();
+    EXPECT_EQ(script.termsShown, 1);
+    EXPECT_EQ(lintora.process.state(), QProcess::Running);
+    EXPECT_EQ(lintorap.process.state(), QProcess::Running);
+    EXPECT_EQ(readBytes(lintora.log), QByteArray());
+    EXPECT_EQ(readBytes(lintorap.log), QByteArray());
 }
 
 TEST(InstallProcedure, AReaderThatDoesNotAnswerIsAskedAboutAgain)
@@ -572,6 +598,46 @@ TEST(InstallProcedure, BadDistributionsAndFoldersEndInOneBox)
         EXPECT_FALSE(QFileInfo::exists(program + QStringLiteral("big.exe"))) << "no part of a failed copy is left";
         const QStringList leftovers = QDir(program).entryList({QStringLiteral("*.part*")}, QDir::Files | QDir::Hidden);
         EXPECT_TRUE(leftovers.isEmpty()) << leftovers.join(QLatin1Char(',')).toStdString();
+    }
+}
+
+TEST(InstallProcedure, AContextMenuServerThatCannotRegisterIsListed)
+{
+    FakeDistribution dist;
+    const QString server = dist.root + QStringLiteral("/program/menuvane");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(MENUVANE_PROGRAM), server));
+    setMode(server, 0755);
+    RecordingOpener opener;
+    QTemporaryDir baseDir;
+    const QString activationFile = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/dbus-1/services/menuvane.Application.service");
+    const struct {
+        const char* what;
+        QString base;
+        bool refused;
+    } cases[] = {
+        {"a plain folder", baseDir.path() + QStringLiteral("/plain"), false},
+        // The bus reads its activation file line by line: such a path cannot stand in it.
+        {"a folder with a line break", baseDir.path() + QStringLiteral("/line\nbreak"), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(QDir().mkpath(c.base));
+        QDir::setCurrent(dist.root);
+        TForm1 form;
+        Script script;
+        script.attach(form);
+        setEdit(form, "edir", c.base);
+        setCheck(form, "ChHTML", true);
+        form.BitBtn1Click();
+        const QString program = c.base + QStringLiteral("/Dvz/LintoraNew/menuvane");
+        EXPECT_TRUE(QFileInfo(program).isExecutable());
+        if (c.refused) {
+            EXPECT_EQ(script.informed, QStringList({u("Внимание!|Не удалось зарегистрировать:\n") + program}));
+        } else {
+            EXPECT_TRUE(script.informed.isEmpty()) << script.informed.join(QLatin1Char(',')).toStdString();
+            EXPECT_TRUE(readBytes(activationFile).contains(QFile::encodeName(program)));
+        }
+        EXPECT_TRUE(MenuExtValueContains(u("&Прочитать текст с помощью программы Lintora"), QStringLiteral("LINTORAJS.HTM")));
     }
 }
 
