@@ -229,7 +229,7 @@ TEST_F(MenuvaneProgram, IntrospectionShowsSetTextAlone)
     EXPECT_EQ(seen, (QStringList{QStringLiteral("method SetText"), QStringLiteral("arg s in")}));
 }
 
-TEST_F(MenuvaneProgram, BareStartServesAboutASecondFromTakingTheName)
+TEST_F(MenuvaneProgram, BareStartHoldsTheNameAboutASecondAndEnds)
 {
     QProcess bare;
     bare.setProcessEnvironment(bus.environment());
@@ -245,11 +245,11 @@ TEST_F(MenuvaneProgram, BareStartServesAboutASecondFromTakingTheName)
     ASSERT_TRUE(sinceName.isValid());
     // The start registered on its way.
     EXPECT_EQ(readBytes(serviceFile), expectedServiceFile());
-    ASSERT_TRUE(spinUntil([&] { return bare.state() == QProcess::NotRunning; }, 30000));
+    ASSERT_TRUE(spinUntil([&] { return !nameHasOwner(); }, 30000));
     EXPECT_GE(sinceName.elapsed(), 900);
+    ASSERT_TRUE(spinUntil([&] { return bare.state() == QProcess::NotRunning; }, 30000));
     EXPECT_EQ(bare.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(bare.exitCode(), 0);
-    EXPECT_FALSE(nameHasOwner());
 }
 
 TEST_F(MenuvaneProgram, SecondCopyEndsAtOnceWhileTheFirstServes)
