@@ -1,7 +1,11 @@
 // Round trips to menuvane on a bus of its own: SetText to a running server, a cold SetText that
-// makes the bus start it, and the bus's own GetId as the floor, alternating in one run.
-//   menuvane_bench [ROUNDS]     prints medians and 99th percentiles in microseconds
+// makes the bus start it, and the bus's own GetId as the floor, alternating in one run. With
+// "load": 8 callers with 500 calls each, texts of 1 to 12 MB, the name changing hands between
+// rounds of 50 calls (menuvaneload.h); prints the counts and the time taken.
+//   menuvane_bench [ROUNDS]             prints medians and 99th percentiles in microseconds
+//   menuvane_bench load [CALLS]         CALLS per caller, 500 unless given
 #include "handoff/menuvane/menuvaneregistration.h"
+#include "menuvaneload.h"
 #include "platform/files/registry.h"
 #include "privatebus.h"
 #include "services/storage/lqzreg.h"
@@ -57,10 +61,31 @@ QString owner(const QDBusConnection& bus)
 
 }
 
+// The full load; 0 when every call was answered with success and every text handed over whole.
+int runLoad(const QString& busAddress, const QString& folder, int callsPerCaller)
+{
+    constexpr qsizetype kMB = 1024 * 1024;
+    lintora::test::MenuvaneLoad load;
+    load.callers = 8;
+    load.callsPerRound = std::min(50, callsPerCaller);
+    load.rounds = std::max(1, callsPerCaller / load.callsPerRound);
+    for (qsizetype mb = 1; mb <= 12; ++mb)
+        load.sizes << mb * kMB + mb * 4099; // not only whole megabytes
+    QElapsedTimer timer;
+    timer.start();
+    const lintora::test::MenuvaneLoadCounts counts = lintora::test::runMenuvaneLoad(busAddress, folder, load);
+    std::printf("%d callers x %d calls, texts of 1 to 12 MB, rounds of %d calls\n%s%.1f s\n", load.callers,
+                load.rounds * load.callsPerRound, load.callsPerRound, qPrintable(lintora::test::describe(counts)),
+                static_cast<double>(timer.elapsed()) / 1000.0);
+    const int calls = load.callers * load.rounds * load.callsPerRound;
+    return counts.answered == calls && counts.whole == calls && counts.lastFile == QLatin1String("whole") ? 0 : 1;
+}
+
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    const int rounds = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 10;
+    const bool loadMode = argc > 1 && QByteArray(argv[1]) == "load";
+    const int rounds = argc > 1 && !loadMode ? std::max(1, QByteArray(argv[1]).toInt()) : 10;
     QTemporaryDir root;
     for (const char* folder : {"config", "data"})
         QDir().mkpath(root.filePath(QString::fromLatin1(folder)));
@@ -80,6 +105,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "no dbus-daemon\n");
         return 1;
     }
+    if (loadMode)
+        return runLoad(privateBus.address(), root.path(), argc > 2 ? std::max(1, QByteArray(argv[2]).toInt()) : 500);
     const QDBusConnection bus = privateBus.connect(QStringLiteral("bench"));
     QDBusMessage setText = QDBusMessage::createMethodCall(QLatin1String(kMenuvaneBusName), QLatin1String(kMenuvaneObjectPath),
                                                           QLatin1String(kMenuvaneInterface), QStringLiteral("SetText"));

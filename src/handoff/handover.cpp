@@ -4,7 +4,10 @@
 #include "services/storage/lqzreg.h"
 
 #include <QProcess>
+#include <QString>
 #include <QStringList>
+
+#include <cerrno>
 
 namespace {
 bool writeHandOverFile(const QString& path, const QByteArray& text)
@@ -26,10 +29,13 @@ bool StartReceivingProgram()
     return QProcess::startDetached(program, {QStringLiteral("SelectTextInClipboard")});
 }
 
-bool HandOverText(const QByteArray& text)
+bool HandOverText(const QByteArray& text, QString* notWritten)
 {
     const QString path = GetBufferFilePath();
-    if (!path.isEmpty() && !writeHandOverFile(path, text))
+    if (!path.isEmpty() && !writeHandOverFile(path, text)) {
+        if (notWritten)
+            *notWritten = QStringLiteral("cannot write the hand-over file %1: %2").arg(path, qt_error_string(errno));
         return false;
+    }
     return StartReceivingProgram();
 }

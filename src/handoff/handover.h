@@ -18,6 +18,7 @@ bool WriteBufferFile(const QByteArray& text);
 bool StartReceivingProgram();
 
 // One hand-over: WriteBufferFile, then StartReceivingProgram. When FileLqzBufer names a file that
-// could not be written, the program is not started: it would show the earlier text as the new
-// one. True when the program was started.
-bool HandOverText(const QByteArray& text);
+// could not be written, the program is not started (it would show the earlier text as the new
+// one) and *notWritten, when given, names the file and why; it is left as it is otherwise. True
+// when the program was started.
+bool HandOverText(const QByteArray& text, QString* notWritten = nullptr);

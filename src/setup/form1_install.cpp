@@ -159,9 +159,12 @@ void TForm1::BitBtn1Click()
         UnregisterWordAddin(SourceFolder + QStringLiteral("/program"));
     }
 
+    QStringList notRegistered;
     if (install && ui->ChHTML->isChecked()) {
         WriteIEButtonKey(programFolder + QStringLiteral("brozpick"));
-        RegisterMenuvane(programFolder);
+        QString refusal;
+        if (!RegisterMenuvane(programFolder, &refusal) && !refusal.isEmpty())
+            notRegistered << programFolder + QStringLiteral("menuvane");
         DeleteOldMenuExtEntries();
         WriteMenuExtEntry(programFolder + QStringLiteral("LintoraJS.htm"));
     } else {
@@ -184,7 +187,12 @@ void TForm1::BitBtn1Click()
         RemoveDesktopLink();
     }
 
+    QStringList failures;
     if (!log.Failed.isEmpty())
-        Inform(T("Не удалось скопировать:") + QLatin1Char('\n') + log.Failed.join(QLatin1Char('\n')), kCaution);
+        failures << T("Не удалось скопировать:") + QLatin1Char('\n') + log.Failed.join(QLatin1Char('\n'));
+    if (!notRegistered.isEmpty())
+        failures << T("Не удалось зарегистрировать:") + QLatin1Char('\n') + notRegistered.join(QLatin1Char('\n'));
+    if (!failures.isEmpty())
+        Inform(failures.join(QLatin1Char('\n')), kCaution);
     close();
 }

@@ -65,6 +65,35 @@ QString menuvaneIn(const QString& folder)
     return folder.isEmpty() ? QString() : QDir(folder).filePath(QStringLiteral("menuvane"));
 }
 
+// Runs Folder's menuvane with one switch to its end, at most 10 seconds; true on exit code 0.
+// When it ended with another code, what it wrote to its error output goes to *refusal.
+bool runMenuvane(const QString& folder, const QString& word, QString* refusal)
+{
+    const QString program = menuvaneIn(folder);
+    if (program.isEmpty())
+        return false;
+    QProcess server;
+    server.setProgram(program);
+    server.setArguments({word});
+    server.setWorkingDirectory(folder);
+    server.setStandardInputFile(QProcess::nullDevice());
+    server.setStandardOutputFile(QProcess::nullDevice());
+    server.start();
+    if (!server.waitForStarted(10000))
+        return false;
+    if (!server.waitForFinished(10000)) {
+        server.kill();
+        server.waitForFinished(1000);
+        return false;
+    }
+    const bool ok = server.exitStatus() == QProcess::NormalExit && server.exitCode() == 0;
+    if (!ok && refusal && server.exitStatus() == QProcess::NormalExit) {
+        const QString said = QString::fromLocal8Bit(server.readAllStandardError()).trimmed();
+        *refusal = said.isEmpty() ? QStringLiteral("exit code %1").arg(server.exitCode()) : said;
+    }
+    return ok;
+}
+
 }
 
 bool DeleteProductKey() { return deleteKey(QString::fromLatin1(kLintoraKey)); }
@@ -133,31 +162,12 @@ bool WriteMenuExtEntry(const QString& PagePath)
 
 bool DeleteMenuExtEntry() { return DeleteMenuExtKey(QLatin1Char('&') + menuText()); }
 
-bool RegisterMenuvane(const QString& Folder)
+bool RegisterMenuvane(const QString& Folder, QString* Refusal)
 {
-    const QString program = menuvaneIn(Folder);
-    return !program.isEmpty() && QProcess::startDetached(program, {}, Folder);
+    return runMenuvane(Folder, QStringLiteral("-RegServer"), Refusal);
 }
 
 bool UnregisterMenuvane(const QString& Folder)
 {
-    const QString program = menuvaneIn(Folder);
-    if (program.isEmpty())
-        return false;
-    QProcess server;
-    server.setProgram(program);
-    server.setArguments({QStringLiteral("-UnregServer")});
-    server.setWorkingDirectory(Folder);
-    server.setStandardInputFile(QProcess::nullDevice());
-    server.setStandardOutputFile(QProcess::nullDevice());
-    server.setStandardErrorFile(QProcess::nullDevice());
-    server.start();
-    if (!server.waitForStarted(10000))
-        return false;
-    if (!server.waitForFinished(10000)) {
-        server.kill();
-        server.waitForFinished(1000);
-        return false;
-    }
-    return server.exitStatus() == QProcess::NormalExit && server.exitCode() == 0;
+    return runMenuvane(Folder, QStringLiteral("-UnregServer"), nullptr);
 }

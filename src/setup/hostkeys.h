@@ -45,9 +45,11 @@ bool WriteMenuExtEntry(const QString& PagePath);
 // Deletes the context-menu entry of the current menu text.
 bool DeleteMenuExtEntry();
 
-// Lets the context-menu server register itself: starts Folder's "menuvane" with no argument and
-// does not wait. False when it could not be started.
-bool RegisterMenuvane(const QString& Folder);
+// Lets the context-menu server register itself: runs Folder's "menuvane -RegServer" and waits for
+// it, at most 10 seconds (then it is ended). True when it ran to its end with exit code 0. When it
+// ran and refused, what it said is in *Refusal (when given; never empty then); a server that is
+// missing or cannot be started leaves *Refusal as it is.
+bool RegisterMenuvane(const QString& Folder, QString* Refusal = nullptr);
 // Runs Folder's "menuvane -UnregServer" and waits for it, at most 10 seconds (then it is ended).
 // True when it ran to its end with exit code 0.
 bool UnregisterMenuvane(const QString& Folder);

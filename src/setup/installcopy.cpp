@@ -1,5 +1,6 @@
 #include "setup/installcopy.h"
 
+#include "platform/files/atomicfile.h"
 #include "services/language/lqzml.h"
 
 #include <QDir>
@@ -12,6 +13,7 @@
 #include <memory>
 #include <set>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -77,13 +79,18 @@ bool copyToTemporary(const QString& source, const QString& target, bool durable,
         ::close(in);
         return false;
     }
+    // Copies of this file that an install cut off left behind go first: old, ours, written by nobody.
+    const QFileInfo targetInfo(target);
+    lintora::platform::removeStaleTemporaries(targetInfo.absolutePath(), QFile::encodeName(targetInfo.fileName()) + ".part");
     *temp = QFile::encodeName(target) + ".partXXXXXX";
-    const int out = ::mkstemp(temp->data());
+    const int out = ::mkostemp(temp->data(), O_CLOEXEC);
     if (out < 0) {
         ::close(in);
         return false;
     }
-    bool ok = copyContent(in, out);
+    // Held while the copy is written: another install's clean-up leaves it alone.
+    bool ok = ::flock(out, LOCK_EX | LOCK_NB) == 0;
+    ok = ok && copyContent(in, out);
     ::close(in);
     ok = ok && ::fchmod(out, (st.st_mode & 07777 & ~(S_ISUID | S_ISGID)) | S_IRUSR | S_IWUSR) == 0;
     ok = ok && (!durable || ::fsync(out) == 0);

@@ -45,7 +45,9 @@ bool copyFileReplacing(const QString& source, const QString& target);
 
 // Copies the regular file Source to a new temporary file beside Target (Target + ".partXXXXXX"),
 // with the permission bits of copyFileReplacing, flushed to the disk when durable; its path in
-// *temp. False (and no file left) on any failure.
+// *temp. False (and no file left) on any failure. Temporaries of Target that earlier installs
+// left when they were cut off are removed first (removeStaleTemporaries); this one is held
+// locked while it is written.
 bool copyToTemporary(const QString& source, const QString& target, bool durable, QByteArray* temp);
 
 // Makes the folder with every missing level; true when it exists as a folder afterwards.

@@ -1,6 +1,6 @@
 // A running reader for the installer's tests: publishes an application window with the title
-// given and appends "message <msg> <wParam> <lParam>" to the log file for each message; WM_CLOSE
-// ends it.
+// given, says "ready" on its output, and appends "message <msg> <wParam> <lParam>" to the log
+// file for each message; WM_CLOSE ends it.
 //   lintora_fake_reader_tool TITLE LOGFILE
 #include "platform/copies/appendpoint.h"
 #include "platform/copies/appwindow.h"
@@ -9,6 +9,8 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QTimer>
+
+#include <cstdio>
 
 using namespace lintora::platform;
 
@@ -31,5 +33,7 @@ int main(int argc, char** argv)
     };
     if (!endpoint.publish(QString::fromLatin1(lintora::platform::kApplicationWindowClass), QString::fromUtf8(argv[1])))
         return 3;
+    std::fputs("ready\n", stdout);
+    std::fflush(stdout);
     return app.exec();
 }

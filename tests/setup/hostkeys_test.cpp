@@ -181,15 +181,17 @@ TEST(HostKeys, ACorruptStoreIsKeptAsideAndWrittenAnew)
     EXPECT_EQ(dumpStore().size(), 2);
 }
 
-TEST(HostKeys, TheContextMenuServerIsStartedToRegisterAndToUnregister)
+TEST(HostKeys, TheContextMenuServerIsRunToRegisterAndToUnregister)
 {
     const QString folder = QDir::home().filePath(QStringLiteral("prog dir"));
     ASSERT_TRUE(QDir().mkpath(folder));
     const QString server = folder + QStringLiteral("/menuvane");
     ASSERT_TRUE(QFile::copy(QStringLiteral(RECORDER_TOOL), server));
 
-    ASSERT_TRUE(RegisterMenuvane(folder));
-    EXPECT_EQ(waitForFile(server + QStringLiteral(".calls")), folder.toUtf8() + "\n") << "no argument";
+    QString refusal;
+    ASSERT_TRUE(RegisterMenuvane(folder, &refusal));
+    EXPECT_EQ(readBytes(server + QStringLiteral(".calls")), folder.toUtf8() + "\t-RegServer\n");
+    EXPECT_EQ(refusal, QString());
     QFile::remove(server + QStringLiteral(".calls"));
 
     EXPECT_TRUE(UnregisterMenuvane(folder + QLatin1Char('/')));

@@ -25,8 +25,12 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <ctime>
+#include <fcntl.h>
 #include <functional>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <utime.h>
 
 using lintora::test::dumpStore;
 using lintora::test::put;
@@ -213,6 +217,54 @@ TEST(InstallCopy, FailuresLeaveNoPartFileAndKeptFilesStay)
     EXPECT_TRUE(treeOf(full.path()).isEmpty()) << treeOf(full.path()).join(QLatin1Char(',')).toStdString();
 }
 
+TEST(InstallCopy, TemporariesOfCutOffInstallsOfTheSameFilesAreRemoved)
+{
+    FakeDistribution dist;
+    QTemporaryDir target;
+    const QString program = target.path() + QStringLiteral("/program/");
+    const QString texts = target.path() + QStringLiteral("/texts/");
+    // Left by a setup that was killed while it copied, a few minutes ago unless said otherwise.
+    const auto leftover = [](const QString& path, qint64 ageSeconds = 300) {
+        put(path, QByteArray(4096, 'p'));
+        const utimbuf times{std::time(nullptr) - ageSeconds, std::time(nullptr) - ageSeconds};
+        EXPECT_EQ(::utime(QFile::encodeName(path).constData(), &times), 0);
+        return path;
+    };
+    const struct {
+        const char* what;
+        QString path;
+        bool removed;
+    } cases[] = {
+        {"a program file's", leftover(program + QStringLiteral("a.EXE.partAb12Cd")), true},
+        {"another of the same file", leftover(program + QStringLiteral("a.EXE.partzzzzzz")), true},
+        {"a text's deep in the tree", leftover(texts + QStringLiteral("deep/er/two.txt.part0Q9w8E")), true},
+        {"one written just now", leftover(program + QStringLiteral("b.dll.partNow123"), 0), false},
+        {"one a writer holds", leftover(program + QStringLiteral("c.htm.partHeld12")), false},
+        {"of a file the distribution does not have", leftover(program + QStringLiteral("gone.exe.partAAAAAA")), false},
+        {"not a temporary's name", leftover(program + QStringLiteral("a.EXE.partial")), false},
+        {"of a file not copied", leftover(program + QStringLiteral("e.txt.partBBBBBB")), false},
+        {"another user's", leftover(program + QStringLiteral("f.ICO.partOther1")), false},
+    };
+    // Only root can give a file away; for anyone else the last case is a file of its own.
+    const bool foreign = ::chown(QFile::encodeName(program + QStringLiteral("f.ICO.partOther1")).constData(), 65534, 65534) == 0;
+    const int held = ::open(QFile::encodeName(program + QStringLiteral("c.htm.partHeld12")).constData(), O_RDONLY);
+    ASSERT_EQ(::flock(held, LOCK_EX), 0);
+    InstallCopyLog log;
+    log.Deferred = true;
+    ASSERT_TRUE(CopyProgramFiles(dist.root + QStringLiteral("/program/"), program, log));
+    CopyTree(dist.root + QStringLiteral("/texts/"), texts, log);
+    FinishCopies(log);
+    ::close(held);
+    EXPECT_TRUE(log.Failed.isEmpty()) << log.Failed.join(QLatin1Char(',')).toStdString();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const bool removed = c.removed || (!foreign && c.path.endsWith(QLatin1String("Other1")));
+        EXPECT_EQ(QFileInfo::exists(c.path), !removed);
+    }
+    EXPECT_EQ(readBytes(program + QStringLiteral("a.EXE")), QByteArray("content of a.EXE"));
+    EXPECT_EQ(readBytes(texts + QStringLiteral("deep/er/two.txt")), QByteArray("two"));
+}
+
 TEST(InstallCopy, DeferredCopiesTakeTheirPlacesTogetherAtTheEnd)
 {
     FakeDistribution dist;
@@ -344,20 +396,23 @@ namespace {
 const char* const kLintoraTitle = "Lintora - программа-тренажер освоения техники быстрого чтения";
 const char* const kLintorapTitle = "Lintora - скорочтение документов Word и Internet Explorer";
 
-// A fake reader publishing a title; its messages are logged to a file of its own.
+// A fake reader publishing a title, in this desktop session unless env says otherwise; its
+// messages are logged to a file of its own.
 struct FakeReader {
     QProcess process;
     QString log;
-    FakeReader(const char* title, const QString& logPath)
+    FakeReader(const char* title, const QString& logPath,
+               const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment())
         : log(logPath)
     {
+        process.setProcessEnvironment(env);
         process.start(QString::fromUtf8(FAKE_READER_TOOL), {QString::fromUtf8(title), logPath});
         EXPECT_TRUE(process.waitForStarted(10000));
         QElapsedTimer timer;
         timer.start();
-        while (!lintora::platform::findApplicationWindow(QStringLiteral("TApplication"), QString::fromUtf8(title))
-               && timer.elapsed() < 10000)
-            QThread::msleep(20);
+        while (!process.canReadLine() && process.waitForReadyRead(10000) && timer.elapsed() < 10000) {
+        }
+        EXPECT_EQ(process.readLine(), QByteArray("ready\n"));
     }
     ~FakeReader()
     {
@@ -416,6 +471,29 @@ TEST(InstallProcedure, RunningReadersAreAskedAboutAndClosedFirst)
         EXPECT_EQ(readBytes(lintora.log), QByteArray("message 16 1000 0\n"));
         EXPECT_EQ(readBytes(lintorap.log), QByteArray("message 16 1000 0\n"));
     }
+}
+
+TEST(InstallProcedure, ReadersOfAnotherDesktopSessionAreLeftAlone)
+{
+    QTemporaryDir logs;
+    FakeDistribution dist;
+    QDir::setCurrent(dist.root);
+    QProcessEnvironment elsewhere = QProcessEnvironment::systemEnvironment();
+    elsewhere.insert(QStringLiteral("DISPLAY"), qgetenv("DISPLAY") == ":64000" ? QStringLiteral(":64001") : QStringLiteral(":64000"));
+    FakeReader lintora(kLintoraTitle, logs.path() + QStringLiteral("/l.txt"), elsewhere);
+    FakeReader lintorap(kLintorapTitle, logs.path() + QStringLiteral("/p.txt"), elsewhere);
+    TForm1 form;
+    Script script;
+    script.attach(form);
+    script.terms = lintora::services::kModalCancel;
+    setEdit(form, "edir", logs.path());
+    form.BitBtn1Click();
+    EXPECT_TRUE(script.asked.isEmpty()) << script.asked.join(QLatin1Char(',')).toStdString();
+    EXPECT_EQ(script.termsShown, 1);
+    EXPECT_EQ(lintora.process.state(), QProcess::Running);
+    EXPECT_EQ(lintorap.process.state(), QProcess::Running);
+    EXPECT_EQ(readBytes(lintora.log), QByteArray());
+    EXPECT_EQ(readBytes(lintorap.log), QByteArray());
 }
 
 TEST(InstallProcedure, AReaderThatDoesNotAnswerIsAskedAboutAgain)
@@ -520,6 +598,46 @@ TEST(InstallProcedure, BadDistributionsAndFoldersEndInOneBox)
         EXPECT_FALSE(QFileInfo::exists(program + QStringLiteral("big.exe"))) << "no part of a failed copy is left";
         const QStringList leftovers = QDir(program).entryList({QStringLiteral("*.part*")}, QDir::Files | QDir::Hidden);
         EXPECT_TRUE(leftovers.isEmpty()) << leftovers.join(QLatin1Char(',')).toStdString();
+    }
+}
+
+TEST(InstallProcedure, AContextMenuServerThatCannotRegisterIsListed)
+{
+    FakeDistribution dist;
+    const QString server = dist.root + QStringLiteral("/program/menuvane");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(MENUVANE_PROGRAM), server));
+    setMode(server, 0755);
+    RecordingOpener opener;
+    QTemporaryDir baseDir;
+    const QString activationFile = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/dbus-1/services/menuvane.Application.service");
+    const struct {
+        const char* what;
+        QString base;
+        bool refused;
+    } cases[] = {
+        {"a plain folder", baseDir.path() + QStringLiteral("/plain"), false},
+        // The bus reads its activation file line by line: such a path cannot stand in it.
+        {"a folder with a line break", baseDir.path() + QStringLiteral("/line\nbreak"), true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(QDir().mkpath(c.base));
+        QDir::setCurrent(dist.root);
+        TForm1 form;
+        Script script;
+        script.attach(form);
+        setEdit(form, "edir", c.base);
+        setCheck(form, "ChHTML", true);
+        form.BitBtn1Click();
+        const QString program = c.base + QStringLiteral("/Dvz/LintoraNew/menuvane");
+        EXPECT_TRUE(QFileInfo(program).isExecutable());
+        if (c.refused) {
+            EXPECT_EQ(script.informed, QStringList({u("Внимание!|Не удалось зарегистрировать:\n") + program}));
+        } else {
+            EXPECT_TRUE(script.informed.isEmpty()) << script.informed.join(QLatin1Char(',')).toStdString();
+            EXPECT_TRUE(readBytes(activationFile).contains(QFile::encodeName(program)));
+        }
+        EXPECT_TRUE(MenuExtValueContains(u("&Прочитать текст с помощью программы Lintora"), QStringLiteral("LINTORAJS.HTM")));
     }
 }
 

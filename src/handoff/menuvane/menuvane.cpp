@@ -15,14 +15,17 @@ namespace lintora::handoff {
 
 namespace {
 constexpr std::chrono::milliseconds kLife{1000};
+// Long enough for a large call already on its way to this copy, on a busy bus, to arrive.
+constexpr std::chrono::milliseconds kLinger{5000};
 
 int serve(QCoreApplication& app)
 {
     const QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected())
         return 0;
-    TApplication object(::geteuid());
-    MenuvaneServer server(bus, &object, kLife);
+    TApplication object(::geteuid(), QDBusConnection::connectToBus(QDBusConnection::SessionBus,
+                                                                    QStringLiteral("menuvane-asking")));
+    MenuvaneServer server(bus, &object, kLife, kLinger);
     QObject::connect(&server, &MenuvaneServer::ended, &app, &QCoreApplication::quit, Qt::QueuedConnection);
     switch (server.start()) {
     case MenuvaneServer::Outcome::Serving: return app.exec();

@@ -1,37 +1,50 @@
 #include "handoff/menuvane/menuvaneserver.h"
 
+#include "handoff/menuvane/application.h"
 #include "handoff/menuvane/menuvaneregistration.h"
 
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
-#include <QDBusReply>
+#include <QDBusPendingCallWatcher>
+#include <QDBusPendingReply>
+#include <QEventLoop>
 
 namespace lintora::handoff {
 
 namespace {
 const QString kName = QLatin1String(kMenuvaneBusName);
 const QString kPath = QLatin1String(kMenuvaneObjectPath);
+// RequestName's flag "do not queue" and its answer "primary owner".
+constexpr uint kDoNotQueue = 4;
+constexpr uint kPrimaryOwner = 1;
 }
 
-MenuvaneServer::MenuvaneServer(QDBusConnection connection, QObject* object, std::chrono::milliseconds life,
-                               QObject* parent)
+MenuvaneServer::MenuvaneServer(QDBusConnection connection, TApplication* object, std::chrono::milliseconds life,
+                               std::chrono::milliseconds linger, QObject* parent)
     : QObject(parent)
     , m_connection(std::move(connection))
     , m_object(object)
+    , m_lingerFor(linger)
 {
     m_life.setSingleShot(true);
     m_life.setInterval(life);
-    connect(&m_life, &QTimer::timeout, this, &MenuvaneServer::endLife);
+    // The time-out waits behind the calls already handed to this thread.
+    connect(&m_life, &QTimer::timeout, this, [this] {
+        QMetaObject::invokeMethod(this, &MenuvaneServer::afterIdle, Qt::QueuedConnection);
+    });
+    connect(m_object, &TApplication::busyChanged, this, &MenuvaneServer::onBusyChanged);
 }
 
 MenuvaneServer::~MenuvaneServer()
 {
+    if (m_state == State::Holding && m_connection.isConnected())
+        m_connection.interface()->unregisterService(kName);
     withdraw();
 }
 
 MenuvaneServer::Outcome MenuvaneServer::start()
 {
-    if (!m_connection.isConnected() || !m_connection.interface())
+    if (m_state != State::Idle || !m_connection.isConnected())
         return Outcome::Failed;
     // A service the bus started would otherwise outlive the bus.
     m_connection.connect(QString(), QStringLiteral("/org/freedesktop/DBus/Local"),
@@ -40,68 +53,120 @@ MenuvaneServer::Outcome MenuvaneServer::start()
     if (!m_connection.registerObject(kPath, m_object, QDBusConnection::ExportAllSlots))
         return Outcome::Failed;
     m_published = true;
-    const QDBusReply<QDBusConnectionInterface::RegisterServiceReply> reply = m_connection.interface()->registerService(
-        kName, QDBusConnectionInterface::DontQueueService, QDBusConnectionInterface::DontAllowReplacement);
-    if (!reply.isValid() || reply.value() == QDBusConnectionInterface::ServiceNotRegistered) {
+    m_state = State::Starting;
+    // Calls the bus held for a copy it started arrive before the answer, and may be more than the
+    // connection reads while they are held: they are served while the answer is awaited.
+    QDBusPendingCallWatcher* request = askBus(QStringLiteral("RequestName"), {kName, kDoNotQueue});
+    QEventLoop loop;
+    connect(request, &QDBusPendingCallWatcher::finished, &loop, &QEventLoop::quit);
+    connect(this, &MenuvaneServer::ended, &loop, &QEventLoop::quit);
+    if (!request->isFinished())
+        loop.exec();
+    const QDBusPendingReply<uint> reply = *request;
+    request->deleteLater();
+    if (m_state == State::Ended)
+        return Outcome::Failed;
+    if (reply.isError() || reply.value() != kPrimaryOwner) {
         withdraw();
-        return reply.isValid() ? Outcome::NameTaken : Outcome::Failed;
+        m_state = State::Ended;
+        return reply.isError() ? Outcome::Failed : Outcome::NameTaken;
     }
-    m_holdsName = true;
-    m_life.start();
+    m_state = State::Holding;
+    if (m_object->callsInProgress() == 0)
+        m_life.start();
     return Outcome::Serving;
 }
 
 void MenuvaneServer::onDisconnected()
 {
-    m_life.stop();
     m_published = false;
-    m_holdsName = false;
-    if (!m_ended) {
-        m_ended = true;
-        emit ended();
+    end();
+}
+
+void MenuvaneServer::onBusyChanged(bool busy)
+{
+    if (busy) {
+        m_life.stop();
+        return;
+    }
+    switch (m_state) {
+    case State::Holding:
+    case State::Lingering: m_life.start(); break;
+    case State::Ending: finish(); break;
+    default: break;
     }
 }
 
-// Giving the name back first lets the bus start a fresh copy for the next caller instead of
-// routing it to one that is about to end. Calls routed here before that are already queued
-// behind this slot; finish() runs after them.
-void MenuvaneServer::endLife()
+void MenuvaneServer::afterIdle()
 {
-    if (m_ended)
+    if (m_life.isActive() || m_object->callsInProgress() > 0)
         return;
-    releaseName();
-    QMetaObject::invokeMethod(this, &MenuvaneServer::finish, Qt::QueuedConnection);
+    if (m_state == State::Lingering) {
+        finish();
+    } else if (m_state == State::Holding) {
+        m_state = State::Releasing;
+        QDBusPendingCallWatcher* release = askBus(QStringLiteral("ReleaseName"), {kName});
+        connect(release, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
+            w->deleteLater();
+            onReleased();
+        });
+    }
 }
 
+// The bus answers the release after every call it routed here before it, and this thread takes
+// those calls before the answer: none is lost, each is served while the copy lingers.
+void MenuvaneServer::onReleased()
+{
+    if (m_state != State::Releasing)
+        return;
+    m_state = State::Lingering;
+    m_life.setInterval(m_lingerFor);
+    if (m_object->callsInProgress() == 0)
+        m_life.start();
+}
+
+// Ends once the answers sent so far have reached the bus and no call taken is left.
 void MenuvaneServer::finish()
 {
-    if (m_ended)
+    if (m_state == State::Ending) {
+        if (m_flushed && m_object->callsInProgress() == 0)
+            end();
         return;
-    withdraw();
-    // A round trip to the bus: the answers sent before it have reached the bus when it returns.
-    if (m_connection.isConnected()) {
-        m_connection.call(QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
-                                                         QStringLiteral("/org/freedesktop/DBus"),
-                                                         QStringLiteral("org.freedesktop.DBus.Peer"),
-                                                         QStringLiteral("Ping")));
     }
-    m_ended = true;
-    emit ended();
+    m_state = State::Ending;
+    withdraw();
+    // A round trip to the bus: the answers sent before it have reached the bus when it comes back.
+    QDBusPendingCallWatcher* ping = askBus(QStringLiteral("GetId"), {});
+    connect(ping, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
+        w->deleteLater();
+        m_flushed = true;
+        finish();
+    });
 }
 
-void MenuvaneServer::releaseName()
+void MenuvaneServer::end()
 {
-    if (m_holdsName && m_connection.isConnected())
-        m_connection.interface()->unregisterService(kName);
-    m_holdsName = false;
+    if (m_state == State::Ended)
+        return;
+    m_state = State::Ended;
+    m_life.stop();
+    emit ended();
 }
 
 void MenuvaneServer::withdraw()
 {
-    releaseName();
     if (m_published && m_connection.isConnected())
         m_connection.unregisterObject(kPath);
     m_published = false;
+}
+
+QDBusPendingCallWatcher* MenuvaneServer::askBus(const QString& method, const QVariantList& arguments)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+                                                       QStringLiteral("/org/freedesktop/DBus"),
+                                                       QStringLiteral("org.freedesktop.DBus"), method);
+    call.setArguments(arguments);
+    return new QDBusPendingCallWatcher(m_connection.asyncCall(call), this);
 }
 
 }

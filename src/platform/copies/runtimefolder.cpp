@@ -1,6 +1,8 @@
 #include "platform/copies/runtimefolder.h"
 
+#include <QCryptographicHash>
 #include <QFile>
+#include <QUrl>
 
 #include <cerrno>
 #include <fcntl.h>
@@ -63,7 +65,10 @@ QString ensured(const QByteArray& folder)
 
 }
 
-QString privateRuntimeFolder()
+namespace {
+
+// The folder of this user where copies meet, before the desktop session is told apart.
+QString userFolder()
 {
     const QByteArray override = qgetenv("LINTORA_RUNTIME_DIR");
     if (override.isEmpty())
@@ -73,6 +78,43 @@ QString privateRuntimeFolder()
         return {};
     }
     return ensured(override + "/lintora");
+}
+
+// An X display name as the server it names: "unix:0", ":0" and ":0.1" are one display.
+QByteArray xDisplayKey(const QByteArray& display)
+{
+    const qsizetype colon = display.lastIndexOf(':');
+    if (colon < 0)
+        return display;
+    QByteArray host = display.left(colon);
+    QByteArray number = display.mid(colon + 1);
+    const qsizetype dot = number.indexOf('.');
+    if (dot >= 0)
+        number.truncate(dot);
+    if (host == "unix")
+        host.clear();
+    return host + ':' + number;
+}
+
+QByteArray asFileName(const QByteArray& prefix, const QByteArray& key)
+{
+    QByteArray encoded = QUrl::toPercentEncoding(QString::fromLocal8Bit(key), QByteArrayLiteral(":"));
+    if (encoded.size() > 64)
+        encoded = QCryptographicHash::hash(key, QCryptographicHash::Sha256).toHex().left(32);
+    return prefix + encoded;
+}
+
+}
+
+QString privateRuntimeFolder()
+{
+    const QString user = userFolder();
+    if (user.isEmpty())
+        return {};
+    const QByteArray session = detail::desktopSessionName(qgetenv("DISPLAY"), qgetenv("WAYLAND_DISPLAY"));
+    if (session.isEmpty())
+        return user;
+    return ensured(QFile::encodeName(user) + '/' + session);
 }
 
 namespace detail {
@@ -87,6 +129,15 @@ QString privateRuntimeFolderBelow(const QString& root)
     if (isOwnFolder(userRuntime))
         return ensured(userRuntime + "/lintora");
     return ensured(base + "/tmp/lintora-" + uid);
+}
+
+QByteArray desktopSessionName(const QByteArray& display, const QByteArray& waylandDisplay)
+{
+    if (!display.isEmpty())
+        return asFileName("display-", xDisplayKey(display));
+    if (!waylandDisplay.isEmpty())
+        return asFileName("wayland-", waylandDisplay);
+    return {};
 }
 
 }

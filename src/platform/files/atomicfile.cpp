@@ -55,9 +55,11 @@ void removeIfStale(int folderFd, const char* name)
     ::close(fd);
 }
 
-void removeStaleTemporaries(const QByteArray& folder, const QByteArray& prefix)
+}
+
+void removeStaleTemporaries(const QString& folder, const QByteArray& prefix)
 {
-    DIR* dir = ::opendir(folder.constData());
+    DIR* dir = ::opendir(QFile::encodeName(folder).constData());
     if (!dir)
         return;
     const int folderFd = ::dirfd(dir);
@@ -66,8 +68,6 @@ void removeStaleTemporaries(const QByteArray& folder, const QByteArray& prefix)
             removeIfStale(folderFd, entry->d_name);
     }
     ::closedir(dir);
-}
-
 }
 
 namespace {
@@ -85,21 +85,27 @@ QByteArray temporaryPrefix(const QByteArray& name)
 AtomicFileWriter::AtomicFileWriter(const QString& path)
     : m_path(path)
 {
-    if (path.isEmpty())
+    if (path.isEmpty()) {
+        m_failure = EINVAL;
         return;
+    }
     const QFileInfo target(path);
-    if (target.isDir())
+    if (target.isDir()) {
+        m_failure = EISDIR;
         return;
-    const QByteArray folder = QFile::encodeName(target.absolutePath());
+    }
+    const QString folder = target.absolutePath();
     const QByteArray prefix = temporaryPrefix(QFile::encodeName(target.fileName()));
     // Leftovers of killed saves go first: on a full disk their room may be what this save needs.
     removeStaleTemporaries(folder, prefix);
-    m_temporary = folder + "/" + prefix + QByteArray(kTemporarySuffix, 'X');
+    m_temporary = QFile::encodeName(folder) + "/" + prefix + QByteArray(kTemporarySuffix, 'X');
     m_fd = ::mkostemp(m_temporary.data(), O_CLOEXEC);
-    if (m_fd < 0)
+    if (m_fd < 0) {
+        fail();
         return;
+    }
     // Held until the file is renamed or removed: tells a clean-up that this one is being written.
-    m_ok = ::flock(m_fd, LOCK_EX | LOCK_NB) == 0;
+    m_ok = ::flock(m_fd, LOCK_EX | LOCK_NB) == 0 || fail();
 }
 
 AtomicFileWriter::~AtomicFileWriter()
@@ -108,6 +114,14 @@ AtomicFileWriter::~AtomicFileWriter()
         return;
     ::unlink(m_temporary.constData());
     ::close(m_fd);
+}
+
+bool AtomicFileWriter::fail()
+{
+    if (m_failure == 0)
+        m_failure = errno != 0 ? errno : EIO;
+    m_ok = false;
+    return false;
 }
 
 // Our own write loop: every byte must reach the temporary file before it replaces the old one
@@ -121,7 +135,9 @@ bool AtomicFileWriter::write(QByteArrayView data)
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0) {
-            m_ok = false;
+            if (n == 0)
+                errno = ENOSPC;
+            fail();
             break;
         }
         p += n;
@@ -132,8 +148,9 @@ bool AtomicFileWriter::write(QByteArrayView data)
 
 bool AtomicFileWriter::rewind()
 {
-    m_ok = isOk() && ::ftruncate(m_fd, 0) == 0 && ::lseek(m_fd, 0, SEEK_SET) == 0;
-    return m_ok;
+    if (isOk() && (::ftruncate(m_fd, 0) != 0 || ::lseek(m_fd, 0, SEEK_SET) != 0))
+        fail();
+    return isOk();
 }
 
 bool AtomicFileWriter::commit()
@@ -151,14 +168,16 @@ bool AtomicFileWriter::place(bool replace)
     // The new file keeps the old one's permission bits; a first save gets the usual 0644.
     struct stat old {};
     const mode_t bits = ::stat(path.constData(), &old) == 0 ? (old.st_mode & 07777) : 0644;
-    bool ok = isOk() && ::fchmod(m_fd, bits) == 0 && ::fsync(m_fd) == 0;
+    bool ok = isOk();
+    ok = ok && (::fchmod(m_fd, bits) == 0 || fail());
+    ok = ok && (::fsync(m_fd) == 0 || fail());
     if (replace) {
-        ok = ok && ::rename(m_temporary.constData(), path.constData()) == 0;
+        ok = ok && (::rename(m_temporary.constData(), path.constData()) == 0 || fail());
         if (!ok)
             ::unlink(m_temporary.constData());
     } else {
         // link() never replaces: it fails when the name is taken, whatever holds it.
-        ok = ok && ::link(m_temporary.constData(), path.constData()) == 0;
+        ok = ok && (::link(m_temporary.constData(), path.constData()) == 0 || fail());
         ::unlink(m_temporary.constData());
     }
     // Closed only now, so the lock lasts until the name is gone; fsync has already reported any
@@ -166,19 +185,40 @@ bool AtomicFileWriter::place(bool replace)
     ::close(m_fd);
     m_fd = -1;
     m_ok = false;
+    if (!ok)
+        errno = m_failure;
     return ok;
+}
+
+namespace {
+
+// Writes data through a writer and leaves errno telling why it failed, after the writer's own
+// clean-up has run.
+template <typename Place>
+bool writeWhole(const QString& path, QByteArrayView data, Place place)
+{
+    int failure = 0;
+    bool ok = false;
+    {
+        AtomicFileWriter file(path);
+        ok = file.write(data) && place(file);
+        failure = file.failure();
+    }
+    if (!ok)
+        errno = failure != 0 ? failure : EIO;
+    return ok;
+}
+
 }
 
 bool writeFileAtomically(const QString& path, QByteArrayView data)
 {
-    AtomicFileWriter file(path);
-    return file.write(data) && file.commit();
+    return writeWhole(path, data, [](AtomicFileWriter& file) { return file.commit(); });
 }
 
 bool writeNewFileAtomically(const QString& path, QByteArrayView data)
 {
-    AtomicFileWriter file(path);
-    return file.write(data) && file.place(false);
+    return writeWhole(path, data, [](AtomicFileWriter& file) { return file.commitNew(); });
 }
 
 std::optional<QByteArray> readWholeFile(const QString& path)

@@ -9,13 +9,19 @@
 namespace lintora::platform {
 
 // Writes the whole file to a temporary file beside it (".<name>.XXXXXX") and renames it into
-// place. On any failure the old file is left as it was and false is returned. Temporaries of that
-// name left by saves that never finished (older than a minute, written by nobody) are removed first.
+// place. On any failure the old file is left as it was, errno tells why (EINVAL for an empty path,
+// EISDIR for a folder) and false is returned. Temporaries of that name left by saves that never
+// finished are removed first (removeStaleTemporaries).
 bool writeFileAtomically(const QString& path, QByteArrayView data);
 
 // As writeFileAtomically, but the file appears only when nothing has its name yet (a file, a
 // folder, a link, even a dangling one): false then, and nothing is changed.
 bool writeNewFileAtomically(const QString& path, QByteArrayView data);
+
+// Removes from folder the temporaries that writers which never finished left there: entries named
+// prefix and six letters or digits (mkstemp's), ordinary files of this user, older than a minute
+// and held locked by no writer (a writer keeps its temporary locked while it writes it).
+void removeStaleTemporaries(const QString& folder, const QByteArray& prefix);
 
 // A file written piece by piece into a locked temporary beside it and put in place whole by
 // commit(), with writeFileAtomically's rules: the old file stays until the rename, keeps its
@@ -36,15 +42,20 @@ public:
     bool rewind();
     // Flushes the temporary to disk and renames it over the path; false leaves the old file.
     bool commit();
+    // As commit(), but puts the file in place only when nothing has its name yet.
+    bool commitNew() { return place(false); }
+    // errno of the first failure, 0 while there was none.
+    int failure() const { return m_failure; }
 
 private:
     bool place(bool replace);
-    friend bool writeNewFileAtomically(const QString& path, QByteArrayView data);
+    bool fail();
 
     QString m_path;
     QByteArray m_temporary;
     int m_fd = -1;
     bool m_ok = false;
+    int m_failure = 0;
 };
 
 // The whole content of an ordinary file, or nothing when it cannot be read.

@@ -206,7 +206,11 @@ TEST_F(RestartTest, StayOnTopToggledAndOkRestartsTheProgramOnTop)
 
     ASSERT_TRUE(old->waitForFinished(20000)) << "the old program did not end";
     EXPECT_EQ(readBytes(data.file(QStringLiteral("ssread.dat"))).at(kStayOnTopOffset), 1);
+    // Copies meet per desktop: the new program is looked for on the display it runs on.
+    const QByteArray ownDisplay = qgetenv("DISPLAY");
+    qputenv("DISPLAY", display.name().toUtf8());
     const auto copy = waitForRunningCopy(0, 30000);
+    qputenv("DISPLAY", ownDisplay);
     ASSERT_TRUE(copy.has_value()) << "no new program runs";
     EXPECT_NE(copy->pid, old->processId());
     started.push_back(copy->pid);

@@ -1,6 +1,7 @@
 // Whole runs of the lintora program beside other copies: hand-over to a running copy, copies
 // started together, killed copies, and kills during the close.
 #include "apptestkit.h"
+#include "privatedisplay.h"
 #include "testutil.h"
 #include "../../platform/toolprocess.h"
 
@@ -58,29 +59,33 @@ int runLintora(const QStringList& args, const QProcessEnvironment& env, int time
     return p.exitCode();
 }
 
-// The top-level windows on the display, as xwininfo lists them.
-QByteArray windowTree()
+// The top-level windows on the display (this process's when none is named), as xwininfo lists them.
+QByteArray windowTree(const QString& display = {})
 {
     QProcess x;
-    x.start(QStringLiteral("xwininfo"), {QStringLiteral("-root"), QStringLiteral("-children")});
+    QStringList args{QStringLiteral("-root"), QStringLiteral("-children")};
+    if (!display.isEmpty())
+        args << QStringLiteral("-display") << display;
+    x.start(QStringLiteral("xwininfo"), args);
     x.waitForFinished(10000);
     return x.readAllStandardOutput();
 }
 
 // The main windows of lintora on the display: top-level windows of its class with its title.
-int countMainWindows()
+int countMainWindows(const QString& display = {})
 {
     int n = 0;
-    for (const QByteArray& line : windowTree().split('\n'))
+    for (const QByteArray& line : windowTree(display).split('\n'))
         n += line.contains("(\"lintora\" ") && line.contains("\"Lintora - ") ? 1 : 0;
     return n;
 }
 
 std::unique_ptr<QProcess> startLintora(const QStringList& args, const QString& folder = {},
-                                       const QString& program = lintoraProgram())
+                                       const QString& program = lintoraProgram(),
+                                       const QProcessEnvironment& env = windowEnvironment())
 {
     auto p = std::make_unique<QProcess>();
-    p->setProcessEnvironment(windowEnvironment());
+    p->setProcessEnvironment(env);
     if (!folder.isEmpty())
         p->setWorkingDirectory(folder);
     p->start(program, args);
@@ -205,6 +210,37 @@ TEST(Copies, StartedTogetherLeaveOneMainWindow)
     EXPECT_TRUE(closeThroughChannel(*running));
     for (auto& p : copies)
         p->waitForFinished(20000);
+}
+
+TEST(Copies, EachDesktopOfOneUserHasItsOwnCopy)
+{
+    OwnDataFolder data;
+    put(data.file(QStringLiteral("rbufer.txt")), sampleText());
+    // Two X servers of one user, as two desktop sessions; everything else is shared.
+    const PrivateDisplay displays[2];
+    std::vector<std::unique_ptr<QProcess>> copies;
+    for (const PrivateDisplay& display : displays) {
+        ASSERT_TRUE(display.isRunning());
+        QProcessEnvironment env = windowEnvironment();
+        env.insert(QStringLiteral("DISPLAY"), display.name());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+        copies.push_back(startLintora({QStringLiteral("TempTextInFile")}, {}, lintoraProgram(), env));
+        // The first shows its window before the second starts: the second would find it.
+        QElapsedTimer shown;
+        shown.start();
+        while (countMainWindows(display.name()) == 0 && copies.back()->state() == QProcess::Running
+               && shown.elapsed() < 20000)
+            QThread::msleep(50);
+    }
+    for (size_t i = 0; i < 2; ++i) {
+        SCOPED_TRACE(displays[i].name().toStdString());
+        EXPECT_EQ(copies[i]->state(), QProcess::Running) << "it handed its word to the other desktop's copy";
+        EXPECT_EQ(countMainWindows(displays[i].name()), 1);
+    }
+    for (auto& copy : copies) {
+        copy->terminate();
+        copy->waitForFinished(20000);
+    }
 }
 
 TEST(Copies, AKilledCopyDoesNotStopTheNextStart)

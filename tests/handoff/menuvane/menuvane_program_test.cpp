@@ -5,6 +5,7 @@
 #include "handoff/menuvane/menuvaneserver.h"
 #include "handoff_testkit.h"
 #include "menuvane_testkit.h"
+#include "menuvaneload.h"
 #include "privatebus.h"
 #include "testutil.h"
 
@@ -25,6 +26,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <cstdio>
 #include <memory>
 #include <sys/stat.h>
 #include <thread>
@@ -227,7 +229,7 @@ TEST_F(MenuvaneProgram, IntrospectionShowsSetTextAlone)
     EXPECT_EQ(seen, (QStringList{QStringLiteral("method SetText"), QStringLiteral("arg s in")}));
 }
 
-TEST_F(MenuvaneProgram, BareStartServesAboutASecondFromTakingTheName)
+TEST_F(MenuvaneProgram, BareStartHoldsTheNameAboutASecondAndEnds)
 {
     QProcess bare;
     bare.setProcessEnvironment(bus.environment());
@@ -243,18 +245,18 @@ TEST_F(MenuvaneProgram, BareStartServesAboutASecondFromTakingTheName)
     ASSERT_TRUE(sinceName.isValid());
     // The start registered on its way.
     EXPECT_EQ(readBytes(serviceFile), expectedServiceFile());
-    ASSERT_TRUE(spinUntil([&] { return bare.state() == QProcess::NotRunning; }, 30000));
+    ASSERT_TRUE(spinUntil([&] { return !nameHasOwner(); }, 30000));
     EXPECT_GE(sinceName.elapsed(), 900);
+    ASSERT_TRUE(spinUntil([&] { return bare.state() == QProcess::NotRunning; }, 30000));
     EXPECT_EQ(bare.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(bare.exitCode(), 0);
-    EXPECT_FALSE(nameHasOwner());
 }
 
 TEST_F(MenuvaneProgram, SecondCopyEndsAtOnceWhileTheFirstServes)
 {
     // The first copy serves in this process, with a life long enough for any machine.
-    TApplication object(::geteuid());
-    MenuvaneServer first(bus.connect(QStringLiteral("first")), &object, std::chrono::hours(1));
+    TApplication object(::geteuid(), bus.connect(QStringLiteral("asking")));
+    MenuvaneServer first(bus.connect(QStringLiteral("first")), &object, std::chrono::hours(1), std::chrono::hours(1));
     ASSERT_EQ(first.start(), MenuvaneServer::Outcome::Serving);
     const QString owner = client.interface()->serviceOwner(kName).value();
 
@@ -318,4 +320,29 @@ TEST_F(MenuvaneProgram, TwoClientsCallingOnAndOnAreAllServed)
     const QStringList record = program->waitForStarts(calls.load());
     EXPECT_EQ(record.count(QStringLiteral("done")), calls.load());
     EXPECT_EQ(record.count(QStringLiteral("arg [SelectTextInClipboard]")), calls.load());
+}
+
+// The full load (8 callers with 500 calls each) is menuvane_bench's; this one keeps the sizes that
+// were lost, callers at the same moment and the name changing hands between rounds.
+TEST_F(MenuvaneProgram, CallersWithLargeTextsAcrossOwnerChangesAreAllServed)
+{
+    ASSERT_EQ(run({QStringLiteral("-RegServer")}).exitCode, 0);
+    constexpr qsizetype kMB = 1024 * 1024;
+    MenuvaneLoad load;
+    load.callers = 8;
+    load.rounds = 2;
+    load.callsPerRound = 1;
+    load.sizes = {10 * kMB, 12 * kMB, 9900 * 1024, 10800 * 1024, 1 * kMB, 5 * kMB};
+    QTemporaryDir work;
+    ASSERT_TRUE(work.isValid());
+    const MenuvaneLoadCounts counts = runMenuvaneLoad(bus.address(), work.path(), load);
+    std::printf("%s", qPrintable(describe(counts)));
+    const int calls = load.callers * load.rounds * load.callsPerRound;
+    EXPECT_EQ(counts.calls, calls);
+    EXPECT_EQ(counts.answered, calls);
+    EXPECT_TRUE(counts.errors.isEmpty());
+    EXPECT_GE(counts.copies, load.rounds);
+    EXPECT_EQ(counts.starts, calls);
+    EXPECT_EQ(counts.whole, calls);
+    EXPECT_EQ(counts.lastFile, QStringLiteral("whole"));
 }

@@ -68,8 +68,8 @@ protected:
     // Serves an object for ownerUid on a connection of its own.
     void serve(uint ownerUid)
     {
-        object = std::make_unique<TApplication>(ownerUid);
-        server = std::make_unique<MenuvaneServer>(bus.connect(QStringLiteral("server")), object.get(), 1h);
+        object = std::make_unique<TApplication>(ownerUid, bus.connect(QStringLiteral("asking")));
+        server = std::make_unique<MenuvaneServer>(bus.connect(QStringLiteral("server")), object.get(), 1h, 1h);
         ASSERT_EQ(server->start(), MenuvaneServer::Outcome::Serving);
     }
 
@@ -155,7 +155,7 @@ TEST_F(MenuvaneService, WrongCallsAreBusErrorsAndServingGoesOn)
     EXPECT_EQ(program->waitForStarts(1).count(QStringLiteral("done")), 1);
 }
 
-TEST_F(MenuvaneService, ValuesThatDoNotServeStillAnswerSuccess)
+TEST_F(MenuvaneService, ValuesThatDoNotServe)
 {
     serve(::geteuid());
     const QString folder = dir.filePath(QStringLiteral("a folder"));
@@ -165,29 +165,42 @@ TEST_F(MenuvaneService, ValuesThatDoNotServeStillAnswerSuccess)
     ::chmod(QFile::encodeName(notExecutable).constData(), 0644);
     const QByteArray written = lintora::platform::cp1251("текст\r\n");
     const QString store = lintora::platform::Registry::hiveFile(lintora::platform::Registry::CurrentUser);
+    const QString inMissingFolder = dir.filePath(QStringLiteral("missing/bufer.dat"));
 
     const struct {
         const char* what;
         std::function<void()> set;
         bool fileWritten;
         int starts;
+        // A hand-over file named that could not be written: the caller is told which and why.
+        QString notWritten;
+        const char* why;
     } cases[] = {
-        {"no hand-over file named", [&] { setLintoraValue("FileLqzBufer", QString()); }, false, 1},
-        {"hand-over file in a missing folder",
-         [&] { setLintoraValue("FileLqzBufer", dir.filePath(QStringLiteral("missing/bufer.dat"))); }, false, 0},
-        {"hand-over file naming a folder", [&] { setLintoraValue("FileLqzBufer", folder); }, false, 0},
-        {"no program named", [&] { setLintoraValue("FileLqzIEExe", QString()); }, true, 0},
+        {"no hand-over file named", [&] { setLintoraValue("FileLqzBufer", QString()); }, false, 1, {}, nullptr},
+        {"hand-over file in a missing folder", [&] { setLintoraValue("FileLqzBufer", inMissingFolder); }, false, 0,
+         inMissingFolder, "No such file or directory"},
+        {"hand-over file naming a folder", [&] { setLintoraValue("FileLqzBufer", folder); }, false, 0, folder,
+         "Is a directory"},
+        {"no program named", [&] { setLintoraValue("FileLqzIEExe", QString()); }, true, 0, {}, nullptr},
         {"a missing program",
-         [&] { setLintoraValue("FileLqzIEExe", dir.filePath(QStringLiteral("no such program"))); }, true, 0},
-        {"a program that is not executable", [&] { setLintoraValue("FileLqzIEExe", notExecutable); }, true, 0},
-        {"a corrupt registry store", [&] { ASSERT_TRUE(writeBytes(store, QByteArray("{\"keys\": [tru"))); }, false, 0},
+         [&] { setLintoraValue("FileLqzIEExe", dir.filePath(QStringLiteral("no such program"))); }, true, 0, {}, nullptr},
+        {"a program that is not executable", [&] { setLintoraValue("FileLqzIEExe", notExecutable); }, true, 0, {}, nullptr},
+        {"a corrupt registry store", [&] { ASSERT_TRUE(writeBytes(store, QByteArray("{\"keys\": [tru"))); }, false, 0, {},
+         nullptr},
     };
     int before = 0;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         QFile::remove(file);
         c.set();
-        EXPECT_EQ(callSpinning(client, setTextMessage(QStringLiteral("текст"))).type(), QDBusMessage::ReplyMessage);
+        const QDBusMessage answer = callSpinning(client, setTextMessage(QStringLiteral("текст")));
+        if (c.notWritten.isEmpty()) {
+            EXPECT_EQ(answer.type(), QDBusMessage::ReplyMessage) << answer.errorMessage().toStdString();
+        } else {
+            EXPECT_EQ(answer.errorName().toStdString(), kErrorNotWritten);
+            EXPECT_TRUE(answer.errorMessage().contains(c.notWritten)) << answer.errorMessage().toStdString();
+            EXPECT_TRUE(answer.errorMessage().contains(QLatin1String(c.why))) << answer.errorMessage().toStdString();
+        }
         EXPECT_EQ(readBytes(file), c.fileWritten ? written : QByteArray());
         EXPECT_TRUE(QFileInfo(folder).isDir());
         // One good call after each case: its start is counted after the case's own.
@@ -199,6 +212,52 @@ TEST_F(MenuvaneService, ValuesThatDoNotServeStillAnswerSuccess)
     }
     EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("missing"))));
     EXPECT_EQ(QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+}
+
+TEST_F(MenuvaneService, AHandOverThatCannotBeWrittenLeavesTheEarlierTextUnread)
+{
+    serve(::geteuid());
+    ASSERT_TRUE(writeBytes(file, QByteArray("earlier\r\n")));
+    // The disk fills up part way: the earlier text stays, and nobody is sent to read it.
+    QDBusMessage answer;
+    {
+        lintora::test::FileSizeLimit limit(4);
+        answer = callSpinning(client, setTextMessage(QStringLiteral("a text longer than the limit")));
+    }
+    EXPECT_EQ(answer.errorName().toStdString(), kErrorNotWritten);
+    EXPECT_TRUE(answer.errorMessage().contains(file)) << answer.errorMessage().toStdString();
+    EXPECT_EQ(readBytes(file), QByteArray("earlier\r\n"));
+    EXPECT_EQ(callSpinning(client, setTextMessage(QStringLiteral("new"))).type(), QDBusMessage::ReplyMessage);
+    const QStringList record = program->waitForStarts(1);
+    EXPECT_EQ(record.count(QStringLiteral("done")), 1);
+    EXPECT_EQ(program->foundText(), QByteArray("new\r\n"));
+}
+
+namespace {
+
+// A bus that will not tell who is behind a connection.
+class MenuvaneBlindBus : public MenuvaneBusTest {
+protected:
+    MenuvaneBlindBus()
+        : MenuvaneBusTest(false,
+                          "    <deny send_destination=\"org.freedesktop.DBus\" send_interface=\"org.freedesktop.DBus\" send_member=\"GetConnectionUnixUser\"/>\n"
+                          "    <deny send_destination=\"org.freedesktop.DBus\" send_interface=\"org.freedesktop.DBus\" send_member=\"GetConnectionCredentials\"/>\n")
+    {
+    }
+};
+
+}
+
+TEST_F(MenuvaneBlindBus, ACallerTheBusCannotNameIsNotTakenForAnotherUser)
+{
+    TApplication object(::geteuid(), bus.connect(QStringLiteral("asking")));
+    MenuvaneServer server(bus.connect(QStringLiteral("server")), &object, 1h, 1h);
+    ASSERT_EQ(server.start(), MenuvaneServer::Outcome::Serving);
+    const QDBusMessage answer = callSpinning(client, setTextMessage(QStringLiteral("text")));
+    EXPECT_EQ(answer.type(), QDBusMessage::ErrorMessage);
+    EXPECT_EQ(answer.errorName().toStdString(), kErrorCallerUnknown) << answer.errorMessage().toStdString();
+    EXPECT_FALSE(QFile::exists(file));
+    EXPECT_EQ(program->record(), QStringList());
 }
 
 TEST_F(MenuvaneService, TwentyMegabyteTextIsHandedOverWhole)

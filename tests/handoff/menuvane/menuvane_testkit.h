@@ -40,8 +40,8 @@ QDBusMessage callSpinning(const QDBusConnection& connection, const QDBusMessage&
 // registry, and a client connection.
 class MenuvaneBusTest : public ::testing::Test {
 protected:
-    explicit MenuvaneBusTest(bool admitEveryUid = false)
-        : bus(admitEveryUid)
+    explicit MenuvaneBusTest(bool admitEveryUid = false, const QByteArray& extraPolicy = {})
+        : bus(admitEveryUid, extraPolicy)
     {
     }
     void SetUp() override;

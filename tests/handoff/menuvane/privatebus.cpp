@@ -10,7 +10,7 @@
 namespace lintora::test {
 
 namespace {
-QByteArray busConfig(const QString& socket, bool admitEveryUid)
+QByteArray busConfig(const QString& socket, bool admitEveryUid, const QByteArray& extraPolicy)
 {
     // The limits of the usual session bus, so large texts get through.
     return QByteArrayLiteral("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
@@ -26,7 +26,7 @@ QByteArray busConfig(const QString& socket, bool admitEveryUid)
                             "    <allow send_destination=\"*\" eavesdrop=\"true\"/>\n"
                             "    <allow eavesdrop=\"true\"/>\n"
                             "    <allow own=\"*\"/>\n")
-        + (admitEveryUid ? QByteArrayLiteral("    <allow user=\"*\"/>\n") : QByteArray())
+        + (admitEveryUid ? QByteArrayLiteral("    <allow user=\"*\"/>\n") : QByteArray()) + extraPolicy
         + QByteArrayLiteral("  </policy>\n"
                             "  <limit name=\"max_incoming_bytes\">1000000000</limit>\n"
                             "  <limit name=\"max_outgoing_bytes\">1000000000</limit>\n"
@@ -35,14 +35,14 @@ QByteArray busConfig(const QString& socket, bool admitEveryUid)
 }
 }
 
-PrivateBus::PrivateBus(bool admitEveryUid)
+PrivateBus::PrivateBus(bool admitEveryUid, const QByteArray& extraPolicy)
 {
     if (!m_dir.isValid())
         return;
     const QString socket = m_dir.filePath(QStringLiteral("bus"));
     const QString config = m_dir.filePath(QStringLiteral("bus.conf"));
     QFile file(config);
-    if (!file.open(QIODevice::WriteOnly) || file.write(busConfig(socket, admitEveryUid)) < 0)
+    if (!file.open(QIODevice::WriteOnly) || file.write(busConfig(socket, admitEveryUid, extraPolicy)) < 0)
         return;
     file.close();
     m_daemon.setChildProcessModifier([] { ::prctl(PR_SET_PDEATHSIG, SIGTERM); });

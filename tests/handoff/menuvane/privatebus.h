@@ -14,7 +14,8 @@ namespace lintora::test {
 class PrivateBus {
 public:
     // admitEveryUid: processes of any user may connect (our own code must then refuse them).
-    explicit PrivateBus(bool admitEveryUid = false);
+    // extraPolicy: rules added to the default policy, e.g. a <deny .../> of a bus method.
+    explicit PrivateBus(bool admitEveryUid = false, const QByteArray& extraPolicy = {});
     ~PrivateBus();
     PrivateBus(const PrivateBus&) = delete;
     PrivateBus& operator=(const PrivateBus&) = delete;

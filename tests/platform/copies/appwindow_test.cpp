@@ -183,7 +183,9 @@ TEST(AppWindow, ActivationRequestBringsTheMainWindowToTheFront)
         return false;
     };
     ASSERT_TRUE(activeIs("otherWindow"));
-    EXPECT_EQ(runToEnd(kClient, {QStringLiteral("activate"), kClass, kTitle}), QStringLiteral("sent"));
+    // The copy that asks runs on the same display.
+    ToolProcess client(kClient, {QStringLiteral("activate"), kClass, kTitle}, env);
+    EXPECT_EQ(client.waitForLine(QString()), QStringLiteral("sent"));
     ASSERT_FALSE(receiver->waitForLine(QStringLiteral("activate-request")).isEmpty());
     EXPECT_TRUE(activeIs("mainWindow"));
 }

@@ -198,7 +198,7 @@ TEST(RuntimeFolder, OneFolderPerUserWhateverTheEnvironment)
     }
 }
 
-TEST(RuntimeFolder, CopiesWithAndWithoutXdgRuntimeDirMeet)
+TEST(RuntimeFolder, CopiesOfOneDesktopMeetWithOrWithoutXdgRuntimeDirAndNoOthers)
 {
     // The real per-user folder: no LINTORA_RUNTIME_DIR, and a name no other test uses.
     QTemporaryDir ownRuntime;
@@ -206,8 +206,12 @@ TEST(RuntimeFolder, CopiesWithAndWithoutXdgRuntimeDirMeet)
     QProcessEnvironment with = QProcessEnvironment::systemEnvironment();
     with.remove(QStringLiteral("LINTORA_RUNTIME_DIR"));
     with.insert(QStringLiteral("XDG_RUNTIME_DIR"), ownRuntime.path());
+    with.insert(QStringLiteral("DISPLAY"), QStringLiteral(":4711"));
     QProcessEnvironment without = with;
     without.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    without.insert(QStringLiteral("DISPLAY"), QStringLiteral(":4711.0"));
+    QProcessEnvironment otherDesktop = with;
+    otherDesktop.insert(QStringLiteral("DISPLAY"), QStringLiteral(":4712"));
     const QString name = QStringLiteral("MeetTest-%1").arg(::getpid());
 
     {
@@ -215,8 +219,47 @@ TEST(RuntimeFolder, CopiesWithAndWithoutXdgRuntimeDirMeet)
         EXPECT_EQ(first.waitForLine(QString()), QStringLiteral("created"));
         ToolProcess second(kClient, {QStringLiteral("mutex"), name, QStringLiteral("hold")}, without);
         EXPECT_EQ(second.waitForLine(QString()), QStringLiteral("existed"));
+        ToolProcess elsewhere(kClient, {QStringLiteral("mutex"), name, QStringLiteral("hold")}, otherDesktop);
+        EXPECT_EQ(elsewhere.waitForLine(QString()), QStringLiteral("created"));
     }
-    const QString folder = detail::privateRuntimeFolderBelow(QString());
-    QFile::remove(folder + QStringLiteral("/mutex-") + name + QStringLiteral(".lock"));
-    QFile::remove(folder + QStringLiteral("/mutex-") + name + QStringLiteral(".gate"));
+    for (const char* display : {":4711", ":4712"}) {
+        const QString folder = detail::privateRuntimeFolderBelow(QString()) + QLatin1Char('/')
+            + QString::fromLatin1(detail::desktopSessionName(display, QByteArray()));
+        QFile::remove(folder + QStringLiteral("/mutex-") + name + QStringLiteral(".lock"));
+        QFile::remove(folder + QStringLiteral("/mutex-") + name + QStringLiteral(".gate"));
+        QDir().rmdir(folder);
+    }
+}
+
+TEST(RuntimeFolder, OneFolderPerDesktopSession)
+{
+    const struct {
+        const char* display;
+        const char* wayland;
+        const char* sameAs; // DISPLAY of the session it belongs to, "" for none
+    } cases[] = {
+        {":0", "", ":0"},
+        {":0.0", "", ":0"},
+        {":0.1", "", ":0"},
+        {"unix:0", "", ":0"},
+        {":0", "wayland-0", ":0"},
+        {":1", "", ":1"},
+        {"remote.example:0", "", "remote.example:0"},
+        {"", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.display) + "|" + c.wayland);
+        const QByteArray got = detail::desktopSessionName(c.display, c.wayland);
+        EXPECT_EQ(got, detail::desktopSessionName(c.sameAs, QByteArray()));
+        EXPECT_FALSE(got.contains('/'));
+    }
+    EXPECT_NE(detail::desktopSessionName(":0", QByteArray()), detail::desktopSessionName(":1", QByteArray()));
+    EXPECT_NE(detail::desktopSessionName(":0", QByteArray()), detail::desktopSessionName("remote.example:0", QByteArray()));
+    // Without an X display, the Wayland display tells sessions apart.
+    EXPECT_FALSE(detail::desktopSessionName(QByteArray(), "wayland-0").isEmpty());
+    EXPECT_NE(detail::desktopSessionName(QByteArray(), "wayland-0"), detail::desktopSessionName(QByteArray(), "wayland-1"));
+    // Any bytes give one short plain name.
+    const QByteArray odd = detail::desktopSessionName("/tmp/../" + QByteArray(300, 'x') + ":3", QByteArray());
+    EXPECT_FALSE(odd.contains('/'));
+    EXPECT_LE(odd.size(), 80);
 }

@@ -8,8 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <functional>
+#include <optional>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
@@ -26,8 +29,6 @@ TEST(AtomicFile, ReplacesWholeOrLeavesOldFile)
     EXPECT_EQ(lintora::test::readBytes(path), QByteArray("new"));
     EXPECT_EQ(readWholeFile(path).value_or(QByteArray("x")), QByteArray("new"));
 
-    EXPECT_FALSE(writeFileAtomically(QString(), QByteArray("x")));
-    EXPECT_FALSE(writeFileAtomically(dir.filePath(QStringLiteral("missing/f.dat")), QByteArray("x")));
     EXPECT_FALSE(readWholeFile(dir.filePath(QStringLiteral("missing"))).has_value());
     EXPECT_FALSE(readWholeFile(dir.path()).has_value());
     EXPECT_EQ(readFileStart(path, 2), std::optional<QByteArray>("ne"));
@@ -36,9 +37,26 @@ TEST(AtomicFile, ReplacesWholeOrLeavesOldFile)
     EXPECT_EQ(readFileStart(path, 0), std::optional<QByteArray>(""));
     EXPECT_FALSE(readFileStart(dir.path(), 4).has_value());
 
-    {
-        lintora::test::FileSizeLimit limit(4);
-        EXPECT_FALSE(writeFileAtomically(path, QByteArray("a write that cannot complete")));
+    // A failed save says why.
+    const struct {
+        const char* what;
+        QString path;
+        long sizeLimit;
+        int error;
+    } failures[] = {
+        {"no path", QString(), 0, EINVAL},
+        {"a missing folder", dir.filePath(QStringLiteral("missing/f.dat")), 0, ENOENT},
+        {"a folder", dir.path(), 0, EISDIR},
+        {"a write that cannot complete", path, 4, EFBIG},
+    };
+    for (const auto& f : failures) {
+        SCOPED_TRACE(f.what);
+        std::optional<lintora::test::FileSizeLimit> limit;
+        if (f.sizeLimit > 0)
+            limit.emplace(f.sizeLimit);
+        errno = 0;
+        EXPECT_FALSE(writeFileAtomically(f.path, QByteArray("a new content")));
+        EXPECT_EQ(errno, f.error) << std::strerror(errno);
     }
     EXPECT_EQ(lintora::test::readBytes(path), QByteArray("new"));
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("f.dat")});
