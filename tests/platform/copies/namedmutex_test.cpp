@@ -47,6 +47,28 @@ private:
     QByteArray m_old;
 };
 
+// Removes an environment variable for the life of the object.
+class UnsetEnv {
+public:
+    explicit UnsetEnv(const char* name)
+        : m_name(name)
+        , m_was(qEnvironmentVariableIsSet(name))
+        , m_old(qgetenv(name))
+    {
+        qunsetenv(name);
+    }
+    ~UnsetEnv()
+    {
+        if (m_was)
+            qputenv(m_name, m_old);
+    }
+
+private:
+    const char* m_name;
+    bool m_was;
+    QByteArray m_old;
+};
+
 }
 
 TEST(NamedMutex, LivesWhileAnyProcessThatCreatedOrOpenedItLives)
@@ -128,6 +150,9 @@ TEST(RuntimeFolder, IsPrivateAndOwnedByTheUser)
     const QString runtime = base.path() + QStringLiteral("/run");
     ASSERT_TRUE(QDir().mkpath(runtime));
     const RuntimeDirOverride env(runtime);
+    // The user's own folder, not a desktop session's below it.
+    const UnsetEnv noDisplay("DISPLAY");
+    const UnsetEnv noWayland("WAYLAND_DISPLAY");
     const QByteArray folder = QFile::encodeName(runtime + QStringLiteral("/lintora"));
     struct stat st {};
 
