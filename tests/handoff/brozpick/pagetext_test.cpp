@@ -17,56 +17,56 @@ namespace {
 
 // An object and what lies below it, for writing trees down; `offset` is where it stands in its
 // parent's text (-1 below objects without a text).
-struct Spec {
+struct Shape {
     PageNode node;
     int offset = -1;
-    std::vector<Spec> children;
+    std::vector<Shape> children;
 };
 
 // An object without a text interface.
-Spec box(int role, std::vector<Spec> children = {})
+Shape box(int role, std::vector<Shape> children = {})
 {
-    Spec s;
+    Shape s;
     s.node.role = role;
     s.children = std::move(children);
     return s;
 }
 
 // An object with a text; its embedded children say where they stand with at().
-Spec text(int role, const char* utf8, std::vector<Spec> embedded = {}, QList<std::pair<int, int>> selections = {})
+Shape text(int role, const char* utf8, std::vector<Shape> embedded = {}, QList<std::pair<int, int>> selections = {})
 {
-    Spec s = box(role, std::move(embedded));
+    Shape s = box(role, std::move(embedded));
     s.node.hasText = true;
     s.node.text = QString::fromUtf8(utf8).replace(QLatin1Char('*'), QChar(0xFFFC));
     s.node.selections = std::move(selections);
     return s;
 }
 
-Spec at(int offset, Spec child)
+Shape at(int offset, Shape child)
 {
     child.offset = offset;
     return child;
 }
 
-Spec leaf(int role, const char* utf8)
+Shape leaf(int role, const char* utf8)
 {
-    Spec s = box(role);
+    Shape s = box(role);
     s.node.name = QString::fromUtf8(utf8);
     return s;
 }
 
-void add(const Spec& spec, PageTree& tree)
+void add(const Shape& shape, PageTree& tree)
 {
     const std::size_t index = tree.nodes.size();
-    tree.nodes.push_back(spec.node);
-    for (const Spec& child : spec.children) {
+    tree.nodes.push_back(shape.node);
+    for (const Shape& child : shape.children) {
         const std::size_t childIndex = tree.nodes.size();
         add(child, tree);
         tree.nodes[index].children.push_back({childIndex, child.offset});
     }
 }
 
-PageTree tree(const Spec& root)
+PageTree tree(const Shape& root)
 {
     PageTree t;
     add(root, t);
@@ -74,7 +74,7 @@ PageTree tree(const Spec& root)
 }
 
 // The parts of the page all cases share.
-Spec formWithLabels()
+Shape formWithLabels()
 {
     return text(ATSPI_ROLE_FORM, "****",
                 {at(0, text(ATSPI_ROLE_LABEL, "Логин")), at(1, text(ATSPI_ROLE_ENTRY, "ivan")),
@@ -87,7 +87,7 @@ TEST(PageText, ReadsAPageAsAReaderSeesIt)
 {
     const struct {
         const char* what;
-        Spec page;
+        Shape page;
         const char* expected;
     } cases[] = {
         {"embedded objects put where their characters stand",
@@ -102,7 +102,7 @@ TEST(PageText, ReadsAPageAsAReaderSeesIt)
         {"names of text leaves without a text interface, the heading's own name not twice",
          box(ATSPI_ROLE_DOCUMENT_WEB,
              {[] {
-                  Spec h = box(ATSPI_ROLE_HEADING, {leaf(ATSPI_ROLE_LABEL, "Title")});
+                  Shape h = box(ATSPI_ROLE_HEADING, {leaf(ATSPI_ROLE_LABEL, "Title")});
                   h.node.name = QStringLiteral("Title");
                   return h;
               }(),
@@ -147,7 +147,7 @@ TEST(PageText, ReadsTheFocusedElementItself)
 {
     const struct {
         const char* what;
-        Spec element;
+        Shape element;
         const char* expected;
     } cases[] = {
         {"a text area", text(ATSPI_ROLE_TEXT, "line one\nline two"), "line one\r\nline two"},
@@ -169,7 +169,7 @@ TEST(PageText, TakesTheSelectionOnceInDocumentOrder)
     // paragraphs it touches, each paragraph its part, the link inside its own part.
     const struct {
         const char* what;
-        Spec page;
+        Shape page;
         const char* expected;
     } cases[] = {
         {"nothing selected", box(ATSPI_ROLE_DOCUMENT_WEB, {text(ATSPI_ROLE_TEXT, "field")}), ""},
