@@ -18,7 +18,6 @@ constexpr const char* kHypertext = "org.a11y.atspi.Hypertext";
 constexpr const char* kHyperlink = "org.a11y.atspi.Hyperlink";
 // The path the bus gives for "no object".
 constexpr const char* kNullPath = "/org/a11y/atspi/null";
-constexpr QChar kEmbedded(0xFFFC);
 constexpr const char* kProperties = "org.freedesktop.DBus.Properties";
 // Calls waiting for their answers at one time. The time limit of a call runs from its sending and
 // the browser answers one call after the other, so the window must be answered well within it.
@@ -242,11 +241,6 @@ Message textCall(const AccessibleRef& ref, const char* method, std::initializer_
     return callWithInts(ref, kText, method, args);
 }
 
-Message callWithInt(const AccessibleRef& ref, const char* interface, const char* method, dbus_int32_t value)
-{
-    return callWithInts(ref, interface, method, {value});
-}
-
 Message propertyCall(const AccessibleRef& ref, const char* property)
 {
     Message m = newCall(ref, kProperties, "Get");
@@ -268,10 +262,20 @@ void listChildren(Pipeline& calls, const AccessibleRef& ref, int count, std::vec
         throw AccessibilityError("too many objects");
     children.resize(std::size_t(count));
     for (int i = 0; i < count; ++i) {
-        calls.send(callWithInt(ref, kAccessible, "GetChildAtIndex", i),
+        calls.send(callWithInts(ref, kAccessible, "GetChildAtIndex", {i}),
                    [&children, i](const Message& m) { children[std::size_t(i)] = refAnswer(m); });
     }
 }
+
+// An embedded-object character of a text: the link the text has there and the object that link
+// stands for.
+struct Embedded {
+    explicit Embedded(int at) : offset(at) {}
+    int offset;
+    int linkIndex = -1;
+    AccessibleRef link;
+    AccessibleRef object;
+};
 
 // An object being read, by its place in the tree.
 struct Pending {
@@ -283,12 +287,7 @@ struct Pending {
     bool hypertext = false;
     std::vector<AccessibleRef> children; // an object without text: its children
     int selections = 0;
-    // An object with a text: where its embedded-object characters stand, and for each the link
-    // the text has there and the object that link stands for.
-    std::vector<int> offsets;
-    std::vector<int> linkIndexes;
-    std::vector<AccessibleRef> links;
-    std::vector<AccessibleRef> linked;
+    std::vector<Embedded> embedded; // an object with a text: its embedded objects, in text order
 };
 
 bool isNull(const AccessibleRef& ref)
@@ -302,11 +301,9 @@ class MetObjects {
 public:
     bool firstTime(const AccessibleRef& ref)
     {
-        const QByteArray key = ref.bus + ' ' + ref.path;
-        if (m_met.contains(key))
-            return false;
-        m_met.insert(key);
-        return true;
+        const qsizetype before = m_met.size();
+        m_met.insert(ref.bus + ' ' + ref.path);
+        return m_met.size() != before;
     }
     std::size_t size() const { return std::size_t(m_met.size()); }
 
@@ -314,9 +311,9 @@ private:
     QSet<QByteArray> m_met;
 };
 
-// The objects of the next level below `level`, added to the tree; throws when the tree grows past
-// the limit.
-std::vector<Pending> nextLevel(std::vector<Pending>& level, PageTree& tree, MetObjects& met)
+// The objects of the next level below `level`, added to `tree` when one is given; throws when the
+// objects met grow past the limit.
+std::vector<Pending> nextLevel(std::vector<Pending>& level, PageTree* tree, MetObjects& met)
 {
     std::vector<Pending> next;
     auto add = [&](Pending& parent, AccessibleRef&& ref, int offset) {
@@ -324,16 +321,19 @@ std::vector<Pending> nextLevel(std::vector<Pending>& level, PageTree& tree, MetO
             return;
         if (met.size() > AccessibilityBus::kMaxObjects)
             throw AccessibilityError("too many objects");
-        tree.nodes.emplace_back();
-        const std::size_t index = tree.nodes.size() - 1;
-        tree.nodes[parent.node].children.push_back({index, offset});
+        std::size_t index = 0;
+        if (tree) {
+            index = tree->nodes.size();
+            tree->nodes.emplace_back();
+            tree->nodes[parent.node].children.push_back({index, offset});
+        }
         next.emplace_back(std::move(ref), index, parent.depth + 1);
     };
     for (Pending& p : level) {
         for (AccessibleRef& child : p.children)
             add(p, std::move(child), -1);
-        for (std::size_t i = 0; i < p.linked.size(); ++i)
-            add(p, std::move(p.linked[i]), p.offsets[i]);
+        for (Embedded& e : p.embedded)
+            add(p, std::move(e.object), e.offset);
     }
     return next;
 }
@@ -454,49 +454,42 @@ PageTree AccessibilityBus::fetchTree(const AccessibleRef& root, Fetch what)
             }
             if (!node.hasText || !p.hypertext || p.depth >= kMaxPageDepth)
                 continue;
-            for (qsizetype at = node.text.indexOf(kEmbedded); at >= 0; at = node.text.indexOf(kEmbedded, at + 1))
-                p.offsets.push_back(int(at));
-            p.linkIndexes.assign(p.offsets.size(), -1);
-            for (std::size_t i = 0; i < p.offsets.size(); ++i) {
-                third.send(callWithInt(p.ref, kHypertext, "GetLinkIndex", p.offsets[i]),
-                           [&p, i](const Message& m) { p.linkIndexes[i] = intFrom(m); });
+            for (qsizetype at = node.text.indexOf(kEmbeddedObject); at >= 0; at = node.text.indexOf(kEmbeddedObject, at + 1))
+                p.embedded.emplace_back(int(at));
+            for (Embedded& e : p.embedded) {
+                third.send(callWithInts(p.ref, kHypertext, "GetLinkIndex", {e.offset}),
+                           [&e](const Message& m) { e.linkIndex = intFrom(m); });
             }
         }
         third.finish();
 
         Pipeline fourth(m_connection);
         for (Pending& p : level) {
-            p.links.resize(p.offsets.size());
-            for (std::size_t i = 0; i < p.offsets.size(); ++i) {
-                if (p.linkIndexes[i] < 0)
-                    continue;
-                fourth.send(callWithInt(p.ref, kHypertext, "GetLink", p.linkIndexes[i]),
-                            [&p, i](const Message& m) { p.links[i] = refAnswer(m); });
+            for (Embedded& e : p.embedded) {
+                if (e.linkIndex >= 0)
+                    fourth.send(callWithInts(p.ref, kHypertext, "GetLink", {e.linkIndex}),
+                                [&e](const Message& m) { e.link = refAnswer(m); });
             }
         }
         fourth.finish();
 
         Pipeline fifth(m_connection);
         for (Pending& p : level) {
-            p.linked.resize(p.offsets.size());
-            for (std::size_t i = 0; i < p.offsets.size(); ++i) {
-                if (isNull(p.links[i]))
-                    continue;
-                fifth.send(callWithInt(p.links[i], kHyperlink, "GetObject", 0),
-                           [&p, i](const Message& m) { p.linked[i] = refAnswer(m); });
+            for (Embedded& e : p.embedded) {
+                if (!isNull(e.link))
+                    fifth.send(callWithInts(e.link, kHyperlink, "GetObject", {0}),
+                               [&e](const Message& m) { e.object = refAnswer(m); });
             }
         }
         fifth.finish();
 
-        level = nextLevel(level, tree, met);
+        level = nextLevel(level, &tree, met);
     }
     return tree;
 }
 
 std::optional<AccessibleRef> AccessibilityBus::findWithState(const AccessibleRef& root, int state)
 {
-    PageTree unused; // only the objects are wanted, not the tree
-    unused.nodes.emplace_back();
     MetObjects met;
     met.firstTime(root);
     std::vector<Pending> level{{root, 0, 0}};
@@ -519,10 +512,7 @@ std::optional<AccessibleRef> AccessibilityBus::findWithState(const AccessibleRef
                 listChildren(second, p.ref, p.childCount, p.children);
         }
         second.finish();
-        unused.nodes.assign(1, PageNode{});
-        for (Pending& p : level)
-            p.node = 0;
-        level = nextLevel(level, unused, met);
+        level = nextLevel(level, nullptr, met); // only the objects are wanted, not the tree
     }
     return std::nullopt;
 }

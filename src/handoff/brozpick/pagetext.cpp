@@ -9,7 +9,6 @@ namespace lintora::handoff {
 
 namespace {
 
-constexpr QChar kEmbedded(0xFFFC);
 const QString kLineBreak = QStringLiteral("\r\n");
 
 // Collects the text with the rule that a block never shares a line with what stands before or
@@ -23,7 +22,7 @@ public:
                 continue; // a lone CR is dropped, CR LF and LF both become CR LF
             if (c == QLatin1Char('\n'))
                 m_out += kLineBreak;
-            else if (c != kEmbedded)
+            else if (c != kEmbeddedObject)
                 m_out += c;
         }
     }
@@ -177,7 +176,7 @@ private:
     {
         const QString& text = node.text;
         while (visit.at < text.size()) {
-            qsizetype embedded = text.indexOf(kEmbedded, visit.at);
+            qsizetype embedded = text.indexOf(kEmbeddedObject, visit.at);
             if (embedded < 0)
                 embedded = text.size();
             takeRun(visit, text, visit.at, embedded);

@@ -13,6 +13,9 @@ namespace lintora::handoff {
 // reads. A page nested deeper is read down to here and handed over so.
 constexpr int kMaxPageDepth = 1024;
 
+// The character that stands in an object's text where an embedded object is.
+constexpr QChar kEmbeddedObject(0xFFFC);
+
 // An object below another one, by its place in PageTree::nodes. Below an object with a text it
 // stands where its embedded-object character (U+FFFC) is: `offset` is that character's place in
 // the text; below an object without a text `offset` is -1.
