@@ -3,7 +3,6 @@
 // pages of our own. For each page and mode: the words handed over, each once, in page order,
 // none glued to its neighbour, the same from both browsers.
 #include "brozpickrun.h"
-#include "pagebus.h"
 #include "platform/codepage.h"
 #include "realbrowser.h"
 #include "testutil.h"

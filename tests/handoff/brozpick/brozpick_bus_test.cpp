@@ -3,9 +3,7 @@
 #include "brozpickrun.h"
 #include "pagebus.h"
 #include "platform/codepage.h"
-#include "platform/files/registry.h"
 #include "handoff_testkit.h"
-#include "services/storage/lqzreg.h"
 #include "testutil.h"
 
 #include <QDir>
@@ -23,8 +21,6 @@ using lintora::test::Brozpick;
 using lintora::test::kEarlier;
 using lintora::test::PageBrowser;
 using lintora::test::readBytes;
-using lintora::test::RecordingProgram;
-using lintora::test::setLintoraValue;
 using lintora::test::waitUntilReadable;
 
 namespace {

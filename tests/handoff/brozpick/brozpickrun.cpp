@@ -54,10 +54,7 @@ bool Brozpick::endsWell(int timeoutMs)
 
 QString Brozpick::title()
 {
-    QProcess p;
-    p.start(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), QString::number(window())});
-    p.waitForFinished(10000);
-    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+    return windowName(window());
 }
 
 void BrozpickTest::SetUp()

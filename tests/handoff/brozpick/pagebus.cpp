@@ -113,6 +113,14 @@ bool xdotool(const QStringList& arguments)
     return p.waitForFinished(20000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
+QString windowName(unsigned long window)
+{
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), QString::number(window)});
+    p.waitForFinished(10000);
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
 unsigned long waitForWindowOf(qint64 pid, int timeoutMs)
 {
     const QDeadlineTimer deadline(timeoutMs);

@@ -55,5 +55,7 @@ private:
 unsigned long waitForWindowOf(qint64 pid, int timeoutMs = 20000);
 // Runs xdotool with the arguments; true when it succeeded.
 bool xdotool(const QStringList& arguments);
+// The title of an X window as xdotool reads it; "" when it cannot.
+QString windowName(unsigned long window);
 
 }

@@ -178,11 +178,8 @@ QString RealBrowser::waitForTitle(const QString& start)
         return {};
     const QDeadlineTimer deadline(kStartMs);
     do {
-        QProcess p;
-        p.start(QStringLiteral("xdotool"), {QStringLiteral("getwindowname"), QString::number(window())});
-        p.waitForFinished(10000);
         // The window's title is the page's followed by the browser's name.
-        const QString shown = QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+        const QString shown = windowName(window());
         const qsizetype end = shown.lastIndexOf(m_kind == Kind::Chromium ? QStringLiteral(" - ") : QStringLiteral(" — "));
         const QString title = end < 0 ? shown : shown.left(end);
         if (title.startsWith(start))
