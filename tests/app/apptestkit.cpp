@@ -8,12 +8,8 @@
 #include "testutil.h"
 
 #include <QAbstractButton>
-#include <QDialogButtonBox>
 #include <QDir>
-#include <QFileDialog>
 #include <QFileInfo>
-#include <QLineEdit>
-#include <QPushButton>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QMessageBox>
@@ -173,6 +169,14 @@ SeenBox seeBox(const QMessageBox& box)
     return {box.windowTitle(), box.text(), box.icon(), box.standardButtons()};
 }
 
+QStringList boxTexts(const std::vector<SeenBox>& boxes)
+{
+    QStringList texts;
+    for (const SeenBox& box : boxes)
+        texts << box.text;
+    return texts;
+}
+
 void answerBox(QMessageBox& box, QMessageBox::StandardButton wanted)
 {
     if (QAbstractButton* button = box.button(wanted)) {
@@ -185,19 +189,6 @@ void answerBox(QMessageBox& box, QMessageBox::StandardButton wanted)
         escape->click();
     else
         box.reject();
-}
-
-void chooseFolderIn(QFileDialog& chooser, const QString& folder)
-{
-    auto* name = chooser.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-    auto* buttons = chooser.findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"));
-    if (!name || !buttons || !buttons->button(QDialogButtonBox::Open)) {
-        ADD_FAILURE() << "a folder chooser without its name line or choose button";
-        chooser.reject();
-        return;
-    }
-    name->setText(folder);
-    buttons->button(QDialogButtonBox::Open)->click();
 }
 
 MessageBoxCatcher::MessageBoxCatcher()

@@ -14,8 +14,8 @@
 
 #include <optional>
 #include <ostream>
+#include <vector>
 
-class QFileDialog;
 class QSplitter;
 class QTimer;
 
@@ -89,12 +89,11 @@ struct SeenBox {
 };
 void PrintTo(const SeenBox& box, std::ostream* os);
 SeenBox seeBox(const QMessageBox& box);
+// The text of each box, in order.
+QStringList boxTexts(const std::vector<SeenBox>& boxes);
 // Presses the wanted button of the box. A box without it fails the test and is closed through
 // its escape button, so that the program goes on.
 void answerBox(QMessageBox& box, QMessageBox::StandardButton wanted);
-
-// Types folder into a folder chooser and presses its choose button, as a user does.
-void chooseFolderIn(QFileDialog& chooser, const QString& folder);
 
 // While alive: answers every message box with OK, keeping "caption|text" of each, and keeps the
 // texts given to LintoraApplication::presentError instead of showing them.

@@ -1,5 +1,6 @@
 #include "readingtestkit.h"
 
+#include "folderchooser.h"
 #include "testutil.h"
 
 #include <QAbstractButton>
@@ -56,14 +57,6 @@ MessageCatcher::MessageCatcher(QMessageBox::StandardButton answer)
         answerBox(*box, m_answer);
     });
     m_timer.start();
-}
-
-QStringList MessageCatcher::texts() const
-{
-    QStringList texts;
-    for (const SeenBox& box : m_boxes)
-        texts << box.text;
-    return texts;
 }
 
 void typeKey(QWidget* w, int key, Qt::KeyboardModifiers modifiers)

@@ -33,7 +33,7 @@ class MessageCatcher {
 public:
     explicit MessageCatcher(QMessageBox::StandardButton answer = QMessageBox::Ok);
     const std::vector<SeenBox>& boxes() const { return m_boxes; }
-    QStringList texts() const;
+    QStringList texts() const { return boxTexts(m_boxes); }
     const QStringList& otherWindows() const { return m_others; }
     QString folderToChoose;
     QStringList choosers;

@@ -69,7 +69,7 @@ void StartCard::arrangeWide(int width)
     const QRect summary = m_form.value(m_parts.summary);
     const int summaryTop = first.top() + 2 * rowStep;
     placePanel(m_parts.summary, QRect(kSide, summaryTop, inner, summary.height()));
-    const int bottomMargin = kFormCard.height() - m_form.value(m_parts.summary).bottom() - 1;
+    const int bottomMargin = kFormCard.height() - summary.bottom() - 1;
     m_parts.card->resize(width, summaryTop + summary.height() + bottomMargin);
 }
 

@@ -37,7 +37,8 @@ public:
 private:
     void arrangeAsForm();
     void arrangeWide(int width);
-    // part at rect, its children that reach to its right edge keeping their distance to it.
+    // panel at rect: its children on its right half keep their distance to its right edge, the
+    // others widen with it.
     void placePanel(QWidget* panel, const QRect& rect);
 
     StartCardParts m_parts;

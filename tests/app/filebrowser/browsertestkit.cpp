@@ -1,5 +1,6 @@
 #include "browsertestkit.h"
 
+#include "folderchooser.h"
 #include "testutil.h"
 
 #include <QAbstractButton>
@@ -58,14 +59,6 @@ void ModalWatch::poll()
         else
             chooseFolderIn(*chooser, folderToChoose);
     }
-}
-
-QStringList ModalWatch::texts() const
-{
-    QStringList all;
-    for (const SeenBox& box : boxes)
-        all << box.text;
-    return all;
 }
 
 void makeTree(const QString& root, const QStringList& entries)

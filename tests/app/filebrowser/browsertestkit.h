@@ -33,9 +33,10 @@ public:
     QString folderToChoose;
 
     std::vector<SeenBox> boxes; // every box, in order
-    QStringList texts() const;  // every box's text, in order
     QStringList chooserTitles;  // every folder chooser's title
     QStringList chooserStarts;  // the folder each chooser started in
+    // Every box's text, in order.
+    QStringList texts() const { return boxTexts(boxes); }
 
 private:
     void poll();

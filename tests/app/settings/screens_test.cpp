@@ -16,9 +16,9 @@
 #include "app/settings/lqtundlg.h"
 #include "engine/display/videopanel.h"
 #include "engine/navigation/findt.h"
-#include "platform/windowplacement.h"
 #include "engine/textsource/readtextfile.h"
 #include "platform/color.h"
+#include "platform/windowplacement.h"
 #include "services/language/lqzlibml.h"
 #include "services/language/lqzml.h"
 #include "services/language/translateform.h"
@@ -32,8 +32,6 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
-
-#include <cstring>
 
 using namespace lintora::test;
 
@@ -121,9 +119,8 @@ protected:
     void showInCorner(QDialog& dialog)
     {
         TranslateForm(&dialog);
+        lintora::platform::placeFrameAtBottomRight(&dialog, window->screen()->availableGeometry());
         dialog.show();
-        const QRect area = window->screen()->availableGeometry();
-        dialog.move(area.right() + 1 - dialog.frameGeometry().width(), area.bottom() + 1 - dialog.frameGeometry().height());
         settle();
     }
     static QImage shoot(const char* name)

@@ -173,11 +173,7 @@ TEST(SecondCopy, GoesOnAsTheFirstWhenTheRunningCopyEndsBeforeAnswering)
     EXPECT_TRUE(receiver.waitForFinished());
     // It read its own word: the handed-over text goes into the buffer with the empty tag.
     const QByteArray handed("\xCF\xF0\xE8\xE2\xE5\xF2 \xEC\xE8\xF0.\r\n");
-    QElapsedTimer waited;
-    waited.start();
-    while (!readBytes(data.file(QStringLiteral("rbufer.txt"))).startsWith(handed) && waited.elapsed() < 20000)
-        QThread::msleep(50);
-    EXPECT_TRUE(readBytes(data.file(QStringLiteral("rbufer.txt"))).startsWith(handed));
+    EXPECT_TRUE(waitUntil([&] { return readBytes(data.file(QStringLiteral("rbufer.txt"))).startsWith(handed); }));
     EXPECT_TRUE(closeThroughChannel(*running));
     EXPECT_TRUE(copy->waitForFinished(20000));
     EXPECT_EQ(copy->exitCode(), 0);
@@ -202,10 +198,7 @@ TEST(Copies, StartedTogetherLeaveOneMainWindow)
         ++ended;
     }
     EXPECT_EQ(ended, 19);
-    QElapsedTimer shown;
-    shown.start();
-    while (countMainWindows() == 0 && shown.elapsed() < 10000)
-        QThread::msleep(50);
+    waitUntil([] { return countMainWindows() != 0; }, 10000);
     EXPECT_EQ(countMainWindows(), 1);
     EXPECT_TRUE(closeThroughChannel(*running));
     for (auto& p : copies)
@@ -226,11 +219,9 @@ TEST(Copies, EachDesktopOfOneUserHasItsOwnCopy)
         env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
         copies.push_back(startLintora({QStringLiteral("TempTextInFile")}, {}, lintoraProgram(), env));
         // The first shows its window before the second starts: the second would find it.
-        QElapsedTimer shown;
-        shown.start();
-        while (countMainWindows(display.name()) == 0 && copies.back()->state() == QProcess::Running
-               && shown.elapsed() < 20000)
-            QThread::msleep(50);
+        waitUntil([&] {
+            return countMainWindows(display.name()) != 0 || copies.back()->state() != QProcess::Running;
+        });
     }
     for (size_t i = 0; i < 2; ++i) {
         SCOPED_TRACE(displays[i].name().toStdString());

@@ -1,12 +1,12 @@
 // The folder chooser of the copy command: a real folder dialog, driven as a user drives it, that
 // must not hand back a folder outside its root.
+#include "folderchooser.h"
 #include "modalhelper.h"
 #include "services/fileops/copyfolder.h"
 
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
-#include <QLineEdit>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -21,6 +21,7 @@ inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.
 
 using lintora::services::chooseFolderUnder;
 using lintora::services::isFolderUnder;
+using lintora::test::chooseFolderIn;
 
 TEST(CopyFolder, APathIsUnderItsRootOnlyWhereItReallyLies)
 {
@@ -43,16 +44,6 @@ TEST(CopyFolder, APathIsUnderItsRootOnlyWhereItReallyLies)
     for (const auto& c : cases) {
         EXPECT_EQ(isFolderUnder(c.path, root), c.under) << c.path.toStdString();
     }
-}
-
-namespace {
-
-void typeAndChoose(QFileDialog* dialog, const QString& path)
-{
-    dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))->setText(path);
-    dialog->findChild<QDialogButtonBox*>(QStringLiteral("buttonBox"))->button(QDialogButtonBox::Open)->click();
-}
-
 }
 
 TEST(CopyFolder, TheDialogShowsItsCaptionAndNeverHandsBackAFolderOutsideItsRoot)
@@ -81,8 +72,8 @@ TEST(CopyFolder, TheDialogShowsItsCaptionAndNeverHandsBackAFolderOutsideItsRoot)
          },
          true, root},
         {"a folder outside typed and chosen: nothing", inner, inner,
-         [&](QFileDialog* d) { typeAndChoose(d, outside); }, false, inner},
-        {"a folder inside typed and chosen", outside, root, [&](QFileDialog* d) { typeAndChoose(d, inner); }, true,
+         [&](QFileDialog* d) { chooseFolderIn(*d, outside); }, false, inner},
+        {"a folder inside typed and chosen", outside, root, [&](QFileDialog* d) { chooseFolderIn(*d, inner); }, true,
          inner},
         {"cancelled", inner, inner, [](QFileDialog* d) { d->reject(); }, false, inner},
     };
