@@ -183,12 +183,10 @@ public:
 
     void markStart()
     {
-        started = true;
         startedMs = double(clock.nsecsElapsed()) / 1e6;
     }
 
     QElapsedTimer clock;
-    bool started = false;
     double startedMs = 0;
     std::vector<QByteArray> texts;
     std::vector<double> arrivalsMs;

@@ -48,6 +48,15 @@ const Table& table(CodePage page)
     return tables[index];
 }
 
+// The byte of one character in the page's table: ASCII as itself, '?' for a character it lacks.
+char byteOf(const Table& t, char32_t ch)
+{
+    if (ch < 0x80)
+        return static_cast<char>(ch);
+    const uchar b = ch <= 0xFFFF ? t.reverse[ch] : 0;
+    return b ? static_cast<char>(b) : '?';
+}
+
 }
 
 QString decode(CodePage page, QByteArrayView bytes)
@@ -69,26 +78,17 @@ QByteArray encode(CodePage page, QStringView text)
     out.reserve(text.size());
     for (qsizetype i = 0; i < text.size(); ++i) {
         const char16_t ch = text[i].unicode();
-        if (ch < 0x80) {
-            out.append(static_cast<char>(ch));
-            continue;
-        }
         // A character outside the BMP is one unmappable character, not two.
         if (QChar::isHighSurrogate(ch) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
             ++i;
-        out.append(t.reverse[ch] ? static_cast<char>(t.reverse[ch]) : '?');
+        out.append(byteOf(t, ch));
     }
     return out;
 }
 
 char encodeCharacter(CodePage page, char32_t ch)
 {
-    if (ch < 0x80)
-        return static_cast<char>(ch);
-    if (ch > 0xFFFF)
-        return '?';
-    const uchar b = table(page).reverse[ch];
-    return b ? static_cast<char>(b) : '?';
+    return byteOf(table(page), ch);
 }
 
 CodePage codePageForCharset(int lfCharSet)

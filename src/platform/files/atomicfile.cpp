@@ -105,7 +105,8 @@ AtomicFileWriter::AtomicFileWriter(const QString& path)
         return;
     }
     // Held until the file is renamed or removed: tells a clean-up that this one is being written.
-    m_ok = ::flock(m_fd, LOCK_EX | LOCK_NB) == 0 || fail();
+    if (::flock(m_fd, LOCK_EX | LOCK_NB) != 0)
+        fail();
 }
 
 AtomicFileWriter::~AtomicFileWriter()
@@ -120,7 +121,6 @@ bool AtomicFileWriter::fail()
 {
     if (m_failure == 0)
         m_failure = errno != 0 ? errno : EIO;
-    m_ok = false;
     return false;
 }
 
@@ -184,7 +184,6 @@ bool AtomicFileWriter::place(bool replace)
     // failure to store the bytes.
     ::close(m_fd);
     m_fd = -1;
-    m_ok = false;
     if (!ok)
         errno = m_failure;
     return ok;

@@ -35,7 +35,7 @@ public:
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
 
     // False when the temporary could not be made, or once a write or rewind failed.
-    bool isOk() const { return m_fd >= 0 && m_ok; }
+    bool isOk() const { return m_fd >= 0 && m_failure == 0; }
     // Appends every byte of data; false (and for good) when not all of it could be written.
     bool write(QByteArrayView data);
     // Empties the temporary to start over.
@@ -54,7 +54,6 @@ private:
     QString m_path;
     QByteArray m_temporary;
     int m_fd = -1;
-    bool m_ok = false;
     int m_failure = 0;
 };
 

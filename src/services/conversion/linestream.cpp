@@ -27,7 +27,8 @@ public:
     {
     }
 
-    // Room for n more bytes (n at most a block plus 2) at the end; commit says how many were used.
+    // Room for n more bytes (n at most a block plus the 3 carried bytes of a cut sequence) at the
+    // end; commit says how many were used.
     char* room(qsizetype n)
     {
         if (m_used + n > m_capacity)
