@@ -111,9 +111,7 @@ int main(int argc, char** argv)
     QDBusMessage setText = QDBusMessage::createMethodCall(QLatin1String(kMenuvaneBusName), QLatin1String(kMenuvaneObjectPath),
                                                           QLatin1String(kMenuvaneInterface), QStringLiteral("SetText"));
     setText << QStringLiteral("Короткий текст для замера");
-    const QDBusMessage getId = QDBusMessage::createMethodCall(
-        QStringLiteral("org.freedesktop.DBus"), QStringLiteral("/org/freedesktop/DBus"), QStringLiteral("org.freedesktop.DBus"),
-        QStringLiteral("GetId"));
+    const QDBusMessage getId = lintora::handoff::busDaemonCall(QStringLiteral("GetId"));
 
     std::vector<qint64> warm, cold, floor;
     for (int round = 0; round < rounds; ++round) {

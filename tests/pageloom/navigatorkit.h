@@ -134,15 +134,22 @@ inline QString currentHistoryEntry(QWidget* window)
     return item ? item->text() : QString();
 }
 
-// Types address into the address box and presses Enter; waits until the page completed (the
-// history's current entry and the box show completed, ignoring case).
-inline ::testing::AssertionResult openAddress(QWidget* window, const QString& address, const QString& completed = {},
-                                              int ms = 30000)
+// Types address into the address box and presses Enter; does not wait for the page.
+inline void typeAddress(QWidget* window, const QString& address)
 {
     QComboBox* box = addressBox(window);
     box->setEditText(address);
     QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
     QApplication::sendEvent(box->lineEdit(), &enter);
+}
+
+// Types address into the address box and presses Enter; waits until the page completed (the
+// history's current entry and the box show completed, ignoring case).
+inline ::testing::AssertionResult openAddress(QWidget* window, const QString& address, const QString& completed = {},
+                                              int ms = 30000)
+{
+    typeAddress(window, address);
+    QComboBox* box = addressBox(window);
     const QString expected = completed.isEmpty() ? address : completed;
     const bool done = waitFor([&] {
         return currentHistoryEntry(window).compare(expected, Qt::CaseInsensitive) == 0

@@ -1,6 +1,7 @@
 #include "handoff/menuvane/application.h"
 
 #include "handoff/handover.h"
+#include "handoff/menuvane/menuvaneregistration.h"
 #include "platform/codepage.h"
 
 #include <QDBusConnection>
@@ -44,11 +45,7 @@ void TApplication::SetText(const QString& str)
 // bus is asked without waiting, so a slow answer holds up no other call.
 void TApplication::checkCaller(const QDBusMessage& call, const QString& str)
 {
-    QDBusMessage ask = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
-                                                      QStringLiteral("/org/freedesktop/DBus"),
-                                                      QStringLiteral("org.freedesktop.DBus"),
-                                                      QStringLiteral("GetConnectionUnixUser"));
-    ask << call.service();
+    const QDBusMessage ask = lintora::handoff::busDaemonCall(QStringLiteral("GetConnectionUnixUser"), {call.service()});
     const QDBusConnection bus = connection();
     auto* watcher = new QDBusPendingCallWatcher(m_asking.asyncCall(ask, kLookupTimeoutMs), this);
     connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, bus, call, str](QDBusPendingCallWatcher* w) {

@@ -11,6 +11,15 @@
 
 namespace lintora::handoff {
 
+QDBusMessage busDaemonCall(const QString& method, const QVariantList& arguments)
+{
+    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
+                                                       QStringLiteral("/org/freedesktop/DBus"),
+                                                       QStringLiteral("org.freedesktop.DBus"), method);
+    call.setArguments(arguments);
+    return call;
+}
+
 namespace {
 bool isSwitch(const QString& argument, QLatin1String word)
 {

@@ -1,8 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QDBusMessage>
 #include <QString>
 #include <QStringList>
+#include <QVariantList>
 
 // How the session bus finds menuvane: one activation file in the user's D-Bus services folder,
 // which the bus reads again whenever the folder changes.
@@ -13,6 +15,9 @@ namespace lintora::handoff {
 inline constexpr const char* kMenuvaneBusName = "menuvane.Application";
 inline constexpr const char* kMenuvaneObjectPath = "/Application";
 inline constexpr const char* kMenuvaneInterface = "menuvane.IMenuvaneHandoff";
+
+// A call of the bus's own method `method` (org.freedesktop.DBus) with these arguments.
+QDBusMessage busDaemonCall(const QString& method, const QVariantList& arguments = {});
 
 // What the command line asks for. Switches start with "/" or "-" and are matched in any letter
 // case; REGSERVER wins over UNREGSERVER, and everything else (AUTOMATION, EMBEDDING, other words,

@@ -4,7 +4,6 @@
 #include "handoff/menuvane/menuvaneregistration.h"
 
 #include <QDBusConnectionInterface>
-#include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 #include <QEventLoop>
@@ -162,11 +161,7 @@ void MenuvaneServer::withdraw()
 
 QDBusPendingCallWatcher* MenuvaneServer::askBus(const QString& method, const QVariantList& arguments)
 {
-    QDBusMessage call = QDBusMessage::createMethodCall(QStringLiteral("org.freedesktop.DBus"),
-                                                       QStringLiteral("/org/freedesktop/DBus"),
-                                                       QStringLiteral("org.freedesktop.DBus"), method);
-    call.setArguments(arguments);
-    return new QDBusPendingCallWatcher(m_connection.asyncCall(call), this);
+    return new QDBusPendingCallWatcher(m_connection.asyncCall(busDaemonCall(method, arguments)), this);
 }
 
 }

@@ -381,8 +381,8 @@ TUHTML_1_::Load TUHTML_1_::loadInMain(const QString& address)
 
 void TUHTML_1_::loadInfoPane()
 {
-    const QUrl url = QUrl::fromUserInput(InfoPaneUrl.trimmed());
-    if (!InfoPaneUrl.trimmed().isEmpty() && url.isValid())
+    const QUrl url = lintora::pageloom::pageUrl(InfoPaneUrl);
+    if (url.isValid())
         m_infoPage->load(url);
 }
 

@@ -63,10 +63,6 @@ QString ensured(const QByteArray& folder)
     return ensurePrivateFolder(folder) ? QFile::decodeName(folder) : QString();
 }
 
-}
-
-namespace {
-
 // The folder of this user where copies meet, before the desktop session is told apart.
 QString userFolder()
 {

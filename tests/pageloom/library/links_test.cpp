@@ -646,13 +646,7 @@ TEST_F(LinksTest, OnlyPageAddressesLoadFromWhereverTheyCome)
              ASSERT_GE(index, 0);
              emit box->activated(index);
          }},
-        {"typed address",
-         [&](QWidget* window, const QString& address) {
-             QComboBox* box = addressBox(window);
-             box->setEditText(address);
-             QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-             QApplication::sendEvent(box->lineEdit(), &enter);
-         }},
+        {"typed address", typeAddress},
     };
     // What the main browser loads from now on, while the answer lives.
     const auto watchLoads = [](QWidget* window, QList<QWebEngineLoadingInfo>& loads) {
@@ -689,10 +683,7 @@ TEST_F(LinksTest, OnlyPageAddressesLoadFromWhereverTheyCome)
     const auto showBase = [&](QWidget* window) {
         QList<QWebEngineLoadingInfo> loads;
         const auto watch = watchLoads(window, loads);
-        QComboBox* box = addressBox(window);
-        box->setEditText(base);
-        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-        QApplication::sendEvent(box->lineEdit(), &enter);
+        typeAddress(window, base);
         return waitFor([&] { return ended(loads, base); })
             && titleInPage(control<QWebEngineView>(window, "WebBrowser1")) == QLatin1String("base");
     };

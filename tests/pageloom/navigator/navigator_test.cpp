@@ -379,10 +379,7 @@ TEST_F(NavigatorTest, APageThatNeverFinishesCanBeStoppedReadOrLeft)
     server.addHeldPage(QStringLiteral("/held.html"), "<html><head><title>Held</title></head><body><p>shown part</p>");
     const QString address = server.url(QStringLiteral("/held.html"));
     const auto startLoading = [&](QWidget* window) {
-        QComboBox* box = addressBox(window);
-        box->setEditText(address);
-        QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-        QApplication::sendEvent(box->lineEdit(), &enter);
+        typeAddress(window, address);
         // The start of the page is shown while its end never comes.
         auto* browser = control<QWebEngineView>(window, "WebBrowser1");
         EXPECT_TRUE(waitFor([&] { return browser->title() == QLatin1String("Held"); }));
