@@ -5,11 +5,13 @@
 // start (the browser, its document, the focused element). Runs on an X display and session bus
 // of its own. Prints medians and the ratio of the hand-over to innerText; run by hand:
 //   build/bench/brozpick_bench [repetitions]
+// Given pages (local files, such as a manual of /usr/share/doc), it reads those instead on
+// Chromium and Firefox ESR: the whole page, and the selection after Ctrl+A:
+//   build/bench/brozpick_bench [repetitions] page.html...
 #include "brozpickrun.h"
 #include "handoff/brozpick/atspidocumentsource.h"
 #include "handoff/handover.h"
 #include "pagebus.h"
-#include "platform/codepage.h"
 #include "platform/files/registry.h"
 #include "privatedisplay.h"
 #include "realbrowser.h"
@@ -19,10 +21,13 @@
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdio>
+#include <optional>
 
 namespace {
 
@@ -52,6 +57,54 @@ QByteArray page(int paragraphs, int repetitions)
     return html + "</body></html>\n";
 }
 
+// Median milliseconds of reading `mode` and handing it over; the words of the text too.
+std::optional<std::pair<double, qsizetype>> timeRead(int mode, int repetitions)
+{
+    std::vector<double> times;
+    qsizetype words = 0;
+    for (int r = 0; r < repetitions; ++r) {
+        AtspiDocumentSource source;
+        if (source.GetIEDocument() != DocumentSource::Found::Ready)
+            return std::nullopt;
+        QElapsedTimer timer;
+        timer.start();
+        const std::optional<QString> text = source.GetDocumentText(mode);
+        if (!text)
+            return std::nullopt;
+        WriteBufferFile(HandOverBytes(*text));
+        times.push_back(double(timer.nsecsElapsed()) / 1e6);
+        words = text->split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts).size();
+    }
+    return std::pair(median(times), words);
+}
+
+int readPages(const QStringList& pages, int repetitions)
+{
+    using Kind = lintora::test::RealBrowser::Kind;
+    std::printf("medians of %d\n%-12s %-28s %8s %14s %14s\n", repetitions, "browser", "page", "words", "whole page ms",
+                "select-all ms");
+    for (const Kind kind : {Kind::Chromium, Kind::Firefox}) {
+        lintora::test::RealBrowser browser(kind);
+        for (const QString& page : pages) {
+            if (!browser.open(page) || browser.waitForTitle(QString()).isNull() || !lintora::test::waitUntilReadable(QString())) {
+                std::fprintf(stderr, "%s not readable\n", qPrintable(page));
+                return 1;
+            }
+            timeRead(1, 1); // the browser builds its tree on the first read
+            const auto whole = timeRead(1, repetitions);
+            if (!whole || !browser.focus() || !browser.selectAll() || !lintora::test::waitUntilReads(3, QStringLiteral(" ")))
+                return 1;
+            const auto all = timeRead(3, repetitions);
+            if (!all)
+                return 1;
+            std::printf("%-12s %-28s %8lld %14.0f %14.0f\n", qPrintable(lintora::test::RealBrowser::name(kind)),
+                        qPrintable(QFileInfo(page).fileName()), static_cast<long long>(whole->second), whole->first, all->first);
+            std::fflush(stdout);
+        }
+    }
+    return 0;
+}
+
 }
 
 int main(int argc, char** argv)
@@ -75,6 +128,12 @@ int main(int argc, char** argv)
         lintora::platform::Registry reg;
         reg.OpenKey(QString::fromLatin1(kLintoraKey), true);
         reg.WriteString(QStringLiteral("FileLqzBufer"), dir.filePath(QStringLiteral("bufer.dat")));
+    }
+    if (argc > 2) {
+        QStringList pages;
+        for (int i = 2; i < argc; ++i)
+            pages += QFileInfo(QString::fromLocal8Bit(argv[i])).absoluteFilePath();
+        return readPages(pages, repetitions);
     }
     lintora::test::RealBrowser browser(lintora::test::RealBrowser::Kind::Chromium);
     std::printf("Chromium, medians of %d\n", repetitions);
@@ -107,7 +166,7 @@ int main(int argc, char** argv)
             read.push_back(double(timer.nsecsElapsed()) / 1e6);
             if (!text)
                 return 1;
-            const QByteArray encoded = lintora::platform::toCp1251(*text);
+            const QByteArray encoded = HandOverBytes(*text);
             WriteBufferFile(encoded);
             handOver.push_back(double(timer.nsecsElapsed()) / 1e6);
             bytes = encoded.size();

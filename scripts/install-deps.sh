@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ pkg-config
   qt6-base-dev qt6-base-dev-tools qt6-charts-dev qt6-webengine-dev qt6-translations-l10n
   libjpeg62-turbo-dev libgtest-dev
-  xvfb xauth x11-utils imagemagick dbus xdg-utils desktop-file-utils xdotool x11-xkb-utils libglib2.0-bin
+  xvfb xauth x11-utils imagemagick dbus xdg-utils desktop-file-utils xdotool xclip x11-xkb-utils libglib2.0-bin
   fluxbox
   fonts-dejavu-core fonts-liberation2
   clang libclang-rt-14-dev

@@ -1,5 +1,6 @@
 #include "handoff/handover.h"
 
+#include "platform/codepage.h"
 #include "platform/files/atomicfile.h"
 #include "services/storage/lqzreg.h"
 
@@ -14,6 +15,11 @@ bool writeHandOverFile(const QString& path, const QByteArray& text)
 {
     return !path.isEmpty() && lintora::platform::writeFileAtomically(path, text + QByteArrayLiteral("\r\n"));
 }
+}
+
+QByteArray HandOverBytes(QStringView text)
+{
+    return lintora::platform::encodeReadable(lintora::platform::CodePage::Cp1251, text);
 }
 
 bool WriteBufferFile(const QByteArray& text)

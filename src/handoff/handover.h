@@ -1,10 +1,16 @@
 #pragma once
 
 #include <QByteArray>
+#include <QStringView>
 
 // The hand-over of a text to a reading program: the text goes into the hand-over file, then the
 // reading program that FileLqzIEExe names is started with the word "SelectTextInClipboard" and
 // reads it from there. Nothing here shows a message or throws.
+
+// The one conversion of both programs from the text a browser gives (UTF-16) to the 8-bit text a
+// hand-over carries: Windows-1251 as lintora::platform::encodeReadable makes it (normal form C,
+// no invisible fillers, "•" for bullets 1251 lacks, one '?' for any other character it lacks).
+QByteArray HandOverBytes(QStringView text);
 
 // Writes the hand-over file that FileLqzBufer names: the text's 8-bit bytes unchanged, then CR LF.
 // The file is replaced whole, so a reader sees the old or the new text, never a part or a mix.

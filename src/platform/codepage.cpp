@@ -57,6 +57,36 @@ char byteOf(const Table& t, char32_t ch)
     return b ? static_cast<char>(b) : '?';
 }
 
+// The marks browsers give list items of the inner levels and of other list styles.
+bool isListBullet(char32_t ch)
+{
+    switch (ch) {
+    case 0x2023: // ‣
+    case 0x2043: // ⁃
+    case 0x2219: // ∙
+    case 0x25A0: // ■
+    case 0x25A1: // □
+    case 0x25AA: // ▪
+    case 0x25AB: // ▫
+    case 0x25B8: // ▸
+    case 0x25B9: // ▹
+    case 0x25BE: // ▾
+    case 0x25BF: // ▿
+    case 0x25C6: // ◆
+    case 0x25C7: // ◇
+    case 0x25CB: // ○
+    case 0x25CF: // ●
+    case 0x25E6: // ◦
+    case 0x25FB: // ◻
+    case 0x25FC: // ◼
+    case 0x25FD: // ◽
+    case 0x25FE: // ◾
+        return true;
+    default:
+        return false;
+    }
+}
+
 }
 
 QString decode(CodePage page, QByteArrayView bytes)
@@ -89,6 +119,42 @@ QByteArray encode(CodePage page, QStringView text)
 char encodeCharacter(CodePage page, char32_t ch)
 {
     return byteOf(table(page), ch);
+}
+
+bool isInvisibleFiller(char32_t ch)
+{
+    // Unicode's Default_Ignorable_Code_Point property (DerivedCoreProperties.txt).
+    if (ch < 0x00AD)
+        return false;
+    return ch == 0x00AD || ch == 0x034F || ch == 0x061C || (ch >= 0x115F && ch <= 0x1160)
+        || (ch >= 0x17B4 && ch <= 0x17B5) || (ch >= 0x180B && ch <= 0x180F) || (ch >= 0x200B && ch <= 0x200F)
+        || (ch >= 0x202A && ch <= 0x202E) || (ch >= 0x2060 && ch <= 0x206F) || ch == 0x3164
+        || (ch >= 0xFE00 && ch <= 0xFE0F) || ch == 0xFEFF || ch == 0xFFA0 || (ch >= 0xFFF0 && ch <= 0xFFF8)
+        || (ch >= 0x1BCA0 && ch <= 0x1BCA3) || (ch >= 0x1D173 && ch <= 0x1D17A) || (ch >= 0xE0000 && ch <= 0xE0FFF);
+}
+
+QByteArray encodeReadable(CodePage page, QStringView text)
+{
+    const Table& t = table(page);
+    const QString composed = text.toString().normalized(QString::NormalizationForm_C);
+    const char bullet = byteOf(t, 0x2022);
+    QByteArray out;
+    out.reserve(composed.size());
+    for (qsizetype i = 0; i < composed.size(); ++i) {
+        char32_t ch = composed[i].unicode();
+        if (QChar::isHighSurrogate(ch) && i + 1 < composed.size() && composed[i + 1].isLowSurrogate()) {
+            ch = QChar::surrogateToUcs4(composed[i], composed[i + 1]);
+            ++i;
+        }
+        const char b = byteOf(t, ch);
+        if (b != '?' || ch == U'?')
+            out.append(b);
+        else if (isListBullet(ch))
+            out.append(bullet);
+        else if (!isInvisibleFiller(ch))
+            out.append('?');
+    }
+    return out;
 }
 
 CodePage codePageForCharset(int lfCharSet)

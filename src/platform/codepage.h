@@ -20,6 +20,19 @@ QByteArray encode(CodePage page, QStringView text);
 // The byte of one character in the page: ASCII as itself, '?' for a character the page lacks.
 char encodeCharacter(CodePage page, char32_t ch);
 
+// Text from outside (a browser's page or selection) for a reader, in the page: put into Unicode
+// normal form C first (a letter and its combining mark written apart become the one letter the
+// page has), then encoded as `encode` does, except that a character the page lacks which shows
+// nothing (isInvisibleFiller) is left out and a list bullet the page lacks (◦, ▪, ■, ...) becomes
+// the bullet "•" when the page has that. Any other character the page lacks is one '?', one
+// beyond U+FFFF too.
+QByteArray encodeReadable(CodePage page, QStringView text);
+
+// Characters that show nothing and say nothing to a reader: Unicode's default-ignorable ones
+// (zero-width space and joiners, U+FEFF, direction marks and embeddings, variation selectors,
+// the soft hyphen and the like), such as browsers put beside the characters beyond U+FFFF.
+bool isInvisibleFiller(char32_t ch);
+
 // The code page that draws text of a font character set: 0 -> 1252, 177 -> 1255, otherwise 1251.
 CodePage codePageForCharset(int lfCharSet);
 

@@ -52,3 +52,26 @@ TEST(CodePage, CharsetPicksThePage)
     EXPECT_EQ(codePageForCharset(204), CodePage::Cp1251);
     EXPECT_EQ(codePageForCharset(1), CodePage::Cp1251);
 }
+
+TEST(CodePage, ReadableTextComposesDropsFillersAndKeepsOneMarkPerCharacter)
+{
+    const struct {
+        const char* name;
+        const char* utf8;
+        const char* hex;
+    } cases[] = {
+        {"a letter and its combining mark become the one letter", "е\xCC\x88ж", "B8 E6"},
+        {"capital too", "Е\xCC\x88", "A8"},
+        {"an emoji is one question mark, its filler nothing", "a😀\xEF\xBB\xBF" "b", "61 3F 62"},
+        {"zero-width space, joiner, word joiner, direction mark", "a\xE2\x80\x8B" "b\xE2\x80\x8D" "c\xE2\x81\xA0" "d\xE2\x80\x8E", "61 62 63 64"},
+        {"an emoji with its variation selector is one question mark", "\xE2\x9D\xA4\xEF\xB8\x8F!", "3F 21"},
+        {"bullets of inner list levels become the bullet 1251 has", "• ◦ ▪ ■", "95 20 95 20 95 20 95"},
+        {"a soft hyphen 1251 has stays", "a\xC2\xAD" "b", "61 AD 62"},
+        {"a question mark stays one", "?", "3F"},
+        {"what 1251 lacks and shows is one question mark", "中 é", "3F 20 3F"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(encodeReadable(CodePage::Cp1251, QString::fromUtf8(c.utf8)), hexBytes(c.hex));
+    }
+}

@@ -271,7 +271,7 @@ void listChildren(Pipeline& calls, const AccessibleRef& ref, int count, std::vec
 // stands for.
 struct Embedded {
     explicit Embedded(int at) : offset(at) {}
-    int offset;
+    int offset; // in 16-bit units of the text
     int linkIndex = -1;
     AccessibleRef link;
     AccessibleRef object;
@@ -288,6 +288,13 @@ struct Pending {
     std::vector<AccessibleRef> children; // an object without text: its children
     int selections = 0;
     std::vector<Embedded> embedded; // an object with a text: its embedded objects, in text order
+    std::optional<TextOffsets> offsets; // of its text, once needed
+    const TextOffsets& textOffsets(const PageNode& node)
+    {
+        if (!offsets)
+            offsets.emplace(node.text);
+        return *offsets;
+    }
 };
 
 bool isNull(const AccessibleRef& ref)
@@ -390,7 +397,7 @@ QByteArray AccessibilityBus::findAddress(int timeoutMs)
     return address;
 }
 
-PageTree AccessibilityBus::fetchTree(const AccessibleRef& root, Fetch what)
+PageTree AccessibilityBus::fetchTree(const AccessibleRef& root, Fetch what, const BusCounting& counting)
 {
     PageTree tree;
     tree.nodes.emplace_back();
@@ -445,11 +452,13 @@ PageTree AccessibilityBus::fetchTree(const AccessibleRef& root, Fetch what)
         for (Pending& p : level) {
             PageNode& node = tree.nodes[p.node];
             for (int i = 0; i < p.selections; ++i) {
-                third.send(textCall(p.ref, "GetSelection", {i}), [&node](const Message& m) {
+                third.send(textCall(p.ref, "GetSelection", {i}), [&node, &p, &counting](const Message& m) {
                     DBusMessageIter it = firstArgument(m.get(), DBUS_TYPE_INT32);
                     const int start = basicAt<dbus_int32_t>(it, DBUS_TYPE_INT32);
                     dbus_message_iter_next(&it);
-                    node.selections.append({start, basicAt<dbus_int32_t>(it, DBUS_TYPE_INT32)});
+                    const int end = basicAt<dbus_int32_t>(it, DBUS_TYPE_INT32);
+                    const auto [from, to] = selectionInUnits(p.textOffsets(node), start, end, counting);
+                    node.selections.append({int(from), int(to)});
                 });
             }
             if (!node.hasText || !p.hypertext || p.depth >= kMaxPageDepth)
@@ -457,7 +466,8 @@ PageTree AccessibilityBus::fetchTree(const AccessibleRef& root, Fetch what)
             for (qsizetype at = node.text.indexOf(kEmbeddedObject); at >= 0; at = node.text.indexOf(kEmbeddedObject, at + 1))
                 p.embedded.emplace_back(int(at));
             for (Embedded& e : p.embedded) {
-                third.send(callWithInts(p.ref, kHypertext, "GetLinkIndex", {e.offset}),
+                const int asked = linkIndexOffset(p.textOffsets(node), e.offset, counting);
+                third.send(callWithInts(p.ref, kHypertext, "GetLinkIndex", {asked}),
                            [&e](const Message& m) { e.linkIndex = intFrom(m); });
             }
         }

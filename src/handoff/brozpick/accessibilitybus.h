@@ -1,5 +1,6 @@
 #pragma once
 
+#include "handoff/brozpick/busoffsets.h"
 #include "handoff/brozpick/pagetext.h"
 
 #include <QByteArray>
@@ -53,9 +54,10 @@ public:
     // The tree under root with what the page text needs: below an object with a text the
     // objects its embedded-object characters stand for (through its links, each at its offset),
     // below others their children; with Selections the selected ranges. Each object once; no
-    // password field's text; nothing below kMaxPageDepth levels. Throws AccessibilityError when
-    // a call fails.
-    PageTree fetchTree(const AccessibleRef& root, Fetch what);
+    // password field's text; nothing below kMaxPageDepth levels. Offsets go to and come from the
+    // application as `counting` says, and stand in the tree in 16-bit units. Throws
+    // AccessibilityError when a call fails.
+    PageTree fetchTree(const AccessibleRef& root, Fetch what, const BusCounting& counting = {});
     // The first object at or under root, in breadth order, whose state holds `state` (an
     // AtspiStateType), looking no deeper than kMaxPageDepth; nothing when there is none. Throws
     // AccessibilityError when a call fails.

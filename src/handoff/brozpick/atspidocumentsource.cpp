@@ -48,6 +48,18 @@ bool stateHolds(AtspiAccessible* accessible, AtspiStateType state)
     return holds;
 }
 
+// How the application counts offsets on the bus, by its toolkit's name.
+lintora::handoff::BusCounting countingOf(AtspiAccessible* app)
+{
+    GError* error = nullptr;
+    gchar* name = atspi_accessible_get_toolkit_name(app, &error);
+    if (error)
+        g_clear_error(&error);
+    const QString toolkit = QString::fromUtf8(name ? name : "");
+    g_free(name);
+    return lintora::handoff::BusCounting::ofToolkit(toolkit);
+}
+
 struct Candidate {
     Accessible app;
     pid_t pid = 0;
@@ -181,6 +193,7 @@ DocumentSource::Found AtspiDocumentSource::GetIEDocument()
         if (!c.document)
             continue;
         m_document = c.document;
+        m_counting = countingOf(c.app.get());
         try {
             m_focused = m_bus->findWithState(*m_document, ATSPI_STATE_FOCUSED);
         } catch (const AccessibilityError&) {
@@ -199,13 +212,13 @@ std::optional<QString> AtspiDocumentSource::GetDocumentText(int mode)
     try {
         switch (mode) {
         case 1:
-            return lintora::handoff::readableText(m_bus->fetchTree(*m_document, AccessibilityBus::Fetch::Text));
+            return lintora::handoff::readableText(m_bus->fetchTree(*m_document, AccessibilityBus::Fetch::Text, m_counting));
         case 2:
             if (!m_focused)
                 return std::nullopt;
-            return lintora::handoff::readableText(m_bus->fetchTree(*m_focused, AccessibilityBus::Fetch::Text));
+            return lintora::handoff::readableText(m_bus->fetchTree(*m_focused, AccessibilityBus::Fetch::Text, m_counting));
         case 3:
-            return lintora::handoff::selectedText(m_bus->fetchTree(*m_document, AccessibilityBus::Fetch::Selections));
+            return lintora::handoff::selectedText(m_bus->fetchTree(*m_document, AccessibilityBus::Fetch::Selections, m_counting));
         default:
             return std::nullopt;
         }

@@ -22,4 +22,5 @@ private:
     std::unique_ptr<lintora::handoff::AccessibilityBus> m_bus;
     std::optional<lintora::handoff::AccessibleRef> m_document;
     std::optional<lintora::handoff::AccessibleRef> m_focused;
+    lintora::handoff::BusCounting m_counting; // of the browser holding the page
 };

@@ -2,7 +2,6 @@
 
 #include "engine/formfont.h"
 #include "handoff/handover.h"
-#include "platform/codepage.h"
 
 #include <QButtonGroup>
 #include <QPushButton>
@@ -74,7 +73,7 @@ void TForm1::Button1Click()
 {
     try {
         if (const std::optional<QString> text = GetChosenText())
-            HandOverText(lintora::platform::toCp1251(*text));
+            HandOverText(HandOverBytes(*text));
     } catch (...) {
         // Nothing is handed over; the window closes all the same.
     }

@@ -26,7 +26,7 @@ public:
     // The text of the checked radio button's mode from the page; nothing when there is no page or
     // it could not be read. May throw (the source's errors).
     std::optional<QString> GetChosenText();
-    // "Читать": hands the chosen text over (1251 bytes, '?' for what 1251 lacks) and starts the
+    // "Читать": hands the chosen text over (in 1251 as HandOverBytes makes it) and starts the
     // reading program, unless it could not be read; then closes the window. Never throws.
     void Button1Click();
     // Closes the window.

@@ -1,5 +1,7 @@
 #include "handoff/brozpick/pagetext.h"
 
+#include "platform/codepage.h"
+
 #include <atspi/atspi-constants.h>
 
 #include <algorithm>
@@ -11,8 +13,13 @@ namespace {
 
 const QString kLineBreak = QStringLiteral("\r\n");
 
+bool isBlank(QChar c)
+{
+    return c.isSpace() || lintora::platform::isInvisibleFiller(c.unicode());
+}
+
 // Collects the text with the rule that a block never shares a line with what stands before or
-// after it, without empty lines of its own making.
+// after it, without empty lines of its own making, and without lines of blanks only.
 class TextCollector {
 public:
     void append(QStringView piece)
@@ -20,33 +27,61 @@ public:
         for (const QChar c : piece) {
             if (c == QLatin1Char('\r'))
                 continue; // a lone CR is dropped, CR LF and LF both become CR LF
-            if (c == QLatin1Char('\n'))
-                m_out += kLineBreak;
-            else if (c != kEmbeddedObject)
+            if (c == QLatin1Char('\n')) {
+                // A line of blanks goes with its break; an empty line of the text stays.
+                if (m_lineBlank && m_out.size() > m_lineStart)
+                    m_out.truncate(m_lineStart);
+                else
+                    newLine();
+            } else if (c != kEmbeddedObject) {
                 m_out += c;
+                if (m_lineBlank && !isBlank(c))
+                    m_lineBlank = false;
+            }
         }
     }
     void breakLine()
     {
-        if (!m_out.isEmpty() && !m_out.endsWith(kLineBreak))
-            m_out += kLineBreak;
+        dropBlankLine();
+        if (m_out.size() > m_lineStart)
+            newLine();
     }
-    QString result() const
+    QString result()
     {
-        QString out = m_out;
-        while (out.endsWith(kLineBreak))
-            out.chop(kLineBreak.size());
-        return out;
+        dropBlankLine();
+        qsizetype from = 0;
+        while (QStringView(m_out).mid(from).startsWith(kLineBreak))
+            from += kLineBreak.size();
+        qsizetype to = m_out.size();
+        while (to > from && QStringView(m_out).left(to).endsWith(kLineBreak))
+            to -= kLineBreak.size();
+        return m_out.mid(from, to - from);
     }
 
 private:
+    void newLine()
+    {
+        m_out += kLineBreak;
+        m_lineStart = m_out.size();
+        m_lineBlank = true;
+    }
+    // What stands on the line so far, when that is blanks only.
+    void dropBlankLine()
+    {
+        if (m_lineBlank)
+            m_out.truncate(m_lineStart);
+    }
+
     QString m_out;
+    qsizetype m_lineStart = 0; // where the line being written starts
+    bool m_lineBlank = true;   // it holds blanks only so far
 };
 
 // Character ranges [first, second) of a text, in order, none empty, none overlapping another.
 using Ranges = std::vector<std::pair<qsizetype, qsizetype>>;
 
-// The object's reported selections cut to its text, in order, overlapping ones joined.
+// The object's reported selections cut to its text, in order, overlapping ones joined, empty
+// ones left out.
 Ranges selectedRanges(const PageNode& node)
 {
     Ranges ranges;
@@ -67,11 +102,14 @@ Ranges selectedRanges(const PageNode& node)
     return joined;
 }
 
-bool inRanges(const Ranges& ranges, qsizetype at)
+// The range that holds `at`, if any.
+const std::pair<qsizetype, qsizetype>* rangeAt(const Ranges& ranges, qsizetype at)
 {
     const auto after = std::upper_bound(ranges.begin(), ranges.end(), at,
                                         [](qsizetype value, const auto& range) { return value < range.first; });
-    return after != ranges.begin() && at < std::prev(after)->second;
+    if (after == ranges.begin() || at >= std::prev(after)->second)
+        return nullptr;
+    return &*std::prev(after);
 }
 
 // A label is a block when it holds text of its own (the browsers' form labels); a label leaf
@@ -85,10 +123,18 @@ bool startsLine(const PageNode& node)
 
 enum class Take { Whole, Selection };
 
+// How a range of its parent holds an object.
+struct Cover {
+    bool covered = false; // a range of the parent holds the whole object
+    bool first = false;   // the object's character starts a range the parent reported
+    bool alone = false;   // ... and is all that range holds
+};
+
 // One object on the walk and how far it has been read.
 struct Visit {
     std::size_t node = 0;
     bool covered = false;          // a range of the parent holds the whole object
+    bool reported = false;         // its ranges are the selections it reported
     bool block = false;            // stands on lines of its own
     Ranges ranges;                 // the parts of its text to take
     std::size_t child = 0;         // next entry of its children
@@ -106,7 +152,7 @@ public:
     {
         if (m_tree.nodes.empty())
             return {};
-        enter(0, m_take == Take::Whole, true);
+        enter(0, Cover{m_take == Take::Whole}, true);
         while (!m_stack.empty()) {
             if (!step())
                 leave();
@@ -116,29 +162,36 @@ public:
 
 private:
     // Starts on an object; false when nothing of it is read.
-    bool enter(std::size_t index, bool covered, bool root)
+    bool enter(std::size_t index, Cover cover, bool root)
     {
         if (index >= m_tree.nodes.size())
             return false;
         const PageNode& node = m_tree.nodes[index];
         // What the user typed into a field is no page text, as in the page's own innerText; the
         // field itself is read when it is what was asked for, and a selection inside it is
-        // taken. A password is never read.
+        // taken, but not one that passes over it. A password is never read.
         if (node.role == ATSPI_ROLE_PASSWORD_TEXT)
             return false;
         const bool field = isFormFieldRole(node.role);
-        if (m_take == Take::Whole && field && !root)
+        if (field && !root && (m_take == Take::Whole || (cover.covered && !cover.alone)))
             return false;
         Visit visit;
         visit.node = index;
-        visit.covered = covered && !field;
+        visit.covered = cover.covered && !field;
         if (node.hasText) {
-            if (m_take == Take::Whole)
+            if (m_take == Take::Whole) {
                 visit.ranges = {{0, node.text.size()}};
-            else
+            } else {
                 visit.ranges = selectedRanges(node);
-            if (visit.ranges.empty() && visit.covered)
-                visit.ranges = {{0, node.text.size()}};
+                visit.reported = !node.selections.isEmpty();
+                // A range that starts at an object's end holds the object's character in its
+                // parent and nothing of the object, which then reports no selection (Chromium)
+                // or an empty one (Firefox).
+                if (!visit.reported && cover.first)
+                    visit.covered = false;
+                if (!visit.reported && visit.covered)
+                    visit.ranges = {{0, node.text.size()}};
+            }
         }
         // A selection inside a field is a range of its own, apart from the page's.
         visit.block = startsLine(node) || (field && m_take == Take::Selection);
@@ -163,7 +216,7 @@ private:
         if (node.hasText)
             return stepText(visit, node);
         while (visit.child < node.children.size()) {
-            if (enter(node.children[visit.child++].node, visit.covered, false))
+            if (enter(node.children[visit.child++].node, Cover{visit.covered}, false))
                 return true;
         }
         // A leaf is stepped on once.
@@ -188,11 +241,23 @@ private:
             if (visit.child < node.children.size() && node.children[visit.child].offset == embedded) {
                 const std::size_t child = node.children[visit.child++].node;
                 // `visit` may move when the stack grows.
-                if (enter(child, inRanges(visit.ranges, embedded), false))
+                if (enter(child, coverAt(visit, embedded), false))
                     return true;
             }
         }
         return false;
+    }
+
+    static Cover coverAt(const Visit& visit, qsizetype embedded)
+    {
+        Cover cover;
+        const auto* range = rangeAt(visit.ranges, embedded);
+        if (!range)
+            return cover;
+        cover.covered = true;
+        cover.first = visit.reported && range->first == embedded;
+        cover.alone = cover.first && range->second == embedded + 1;
+        return cover;
     }
 
     // Appends the parts of text[from, to) that lie in the object's ranges.

@@ -30,7 +30,10 @@ struct PageNode {
     bool hasText = false;    // offers the text interface; then `text` is its whole text
     QString text;            // may hold U+FFFC where an embedded object stands
     QString name;            // read for leaves without text only
-    QList<std::pair<int, int>> selections; // selected character ranges of `text` [start, end)
+    // The selections the object reports, as ranges [start, end) of `text` in 16-bit units (as
+    // QString counts), cut to the text; an empty one (start == end) where it reports a selection
+    // that holds nothing of its text, such as one starting at its end.
+    QList<std::pair<int, int>> selections;
     // In document order. An object with a text lists the objects its embedded-object characters
     // stand for, by offset; its other children are runs of its own text and are not listed.
     std::vector<PageChild> children;
@@ -47,17 +50,20 @@ struct PageTree {
 // none is left out), the names of text leaves that offer no text interface, nothing of images and
 // other objects, nothing of the form fields below the root (the root itself is read), nothing of
 // a password field. Paragraphs, headings, list items, table cells and headers, labels, forms and
-// other blocks stand on lines of their own. Lines are separated by CR LF; no line break at the
-// start or the end; no U+FFFC. "" for an empty tree.
+// other blocks stand on lines of their own. A line that holds only blanks (no-break spaces too)
+// and invisible fillers is left out. Lines are separated by CR LF; no line break at the start or
+// the end; no U+FFFC. "" for an empty tree.
 QString readableText(const PageTree& tree);
 
 // The selection under the root as one text in document order: the selected ranges of each text
 // object, with each embedded object inside a range expanded in its place (by its own selection
-// when it reports one, else whole) and blocks on lines of their own as in readableText. An object
-// whose parent's range covers it is read through the parent, never a second time from its own
-// report. Separate ranges of one object stand on lines of their own. Ranges are cut to the text.
-// A form field gives only what is selected inside it; a password field gives nothing. "" when
-// nothing is selected.
+// when it reports one, even an empty one; else whole, unless it stands first in the range: a
+// range that starts at an object's end holds its character but nothing of it) and blocks on lines
+// of their own as in readableText. An object whose parent's range covers it is read through the
+// parent, never a second time from its own report. Separate ranges of one object stand on lines
+// of their own. Ranges are cut to the text. A form field gives only what is selected inside it:
+// nothing when a range of its parent holds more than the field (the selection passes over it);
+// a password field gives nothing. "" when nothing is selected.
 QString selectedText(const PageTree& tree);
 
 // True for roles whose object starts a line of its own.

@@ -33,7 +33,7 @@ TApplication::~TApplication()
 void TApplication::SetText(const QString& str)
 {
     if (!calledFromDBus()) {
-        HandOverText(lintora::platform::toCp1251(str));
+        HandOverText(HandOverBytes(str));
         return;
     }
     setDelayedReply(true);
@@ -69,7 +69,7 @@ void TApplication::handOver(const QDBusConnection& bus, const QDBusMessage& call
     QDBusMessage reply;
     try {
         QString notWritten;
-        HandOverText(lintora::platform::toCp1251(str), &notWritten);
+        HandOverText(HandOverBytes(str), &notWritten);
         reply = notWritten.isEmpty() ? call.createReply()
                                      : call.createErrorReply(QLatin1String(kErrorNotWritten), notWritten);
     } catch (const std::exception& e) {

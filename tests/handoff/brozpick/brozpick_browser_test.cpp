@@ -1,7 +1,8 @@
 // brozpick on the browsers people use: Debian's Chromium and Firefox ESR with their accessibility
 // on, each on the test's own X display and session bus with the accessibility bus, showing small
 // pages of our own. For each page and mode: the words handed over, each once, in page order,
-// none glued to its neighbour, the same from both browsers.
+// none glued to its neighbour, the same from both browsers. Selections a user makes with the
+// mouse and keys are read against what the browser itself copies of them (Ctrl+C, X clipboard).
 #include "brozpickrun.h"
 #include "platform/codepage.h"
 #include "realbrowser.h"
@@ -13,8 +14,10 @@
 
 #include <csignal>
 #include <cstdio>
+#include <optional>
 #include <ostream>
 #include <string>
+#include <vector>
 
 using lintora::test::kEarlier;
 using lintora::test::readBytes;
@@ -24,11 +27,21 @@ using Kind = RealBrowser::Kind;
 
 namespace {
 
+// A selection made as a user makes it, then read in mode 3.
+struct Selecting {
+    enum How { DoubleClick, TripleClick, DragFromBeyondEnds, SelectAll } how;
+    const char* from;  // the word clicked, or the text whose line the drag starts right of
+    const char* to;    // the text whose line the drag ends right of
+    const char* words; // handed over; nullptr: what the browser itself copies
+};
+
 struct PageCase {
     const char* page;        // in fixtures/browser; its script focuses and selects
     const char* title;       // the title its script sets when it has run
     const char* doubleClick; // the word a user double-clicks before reading, if any
-    const char* words[3];    // handed over in modes 1 to 3, separated by blanks
+    const char* words[3];    // handed over in modes 1 to 3, separated by blanks; nullptr: not read
+    std::vector<Selecting> selecting = {}; // then, one after the other
+    const char* readsAs = nullptr; // what its text holds once readable; the first word by default
 };
 
 const PageCase kPages[] = {
@@ -51,14 +64,90 @@ const PageCase kPages[] = {
     // All selected; what lies deeper than brozpick reads is left out, the rest is handed over.
     {"deep.html", "Deep ready", nullptr,
      {"Top words. After the nesting.", "Top words. After the nesting.", "Top words. After the nesting."}},
+    // Characters beyond U+FFFF before links and at the ends of paragraphs: each one '?'.
+    {"astral.html", "Astral ready", nullptr,
+     {"??? Smileys first, then FIRSTLINK and text, then SECONDLINK and paragraph end. Math ??? and a link THIRDLINK after it. Last words here.",
+      "??? Smileys first, then FIRSTLINK and text, then SECONDLINK and paragraph end. Math ??? and a link THIRDLINK after it. Last words here.",
+      nullptr},
+     {{Selecting::TripleClick, "Smileys", nullptr, nullptr}, {Selecting::TripleClick, "Last", nullptr, nullptr}},
+     "Smileys"},
+    // Selections that start at the end of a block hold nothing of it.
+    {"blocks.html", "Blocks ready", nullptr,
+     {"Heading One Here First paragraph alpha beta gamma. Second paragraph delta epsilon zeta. Third paragraph eta theta iota.",
+      "Heading One Here First paragraph alpha beta gamma. Second paragraph delta epsilon zeta. Third paragraph eta theta iota.",
+      nullptr},
+     {{Selecting::DragFromBeyondEnds, "gamma.", "iota.", nullptr}, {Selecting::TripleClick, "Second", nullptr, nullptr}}},
+    {"article.html", "Article ready", nullptr,
+     {"Заметка о чтении Быстрое чтение начинается с внимания: глаза охватывают строку целиком, а не слово за словом. "
+      "Упражнения повторяют каждый день по несколько минут, и скорость растёт сама. Вот и всё, что нужно знать в начале. И вот ? конец.",
+      "Заметка о чтении Быстрое чтение начинается с внимания: глаза охватывают строку целиком, а не слово за словом. "
+      "Упражнения повторяют каждый день по несколько минут, и скорость растёт сама. Вот и всё, что нужно знать в начале. И вот ? конец.",
+      nullptr},
+     {{Selecting::SelectAll, nullptr, nullptr, nullptr}}},
+    // A letter and its combining mark, zero-width characters, bullets of inner list levels,
+    // cells of no-break spaces, a field's value: none of it as noise. (Chromium copies the value
+    // of a field the selection passes over; Firefox does not, nor does the page's own text.)
+    {"noise.html", "Noise ready", nullptr,
+     {"Ёлка и ёж, zerowidthjoined. • One • Nested two • Deeper three Cell Field: and a link text.",
+      "Ёлка и ёж, zerowidthjoined. • One • Nested two • Deeper three Cell Field: and a link text.", nullptr},
+     {{Selecting::DragFromBeyondEnds, "Cell", "link text.", "Field: and a link text."},
+      {Selecting::DoubleClick, "value", nullptr, nullptr}},
+     "Ёлка"},
 };
 
 const char* const kModes[] = {"whole page", "focused element", "selection"};
 
-// The words of a text, one blank between each two.
+// The words of a text, one blank between each two; a no-break space shows as <NBSP>.
 std::string words(const QString& text)
 {
-    return text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts).join(QLatin1Char(' ')).toStdString();
+    QString shown = text;
+    shown.replace(QChar(0x00A0), QStringLiteral("<NBSP>"));
+    return shown.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts).join(QLatin1Char(' ')).toStdString();
+}
+
+// What a reader is to get of a text the browser copied: in normal form C, without the zero-width
+// characters, each character Windows-1251 lacks one '?' (one beyond U+FFFF too).
+QString asHandedOver(const QString& copied)
+{
+    QString out;
+    for (const char32_t c : copied.normalized(QString::NormalizationForm_C).toUcs4()) {
+        if (c == 0xFEFF || (c >= 0x200B && c <= 0x200F) || c == 0x2060)
+            continue;
+        out += c > 0xFFFF ? QStringLiteral("?") : QString(QChar(char16_t(c)));
+    }
+    return lintora::platform::fromCp1251(lintora::platform::toCp1251(out));
+}
+
+QString describe(const Selecting& s)
+{
+    switch (s.how) {
+    case Selecting::DoubleClick:
+        return QStringLiteral("selection: double click on %1").arg(QString::fromUtf8(s.from));
+    case Selecting::TripleClick:
+        return QStringLiteral("selection: triple click on %1").arg(QString::fromUtf8(s.from));
+    case Selecting::DragFromBeyondEnds:
+        return QStringLiteral("selection: drag from right of \"%1\" to right of \"%2\"").arg(QString::fromUtf8(s.from), QString::fromUtf8(s.to));
+    case Selecting::SelectAll:
+        return QStringLiteral("selection: Ctrl+A");
+    }
+    return {};
+}
+
+bool select(lintora::test::RealBrowser& browser, const Selecting& s)
+{
+    if (!browser.focus())
+        return false;
+    switch (s.how) {
+    case Selecting::DoubleClick:
+        return browser.doubleClickWord(QString::fromUtf8(s.from));
+    case Selecting::TripleClick:
+        return browser.tripleClickWord(QString::fromUtf8(s.from));
+    case Selecting::DragFromBeyondEnds:
+        return browser.dragFromBeyondEnds(QString::fromUtf8(s.from), QString::fromUtf8(s.to));
+    case Selecting::SelectAll:
+        return browser.selectAll();
+    }
+    return false;
 }
 
 class OnTheBrowsersPeopleUse : public lintora::test::BrozpickTest, public ::testing::WithParamInterface<Kind> {
@@ -101,33 +190,58 @@ TEST_P(OnTheBrowsersPeopleUse, EachModeHandsEveryWordOverOnceInPageOrder)
     // The table of what was handed over, printed however the test ends.
     struct Table {
         QStringList rows;
-        ~Table() { std::printf("browser | page | mode | words handed over\n%s\n", rows.join(QLatin1Char('\n')).toUtf8().constData()); }
+        ~Table()
+        {
+            std::printf("browser | page | mode | words handed over | words of the browser's own copy\n%s\n",
+                        rows.join(QLatin1Char('\n')).toUtf8().constData());
+        }
     } table;
     int starts = 0;
+    // Reads through brozpick in `mode` and checks the words against `expected`.
+    auto readAndCheck = [&](int mode, const QString& what, const std::string& expected, const QString& copy) {
+        // The user comes back from the last run's window to the browser and starts brozpick
+        // once the page is there again.
+        ASSERT_TRUE(browser.focus());
+        ASSERT_TRUE(waitUntilReads(mode, QString()));
+        ASSERT_TRUE(lintora::test::writeBytes(file, kEarlier));
+        const QByteArray handedOver = readPatiently(mode);
+        ASSERT_EQ(program->waitForStarts(++starts).count(QStringLiteral("done")), starts) << "handed over";
+        EXPECT_TRUE(handedOver.endsWith("\r\n"));
+        const std::string got = words(lintora::platform::fromCp1251(handedOver));
+        EXPECT_EQ(got, expected);
+        table.rows += QStringLiteral("%1 | %2 | %3 | %4").arg(name, what, QString::fromStdString(got), copy);
+    };
     for (const PageCase& c : kPages) {
         SCOPED_TRACE(c.page);
         ASSERT_TRUE(browser.open(lintora::test::fixture(LINTORA_FIXTURES_DIR, QStringLiteral("browser/") + QString::fromLatin1(c.page))));
         ASSERT_EQ(browser.waitForTitle(QString::fromLatin1(c.title)), QString::fromLatin1(c.title));
-        const QString firstWord = QString::fromUtf8(c.words[0]).section(QLatin1Char(' '), 0, 0);
-        ASSERT_TRUE(waitUntilReads(1, firstWord));
+        const QString readsAs = c.readsAs ? QString::fromUtf8(c.readsAs) : QString::fromUtf8(c.words[0]).section(QLatin1Char(' '), 0, 0);
+        ASSERT_TRUE(waitUntilReads(1, readsAs));
         if (c.doubleClick) {
             ASSERT_TRUE(browser.doubleClickWord(QString::fromLatin1(c.doubleClick)));
             ASSERT_TRUE(waitUntilReads(3, QString::fromLatin1(c.doubleClick)));
         }
+        const QString page = QString::fromLatin1(c.page);
         for (int mode = 1; mode <= 3; ++mode) {
+            if (!c.words[mode - 1])
+                continue;
             SCOPED_TRACE(kModes[mode - 1]);
-            // The user comes back from the last run's window to the browser and starts brozpick
-            // once the page is there again.
-            ASSERT_TRUE(browser.focus());
-            ASSERT_TRUE(waitUntilReads(mode, QString()));
-            ASSERT_TRUE(lintora::test::writeBytes(file, kEarlier));
-            const QByteArray handedOver = readPatiently(mode);
-            ASSERT_EQ(program->waitForStarts(++starts).count(QStringLiteral("done")), starts) << "handed over";
-            EXPECT_TRUE(handedOver.endsWith("\r\n"));
-            const std::string got = words(lintora::platform::fromCp1251(handedOver));
-            EXPECT_EQ(got, words(QString::fromUtf8(c.words[mode - 1])));
-            table.rows += QStringLiteral("%1 | %2 | %3 | %4").arg(name, QString::fromLatin1(c.page), QString::fromLatin1(kModes[mode - 1]),
-                                                              QString::fromStdString(got));
+            readAndCheck(mode, page + QStringLiteral(" | ") + QString::fromLatin1(kModes[mode - 1]),
+                         words(QString::fromUtf8(c.words[mode - 1])), QString());
+            if (HasFatalFailure())
+                return;
+        }
+        for (const Selecting& s : c.selecting) {
+            const QString what = describe(s);
+            SCOPED_TRACE(what.toStdString());
+            ASSERT_TRUE(select(browser, s));
+            const std::optional<QString> copied = browser.copySelection();
+            ASSERT_TRUE(copied) << "the browser copied nothing";
+            const std::string copy = words(asHandedOver(*copied));
+            readAndCheck(3, page + QStringLiteral(" | ") + what, s.words ? words(QString::fromUtf8(s.words)) : copy,
+                         QString::fromStdString(copy));
+            if (HasFatalFailure())
+                return;
         }
     }
     // Last, the same browser stopped: nothing is handed over and the window closes all the same.

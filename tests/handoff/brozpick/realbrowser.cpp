@@ -4,6 +4,7 @@
 #include "testutil.h"
 
 #include <QDeadlineTimer>
+#include <QRect>
 #include <QDir>
 #include <QThread>
 #include <QUrl>
@@ -64,8 +65,9 @@ Owned<AtspiAccessible> findObject(AtspiAccessible* object, int depth, const Matc
     return nullptr;
 }
 
-// Where the middle of `word` is on the screen, in the shown page of the application `pid`.
-std::optional<QPoint> wordOnScreen(qint64 pid, const QString& word)
+// The box on the screen of one character of `text` (its middle one, or its last), in the shown
+// page of the application `pid`.
+std::optional<QRect> characterOnScreen(qint64 pid, const QString& text, bool last)
 {
     atspi_init();
     Owned<AtspiAccessible> desktop(atspi_get_desktop(0));
@@ -84,24 +86,64 @@ std::optional<QPoint> wordOnScreen(qint64 pid, const QString& word)
         return std::nullopt;
     int offset = -1;
     Owned<AtspiAccessible> holder = findObject(document.get(), 50, [&](AtspiAccessible* a) {
-        Owned<AtspiText> text(atspi_accessible_get_text_iface(a));
-        if (!text)
+        Owned<AtspiText> iface(atspi_accessible_get_text_iface(a));
+        if (!iface)
             return false;
-        gchar* utf8 = atspi_text_get_text(text.get(), 0, -1, nullptr);
-        offset = int(QString::fromUtf8(utf8).indexOf(word));
+        gchar* utf8 = atspi_text_get_text(iface.get(), 0, -1, nullptr);
+        const QString all = QString::fromUtf8(utf8);
         g_free(utf8);
-        return offset >= 0;
+        const qsizetype at = all.indexOf(text);
+        if (at < 0)
+            return false;
+        // The bus counts characters, a QString 16-bit units.
+        const qsizetype inside = last ? text.size() - 1 : text.size() / 2;
+        offset = int(QStringView(all).left(at + inside).toUcs4().size());
+        return true;
     });
     if (!holder)
         return std::nullopt;
-    Owned<AtspiText> text(atspi_accessible_get_text_iface(holder.get()));
-    AtspiRect* box = atspi_text_get_character_extents(text.get(), offset + int(word.size()) / 2, ATSPI_COORD_TYPE_SCREEN, nullptr);
+    Owned<AtspiText> textOf(atspi_accessible_get_text_iface(holder.get()));
+    AtspiRect* box = atspi_text_get_character_extents(textOf.get(), offset, ATSPI_COORD_TYPE_SCREEN, nullptr);
     if (!box)
         return std::nullopt;
-    const std::optional<QPoint> point
-        = box->width > 0 && box->height > 0 ? std::optional(QPoint(box->x + box->width / 2, box->y + box->height / 2)) : std::nullopt;
+    const std::optional<QRect> rect
+        = box->width > 0 && box->height > 0 ? std::optional(QRect(box->x, box->y, box->width, box->height)) : std::nullopt;
     g_free(box);
-    return point;
+    return rect;
+}
+
+// characterOnScreen, asked until it answers: Firefox gives an object's place on the screen from
+// the second time it is asked.
+std::optional<QRect> waitForCharacterOnScreen(qint64 pid, const QString& text, bool last)
+{
+    const QDeadlineTimer deadline(30000);
+    std::optional<QRect> box;
+    while (!(box = characterOnScreen(pid, text, last)) && !deadline.hasExpired())
+        QThread::msleep(100);
+    return box;
+}
+
+bool moveMouse(QPoint to)
+{
+    return xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(to.x()), QString::number(to.y())});
+}
+
+// Runs xclip on the clipboard with the arguments and `input`; its output, nothing when it failed.
+std::optional<QByteArray> xclip(const QStringList& arguments, const QByteArray& input = {})
+{
+    QProcess p;
+    p.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    // Taking in, it stays in the background serving the clipboard until someone else takes it.
+    if (arguments.contains(QStringLiteral("-in")))
+        p.setStandardOutputFile(QProcess::nullDevice());
+    p.start(QStringLiteral("xclip"), QStringList{QStringLiteral("-selection"), QStringLiteral("clipboard")} + arguments);
+    if (!p.waitForStarted(10000))
+        return std::nullopt;
+    p.write(input);
+    p.closeWriteChannel();
+    if (!p.waitForFinished(10000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+        return std::nullopt;
+    return p.readAllStandardOutput();
 }
 
 }
@@ -194,17 +236,57 @@ bool RealBrowser::focus()
     return window() && xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(window())});
 }
 
+bool RealBrowser::clickWord(const QString& word, int clicks)
+{
+    const std::optional<QRect> box = waitForCharacterOnScreen(pid(), word, false);
+    return box && moveMouse(box->center())
+        && xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QString::number(clicks), QStringLiteral("--delay"),
+                    QStringLiteral("80"), QStringLiteral("1")});
+}
+
 bool RealBrowser::doubleClickWord(const QString& word)
 {
-    // Firefox gives an object's place on the screen from the second time it is asked.
-    const QDeadlineTimer deadline(30000);
-    std::optional<QPoint> point;
-    while (!(point = wordOnScreen(pid(), word)) && !deadline.hasExpired())
+    return clickWord(word, 2);
+}
+
+bool RealBrowser::tripleClickWord(const QString& word)
+{
+    return clickWord(word, 3);
+}
+
+bool RealBrowser::dragFromBeyondEnds(const QString& from, const QString& to)
+{
+    const std::optional<QRect> start = waitForCharacterOnScreen(pid(), from, true);
+    const std::optional<QRect> end = waitForCharacterOnScreen(pid(), to, true);
+    if (!start || !end)
+        return false;
+    // Well right of the last character, still inside the page.
+    const QPoint first(start->right() + 60, start->center().y());
+    const QPoint last(end->right() + 60, end->center().y());
+    return moveMouse(first) && xdotool({QStringLiteral("mousedown"), QStringLiteral("1")})
+        && moveMouse(first + QPoint(10, 0)) && moveMouse((first + last) / 2) && moveMouse(last)
+        && xdotool({QStringLiteral("mouseup"), QStringLiteral("1")});
+}
+
+bool RealBrowser::selectAll()
+{
+    return focus() && xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")});
+}
+
+std::optional<QString> RealBrowser::copySelection()
+{
+    // A mark of our own in the clipboard first, so that an old copy is not taken for the new one.
+    const QByteArray mark = "no copy yet";
+    if (!xclip({QStringLiteral("-in")}, mark) || !focus() || !xdotool({QStringLiteral("key"), QStringLiteral("ctrl+c")}))
+        return std::nullopt;
+    const QDeadlineTimer deadline(20000);
+    do {
+        const std::optional<QByteArray> copied = xclip({QStringLiteral("-out")});
+        if (copied && *copied != mark)
+            return QString::fromUtf8(*copied);
         QThread::msleep(100);
-    return point
-        && xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(point->x()), QString::number(point->y())})
-        && xdotool({QStringLiteral("click"), QStringLiteral("--repeat"), QStringLiteral("2"), QStringLiteral("--delay"),
-                    QStringLiteral("80"), QStringLiteral("1")});
+    } while (!deadline.hasExpired());
+    return std::nullopt;
 }
 
 bool turnAccessibilityOn()

@@ -34,11 +34,23 @@ public:
     // Double-clicks the first place on the shown page where `word` stands in a text; false when
     // the word is not found on the screen in time.
     bool doubleClickWord(const QString& word);
+    // Triple-clicks `word` as doubleClickWord does: the browser selects its paragraph.
+    bool tripleClickWord(const QString& word);
+    // Drags the mouse from right of the end of the line that `from` ends, beyond its last
+    // character, to right of the end of the line that `to` ends, as a user selects from a
+    // margin; false when either is not found on the screen in time.
+    bool dragFromBeyondEnds(const QString& from, const QString& to);
+    // Presses Ctrl+A in the page: the browser selects the whole page.
+    bool selectAll();
+    // What the browser itself copies of its selection (Ctrl+C), read from the X clipboard; nothing
+    // when it copied nothing in time.
+    std::optional<QString> copySelection();
     // The browser process, the one that serves its pages on the accessibility bus.
     qint64 pid() const { return m_process.processId(); }
 
 private:
     QStringList arguments(const QString& page) const;
+    bool clickWord(const QString& word, int clicks);
     unsigned long window();
 
     Kind m_kind;
