@@ -19,11 +19,13 @@
 #include "testenv.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <algorithm>
 #include <cstdio>
@@ -78,6 +80,22 @@ std::optional<std::pair<double, qsizetype>> timeRead(int mode, int repetitions)
     return std::pair(median(times), words);
 }
 
+// True once the page reads whole as the same words twice running (the browser builds its tree
+// while it loads).
+bool settled()
+{
+    const QDeadlineTimer deadline(240000);
+    qsizetype before = -1;
+    do {
+        const auto read = timeRead(1, 1);
+        if (read && read->second > 0 && read->second == before)
+            return true;
+        before = read ? read->second : -1;
+        QThread::msleep(500);
+    } while (!deadline.hasExpired());
+    return false;
+}
+
 int readPages(const QStringList& pages, int repetitions)
 {
     using Kind = lintora::test::RealBrowser::Kind;
@@ -86,11 +104,10 @@ int readPages(const QStringList& pages, int repetitions)
     for (const Kind kind : {Kind::Chromium, Kind::Firefox}) {
         lintora::test::RealBrowser browser(kind);
         for (const QString& page : pages) {
-            if (!browser.open(page) || browser.waitForTitle(QString()).isNull() || !lintora::test::waitUntilReadable(QString())) {
+            if (!browser.open(page) || browser.waitForTitle(QString()).isNull() || !settled()) {
                 std::fprintf(stderr, "%s not readable\n", qPrintable(page));
                 return 1;
             }
-            timeRead(1, 1); // the browser builds its tree on the first read
             const auto whole = timeRead(1, repetitions);
             if (!whole || !browser.focus() || !browser.selectAll() || !lintora::test::waitUntilReads(3, QStringLiteral(" ")))
                 return 1;
