@@ -72,7 +72,7 @@ bool isTelling(char32_t c)
 
 enum : uchar {
     OemLetter = 1,
-    OemTelling = 2,  // 866's б в г е к п: Ў ў Ј Ґ Є Ї in 1251, never its signs
+    OemTelling = 2,  // 866's б в г д е ж к м п: in 1251 Ў ў Ј ¤ Ґ ¦ Є ¬ Ї, never signs of its texts
     AnsiLetter = 4,
     AnsiTelling = 8, // 1251's р to я: in 866 Ё ё Є є Ї ї Ў ў and signs
 };
@@ -84,7 +84,7 @@ constexpr std::array<uchar, 256> letterClasses()
         c[b] |= OemLetter;
     for (int b = 0xE0; b <= 0xF1; ++b)
         c[b] |= OemLetter;
-    for (const int b : {0xA1, 0xA2, 0xA3, 0xA5, 0xAA, 0xAF})
+    for (const int b : {0xA1, 0xA2, 0xA3, 0xA4, 0xA5, 0xA6, 0xAA, 0xAC, 0xAF})
         c[b] |= OemTelling;
     for (int b = 0xC0; b <= 0xFF; ++b)
         c[b] |= AnsiLetter;
