@@ -5,6 +5,7 @@
 #include <QChar>
 
 #include <algorithm>
+#include <cstdlib>
 
 namespace lintora::platform {
 
@@ -112,24 +113,34 @@ struct Utf8Counts {
 
 }
 
-TextEvidence::TextEvidence() = default;
+TextEvidence::TextEvidence(qint64 total)
+    : m_total(total)
+{
+}
 
 void TextEvidence::feed(QByteArrayView bytes)
 {
+    if (m_fed < 2) {
+        for (qsizetype i = 0; i < bytes.size() && m_fed + i < 2; ++i)
+            m_start[size_t(m_fed + i)] = static_cast<uchar>(bytes[i]);
+    }
+    if (!m_utf8Open && !m_lettersOpen) {
+        m_fed += bytes.size();
+        return;
+    }
     Utf8Counts counts{m_sequences, m_stray, m_telling};
     uchar previous = m_previous;
-    for (qsizetype i = 0; i < bytes.size(); ++i) {
-        const auto b = static_cast<uchar>(bytes[i]);
-        if (m_fed + i < 2)
-            m_start[size_t(m_fed + i)] = b;
+    for (const char c : bytes) {
+        const auto b = static_cast<uchar>(c);
         if (b < 0x80 && m_utf8.need == 0) {
             previous = b;
             continue;
         }
-        stepUtf8(m_utf8, b, counts);
-        const uchar now = kLetterClasses[b];
-        const uchar before = kLetterClasses[previous];
+        if (m_utf8Open)
+            stepUtf8(m_utf8, b, counts);
         if (b != previous) {
+            const uchar now = kLetterClasses[b];
+            const uchar before = kLetterClasses[previous];
             m_oemLetters += (now & OemTelling) && (before & OemLetter);
             m_ansiLetters += (now & AnsiTelling) && (before & AnsiLetter);
         }
@@ -137,6 +148,27 @@ void TextEvidence::feed(QByteArrayView bytes)
     }
     m_previous = previous;
     m_fed += bytes.size();
+    settle();
+}
+
+// Evidence that what is left of the text cannot turn is gathered no further: the rest can add at
+// most one valid sequence for every two bytes, and one counted letter for every byte.
+void TextEvidence::settle()
+{
+    if (m_total < 0)
+        return;
+    const qint64 left = std::max<qint64>(0, m_total - m_fed);
+    const TextEncoding now = encoding();
+    if (now == TextEncoding::Utf16Le || now == TextEncoding::Utf16Be) {
+        m_utf8Open = m_lettersOpen = false;
+        return;
+    }
+    if (m_utf8Open && m_stray * 4 > m_sequences + left / 2 + 1) {
+        m_utf8Open = false;
+        m_utf8 = Utf8Sequence{};
+    }
+    if (m_lettersOpen && std::abs(m_oemLetters - m_ansiLetters) > left + 1)
+        m_lettersOpen = false;
 }
 
 TextEncoding TextEvidence::encoding() const

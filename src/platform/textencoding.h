@@ -39,12 +39,20 @@ enum class TextEncoding {
 // - else Windows-1251, which a text without any such evidence is.
 class TextEvidence {
 public:
-    TextEvidence();
+    // total: the text's size when known, so that evidence that can no longer change the verdict is
+    // no longer gathered; -1 when unknown.
+    explicit TextEvidence(qint64 total = -1);
     void feed(QByteArrayView bytes);
     TextEncoding encoding() const;
 
 private:
+    void settle();
+
+    qint64 m_total = -1;
     qint64 m_fed = 0;
+    // Whether the UTF-8 and the letter evidence can still change the verdict.
+    bool m_utf8Open = true;
+    bool m_lettersOpen = true;
     std::array<uchar, 2> m_start{};
     // UTF-8: the sequence in progress, valid multi-byte sequences, stray bytes, telling characters.
     Utf8Sequence m_utf8;

@@ -203,7 +203,7 @@ Pass copyLines(QFile& in, Sink& sink, std::optional<TextEncoding> given, qsizety
     std::unique_ptr<char[]> bytes(new char[static_cast<size_t>(block)]);
     std::unique_ptr<char[]> decoded(new char[static_cast<size_t>(block + 4)]);
     LineSplitter<Sink> lines(sink);
-    lintora::platform::TextEvidence evidence;
+    lintora::platform::TextEvidence evidence(total);
     std::optional<lintora::platform::To1251> to1251;
     if (given) {
         pass.taken = *given;
