@@ -35,7 +35,8 @@ enum class TextEncoding {
 //   text included) are at most a quarter of its valid multi-byte sequences;
 // - else 866 when more of its bytes read as Cyrillic words in 866 than in Windows-1251: a byte
 //   counts for a page when it is a lower-case letter there that no Windows-1251 text uses as a
-//   sign (866's б в г д е ж к м п; 1251's р to я), follows a letter of that page and differs from it;
+//   sign (866's б в г д е ж к м п; 1251's р to я), follows a letter of that page and differs
+//   from it;
 // - else Windows-1251, which a text without any such evidence is.
 class TextEvidence {
 public:

@@ -24,7 +24,8 @@ TextEncoding verdict(const QByteArray& text, qint64 total, qsizetype block)
 // verdict of gathering to the end, also where the text's two parts disagree.
 TEST(TextEvidence, TheVerdictIsTheWholeTextsWhereverTheGatheringStops)
 {
-    const QString russian = QString::fromUtf8("Съешь же ещё этих мягких французских булок, да выпей чаю. ").repeated(40);
+    const QString russian =
+        QString::fromUtf8("Съешь же ещё этих мягких французских булок, да выпей чаю. ").repeated(40);
     const QByteArray ansi = lintora::platform::encode(CodePage::Cp1251, russian);
     const QByteArray oem = lintora::platform::encode(CodePage::Cp866, russian);
     const QByteArray utf8 = russian.toUtf8();
@@ -40,8 +41,8 @@ TEST(TextEvidence, TheVerdictIsTheWholeTextsWhereverTheGatheringStops)
         {"UTF-8, then as much 1251", utf8 + ansi, TextEncoding::Cp1251},
         {"a little 1251, then much more 866", ansi.left(300) + oem.repeated(3), TextEncoding::Cp866},
         {"866, then as much 1251", oem + ansi.repeated(2), TextEncoding::Cp1251},
-        {"English with Windows-1251 signs", lintora::platform::cp1251("«Quoted» — text №5 ©§\xC2\xA0\xC2\xA0").repeated(50),
-         TextEncoding::Cp1251},
+        {"English with Windows-1251 signs",
+         lintora::platform::cp1251("«Quoted» — text №5 ©§\xC2\xA0\xC2\xA0").repeated(50), TextEncoding::Cp1251},
         {"a UTF-16 mark", "\xFF\xFE" + ansi, TextEncoding::Utf16Le},
     };
     for (const auto& c : cases) {

@@ -186,8 +186,8 @@ private:
 using lintora::platform::TextEncoding;
 
 struct Pass {
-    bool read = false;    // the source was read to its end
-    TextEncoding taken{}; // how its bytes were taken
+    bool read = false;      // the source was read to its end
+    TextEncoding taken{};   // how its bytes were taken
     TextEncoding verdict{}; // how the whole text is stored
 };
 

@@ -131,7 +131,8 @@ TEST(OpenDocument, PlainTextsOfEveryEncodingReadAsTheirWindows1251Form)
     OwnDataFolder data;
     QTemporaryDir docs;
     const QString text = QString::fromUtf8("Привет,  мир. Ёлка в лесу!\nГлава №2: ёж под ёлкой.\n");
-    const QByteArray buffer = encode(CodePage::Cp1251, QString::fromUtf8("Привет, мир. Ёлка в лесу!\r\nГлава №2: ёж под ёлкой.\r\n"));
+    const QByteArray buffer =
+        encode(CodePage::Cp1251, QString::fromUtf8("Привет, мир. Ёлка в лесу!\r\nГлава №2: ёж под ёлкой.\r\n"));
     QByteArray utf16 = "\xFF\xFE";
     for (const QChar c : text)
         utf16.append(static_cast<char>(c.unicode() & 0xFF)).append(static_cast<char>(c.unicode() >> 8));

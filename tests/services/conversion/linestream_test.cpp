@@ -269,18 +269,18 @@ TEST_F(LineStreamTest, ConvertedTextsKeepOneByteForEachCharacter)
     emoji += QChar(0xD800);
     emoji += QString::fromUtf8(" ж");
     emoji += QChar(0xDC00);
+    const QString boxed = table + russianStory();
+    const QByteArray english = cp1251("«Quoted» — text\xC2\xA0\xC2\xA0№5,  — \xC2\xA0" "dialogue «\xC2\xA0x\xC2\xA0» ©®§\r\n");
     const struct {
         const char* what;
         QByteArray text;
         QByteArray buffer;
     } cases[] = {
-        {"866 box drawing", lintora::platform::encode(CodePage::Cp866, table) + lintora::platform::encode(CodePage::Cp866, russianStory()),
-         reference::clean(lintora::platform::toCp1251(table + russianStory()))},
-        {"English in 1251 with « » — № and no-break blanks", cp1251("«Quoted» — text\xC2\xA0\xC2\xA0№5,  "
-                                                                   "— \xC2\xA0" "dialogue «\xC2\xA0x\xC2\xA0» and ©®§\r\n"),
-         reference::clean(cp1251("«Quoted» — text\xC2\xA0\xC2\xA0№5,  — \xC2\xA0" "dialogue «\xC2\xA0x\xC2\xA0» and ©®§\r\n"))},
+        {"866 box drawing", lintora::platform::encode(CodePage::Cp866, boxed),
+         reference::clean(lintora::platform::toCp1251(boxed))},
+        {"English in 1251 with « » — № and no-break blanks", english, reference::clean(english)},
         {"UTF-16 outside the page and lone surrogates", utf16(emoji, true), cp1251("Я ?? ж?\r\n")},
-        {"UTF-16 with an odd last byte", utf16(QStringLiteral("ab"), false) + "\x00", "ab\r\n"},
+        {"UTF-16 with an odd last byte", utf16(QStringLiteral("ab"), false) + '\0', "ab\r\n"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
