@@ -157,6 +157,19 @@ QByteArray encodeReadable(CodePage page, QStringView text)
     return out;
 }
 
+const std::array<char, 256>& cp866To1251()
+{
+    static const std::array<char, 256> map = [] {
+        std::array<char, 256> m{};
+        const Table& oem = table(CodePage::Cp866);
+        const Table& ansi = table(CodePage::Cp1251);
+        for (int b = 0; b < 0x100; ++b)
+            m[size_t(b)] = b < 0x80 ? static_cast<char>(b) : byteOf(ansi, oem.upper[size_t(b - 0x80)]);
+        return m;
+    }();
+    return map;
+}
+
 CodePage codePageForCharset(int lfCharSet)
 {
     if (lfCharSet == 0)

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QStringView>
 
+#include <array>
+
 namespace lintora::platform {
 
 // The 8-bit code pages our texts are stored in.
@@ -32,6 +34,10 @@ QByteArray encodeReadable(CodePage page, QStringView text);
 // (zero-width space and joiners, U+FEFF, direction marks and embeddings, variation selectors,
 // the soft hyphen and the like), such as browsers put beside the characters beyond U+FFFF.
 bool isInvisibleFiller(char32_t ch);
+
+// Each byte of 866 as the byte of its character in 1251 ('?' for one 1251 lacks, such as box
+// drawing); bytes below 0x80 as themselves.
+const std::array<char, 256>& cp866To1251();
 
 // The code page that draws text of a font character set: 0 -> 1252, 177 -> 1255, otherwise 1251.
 CodePage codePageForCharset(int lfCharSet);

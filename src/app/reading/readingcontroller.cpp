@@ -26,6 +26,8 @@
 #include <QMessageBox>
 
 #include <algorithm>
+#include <cerrno>
+#include <cstring>
 
 namespace lintora::app {
 
@@ -185,6 +187,22 @@ QString refusalOf(const QString& FileName)
     return {};
 }
 
+// The written file and why it could not be written: in words for what a user can act on.
+QString unwrittenFile(const QString& file, int error)
+{
+    QString reason;
+    switch (error) {
+    case 0: return file;
+    case ENOSPC:
+    case EDQUOT: reason = T("Нет места на диске."); break;
+    case EACCES:
+    case EPERM: reason = T("Нет прав на запись."); break;
+    case EROFS: reason = T("Диск доступен только для чтения."); break;
+    default: reason = QString::fromLocal8Bit(std::strerror(error)); break;
+    }
+    return file + QLatin1Char('\n') + reason;
+}
+
 bool sameFile(const QString& a, const QString& b)
 {
     const QString ca = QFileInfo(a).canonicalFilePath();
@@ -219,9 +237,15 @@ bool ReadingController::OpenDocumentWithTag(const QString& FileName, const QStri
     video->Stop();
     // The text read so far stays open until the new one's buffer is ready: a failed road writes
     // no buffer, and reading goes on where it was.
-    if (!bufferAsItStands
-        && convertDocument(FileName, buffer, video->Settings().RightToLeft) != ConversionResult::Converted) {
-        warnAbout(T("Не удалось преобразовать документ:"), FileName);
+    int bufferError = 0;
+    const ConversionResult converted = bufferAsItStands
+        ? ConversionResult::Converted
+        : convertDocument(FileName, buffer, video->Settings().RightToLeft, &bufferError);
+    if (converted != ConversionResult::Converted) {
+        if (converted == ConversionResult::BufferNotWritten)
+            warnAbout(T("Ошибка записи файла!"), unwrittenFile(buffer, bufferError));
+        else
+            warnAbout(T("Не удалось преобразовать документ:"), FileName);
         video->SetTimeTest(wasRunning);
         return false;
     }
@@ -279,8 +303,9 @@ void ReadingController::readTextThroughBuffer(const QString& Tag, bool (*fill)(c
     video->Stop();
     const QString buffer = GetReadBufferPath(Tag);
     // A buffer that cannot be written holds an older text: the text read so far stays.
+    errno = 0;
     if (!fill(buffer)) {
-        warnAbout(T("Ошибка записи файла!"), buffer);
+        warnAbout(T("Ошибка записи файла!"), unwrittenFile(buffer, errno));
         video->SetTimeTest(wasRunning);
         return;
     }

@@ -6,30 +6,11 @@
 
 #include <QByteArrayMatcher>
 
-#include <array>
-#include <mutex>
 
 using lintora::engine::SentenceChunk;
 using lintora::engine::SentenceChunkReader;
 
 namespace {
-
-// Byte map from the OEM code page (866) to Windows-1251; a character 1251 lacks becomes '?'.
-const std::array<char, 256>& oemToAnsi()
-{
-    static std::array<char, 256> map{};
-    static std::once_flag built;
-    std::call_once(built, [] {
-        for (int b = 0; b < 256; ++b) {
-            const char byte = static_cast<char>(b);
-            const QByteArray ansi = lintora::platform::encode(
-                lintora::platform::CodePage::Cp1251,
-                lintora::platform::decode(lintora::platform::CodePage::Cp866, QByteArrayView(&byte, 1)));
-            map[size_t(b)] = ansi.size() == 1 ? ansi[0] : '?';
-        }
-    });
-    return map;
-}
 
 // The chunk as the search sees it: CR and LF as blanks, zero bytes left out.
 void chunkText(const SentenceChunk& chunk, QByteArray& text)
@@ -61,7 +42,7 @@ int TReadTextFile::FindText(const QByteArray& Text, bool& NewSearch, bool& EndRe
     bool found = false;
     // An empty text is searched like any other: every chunk still moves the code-page score.
     const QByteArrayMatcher matcher(Text);
-    const auto& oem = oemToAnsi();
+    const auto& oem = lintora::platform::cp866To1251();
     SentenceChunkReader reader(file, q, m_length);
     SentenceChunk chunk;
     QByteArray text;

@@ -51,11 +51,14 @@ std::optional<QString> ReadUrlFile(const QString& FileName)
 
 std::optional<QString> ReadIniValue(const QString& Section, const QString& Key, const QString& FileName)
 {
-    const std::optional<QByteArray> content = lintora::platform::readFileStart(FileName, kMaxLinkFileBytes);
+    // One byte more tells whether the last line read ends right at the limit.
+    std::optional<QByteArray> content = lintora::platform::readFileStart(FileName, kMaxLinkFileBytes + 1);
     if (!content)
         return std::nullopt;
+    const bool cut = content->size() > kMaxLinkFileBytes && content->back() != '\r' && content->back() != '\n';
+    content->truncate(kMaxLinkFileBytes);
     return lintora::platform::fromCp1251(lintora::pageloom::iniValue(
-        *content, lintora::platform::toCp1251(Section), lintora::platform::toCp1251(Key)));
+        *content, lintora::platform::toCp1251(Section), lintora::platform::toCp1251(Key), cut));
 }
 
 namespace lintora::pageloom {
@@ -81,7 +84,7 @@ QByteArray urlFileBytes(const QString& address, bool finalLineEnd)
     return bytes;
 }
 
-QByteArray iniValue(QByteArrayView content, QByteArrayView section, QByteArrayView key)
+QByteArray iniValue(QByteArrayView content, QByteArrayView section, QByteArrayView key, bool cut)
 {
     QByteArray value;
     bool inSection = false;
@@ -95,7 +98,7 @@ QByteArray iniValue(QByteArrayView content, QByteArrayView section, QByteArrayVi
         if (text.startsWith('['))
             inSection = equalIgnoringCase(trimmed(text), section);
         else if (inSection && text.size() >= key.size() && equalIgnoringCase(text.first(key.size()), key))
-            value = text.sliced(key.size()).toByteArray();
+            value = cut && end >= content.size() ? QByteArray() : text.sliced(key.size()).toByteArray();
         if (end >= content.size())
             break;
         // CR LF is one line end; a lone CR or LF is one too.

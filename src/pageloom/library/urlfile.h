@@ -21,8 +21,9 @@ bool WriteUrlFile(const QString& FileName, const QString& Address);
 std::optional<QString> ReadUrlFile(const QString& FileName);
 
 // The value of Key in Section of the file FileName, decoded from Windows-1251 (see iniValue). Only
-// the file's first 64 KiB are read; what follows them counts for nothing. Nothing when FileName is
-// not a regular file or cannot be read.
+// the file's first 64 KiB count, and the byte after them, which tells whether the last line ends
+// there; a line cut by the limit has no value. Nothing when FileName is not a regular file or cannot
+// be read.
 std::optional<QString> ReadIniValue(const QString& Section, const QString& Key, const QString& FileName);
 
 namespace lintora::pageloom {
@@ -39,8 +40,9 @@ QByteArray urlFileAddress(const QString& address);
 // a line that is, blanks around it aside, the section text (ignoring case) and ends at the next
 // line whose first non-blank is "[". A line of the section counts when, after its leading blanks,
 // it starts with key (ignoring case); its value is the rest of the line. The last such line
-// wins; "" when there is none.
-QByteArray iniValue(QByteArrayView content, QByteArrayView section, QByteArrayView key);
+// wins; "" when there is none. cut: the content's last line goes on beyond it, so such a line
+// gives "" (a value cut short is no value).
+QByteArray iniValue(QByteArrayView content, QByteArrayView section, QByteArrayView key, bool cut = false);
 
 // The link files of folder: names of its entries matching "*.url" ignoring case that are no
 // folders (files, links to files, FIFOs and the like, hidden ones included), sorted by name

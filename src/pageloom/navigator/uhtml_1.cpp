@@ -381,8 +381,9 @@ TUHTML_1_::Load TUHTML_1_::loadInMain(const QString& address)
 
 void TUHTML_1_::loadInfoPane()
 {
+    // Checked like every other address: only page schemes reach the pane.
     const QUrl url = lintora::pageloom::pageUrl(InfoPaneUrl);
-    if (url.isValid())
+    if (url.isValid() && lintora::pageloom::isPageAddress(url))
         m_infoPage->load(url);
 }
 

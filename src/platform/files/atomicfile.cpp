@@ -5,7 +5,6 @@
 
 #include <cerrno>
 #include <cstring>
-#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -18,9 +17,8 @@ namespace {
 
 // mkstemp's six characters.
 constexpr int kTemporarySuffix = 6;
-// A temporary this old that nobody holds locked was left by a save that never finished. The age
-// keeps a clean-up from taking a file that a writer has made but not yet locked.
-constexpr time_t kStaleAfterSeconds = 60;
+// Tries at making a temporary that a clean-up took before its writer could lock it.
+constexpr int kTemporaryTries = 16;
 
 bool isTemporaryNameOf(const char* entry, const QByteArray& prefix)
 {
@@ -35,23 +33,28 @@ bool isTemporaryNameOf(const char* entry, const QByteArray& prefix)
     return true;
 }
 
-// Removes the temporary when it is old, ours and no writer holds it (a writer keeps its temporary
-// locked until it has been renamed; the system drops the lock of a killed one).
+// Whether name in the folder is still the file fd holds.
+bool namesFile(int folderFd, const char* name, int fd)
+{
+    struct stat held {};
+    struct stat named {};
+    return ::fstat(fd, &held) == 0 && ::fstatat(folderFd, name, &named, AT_SYMLINK_NOFOLLOW) == 0
+        && named.st_ino == held.st_ino && named.st_dev == held.st_dev;
+}
+
+// Removes the temporary when it is ours and no writer holds it (a writer keeps its temporary
+// locked until it has been renamed; the system drops the lock of a killed one). A writer that made
+// it but had not locked it yet finds it gone and makes another.
 void removeIfStale(int folderFd, const char* name)
 {
     const int fd = ::openat(folderFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return;
     struct stat held {};
-    struct stat named {};
-    const bool candidate = ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_uid == ::geteuid()
-        && held.st_mtime + kStaleAfterSeconds < std::time(nullptr);
-    if (candidate && ::flock(fd, LOCK_EX | LOCK_NB) == 0) {
-        // Still the same file under that name: remove it while holding the lock.
-        if (::fstatat(folderFd, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && named.st_ino == held.st_ino
-            && named.st_dev == held.st_dev)
-            ::unlinkat(folderFd, name, 0);
-    }
+    const bool candidate = ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_uid == ::geteuid();
+    // Still the same file under that name: removed while the lock is held.
+    if (candidate && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && namesFile(folderFd, name, fd))
+        ::unlinkat(folderFd, name, 0);
     ::close(fd);
 }
 
@@ -98,15 +101,23 @@ AtomicFileWriter::AtomicFileWriter(const QString& path)
     const QByteArray prefix = temporaryPrefix(QFile::encodeName(target.fileName()));
     // Leftovers of killed saves go first: on a full disk their room may be what this save needs.
     removeStaleTemporaries(folder, prefix);
-    m_temporary = QFile::encodeName(folder) + "/" + prefix + QByteArray(kTemporarySuffix, 'X');
-    m_fd = ::mkostemp(m_temporary.data(), O_CLOEXEC);
-    if (m_fd < 0) {
-        fail();
-        return;
+    const QByteArray pattern = QFile::encodeName(folder) + "/" + prefix + QByteArray(kTemporarySuffix, 'X');
+    for (int tries = 0; tries < kTemporaryTries; ++tries) {
+        m_temporary = pattern;
+        m_fd = ::mkostemp(m_temporary.data(), O_CLOEXEC);
+        if (m_fd < 0) {
+            fail();
+            return;
+        }
+        // Held until the file is renamed or removed: tells a clean-up that this one is being
+        // written. A clean-up of another writer may have taken it before the lock: try another.
+        if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0 && namesFile(AT_FDCWD, m_temporary.constData(), m_fd))
+            return;
+        ::close(m_fd);
+        m_fd = -1;
     }
-    // Held until the file is renamed or removed: tells a clean-up that this one is being written.
-    if (::flock(m_fd, LOCK_EX | LOCK_NB) != 0)
-        fail();
+    errno = EAGAIN;
+    fail();
 }
 
 AtomicFileWriter::~AtomicFileWriter()

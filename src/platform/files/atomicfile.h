@@ -19,8 +19,8 @@ bool writeFileAtomically(const QString& path, QByteArrayView data);
 bool writeNewFileAtomically(const QString& path, QByteArrayView data);
 
 // Removes from folder the temporaries that writers which never finished left there: entries named
-// prefix and six letters or digits (mkstemp's), ordinary files of this user, older than a minute
-// and held locked by no writer (a writer keeps its temporary locked while it writes it).
+// prefix and six letters or digits (mkstemp's), ordinary files of this user held locked by no
+// writer (a writer keeps its temporary locked while it writes it), whatever their age.
 void removeStaleTemporaries(const QString& folder, const QByteArray& prefix);
 
 // A file written piece by piece into a locked temporary beside it and put in place whole by

@@ -24,6 +24,15 @@ lintora::services::HtmlRoad& htmlRoad()
 
 std::chrono::milliseconds g_progressDelay{500};
 
+// The clean-up copy (CleanTextFile) into the reading buffer, telling why the buffer could not be
+// written.
+bool cleanIntoBuffer(const QString& converted, const QString& readBuffer, int* bufferError)
+{
+    using namespace lintora::services;
+    return rewriteTextFile(converted, readBuffer, LineRewrite::Clean, SourceEncoding::Stored, {}, kLineStreamBlock,
+                           bufferError);
+}
+
 // The progress window over one road: shown at once, or once the road has run longer than the
 // delay, and closed when the road ends, whichever way.
 class RoadProgress {
@@ -91,8 +100,10 @@ DocumentKind documentKindOf(const QString& document)
     return DocumentKind::Unknown;
 }
 
-bool convertWordDocument(const QString& document, const QString& readBuffer, bool rightToLeft)
+bool convertWordDocument(const QString& document, const QString& readBuffer, bool rightToLeft, int* bufferError)
 {
+    if (bufferError)
+        *bufferError = 0;
     const QString unicode = GetUnicodeBufferPath();
     const QString reverse = GetReverseBufferPath();
     const QString converted = GetConvertBufferPath();
@@ -108,35 +119,43 @@ bool convertWordDocument(const QString& document, const QString& readBuffer, boo
     } else if (!UnicodeFileToTaggedText(unicode, converted)) {
         return false;
     }
-    return CleanTextFile(converted, readBuffer);
+    return cleanIntoBuffer(converted, readBuffer, bufferError);
 }
 
-bool convertHtmlDocument(const QString& document, const QString& readBuffer)
+bool convertHtmlDocument(const QString& document, const QString& readBuffer, int* bufferError)
 {
+    if (bufferError)
+        *bufferError = 0;
     const QString converted = GetConvertBufferPath();
     if (!clearTarget(converted))
         return false;
     const HtmlRoad road = htmlRoad() ? htmlRoad() : &htmlToTextFileByModule;
-    return road(document, converted) && CleanTextFile(converted, readBuffer);
+    return road(document, converted) && cleanIntoBuffer(converted, readBuffer, bufferError);
 }
 
-bool convertPlainTextDocument(const QString& document, const QString& readBuffer)
+bool convertPlainTextDocument(const QString& document, const QString& readBuffer, int* bufferError)
 {
     RoadProgress progress(false);
-    return rewriteTextFile(document, readBuffer, LineRewrite::Clean, SourceEncoding::Utf8OrStored,
-                           progress.reporter());
+    return rewriteTextFile(document, readBuffer, LineRewrite::Clean, SourceEncoding::Detected, progress.reporter(),
+                           kLineStreamBlock, bufferError);
 }
 
-ConversionResult convertDocument(const QString& document, const QString& readBuffer, bool rightToLeft)
+ConversionResult convertDocument(const QString& document, const QString& readBuffer, bool rightToLeft,
+                                 int* bufferError)
 {
     bool ok = false;
+    int error = 0;
     switch (documentKindOf(document)) {
-    case DocumentKind::Word: ok = convertWordDocument(document, readBuffer, rightToLeft); break;
-    case DocumentKind::Html: ok = convertHtmlDocument(document, readBuffer); break;
-    case DocumentKind::PlainText: ok = convertPlainTextDocument(document, readBuffer); break;
+    case DocumentKind::Word: ok = convertWordDocument(document, readBuffer, rightToLeft, &error); break;
+    case DocumentKind::Html: ok = convertHtmlDocument(document, readBuffer, &error); break;
+    case DocumentKind::PlainText: ok = convertPlainTextDocument(document, readBuffer, &error); break;
     case DocumentKind::Unknown: return ConversionResult::UnknownKind;
     }
-    return ok ? ConversionResult::Converted : ConversionResult::Failed;
+    if (bufferError)
+        *bufferError = ok ? 0 : error;
+    if (ok)
+        return ConversionResult::Converted;
+    return error != 0 ? ConversionResult::BufferNotWritten : ConversionResult::Failed;
 }
 
 void setHtmlRoad(HtmlRoad road)

@@ -15,7 +15,7 @@ namespace lintora::services {
 enum class DocumentKind {
     Word,      // ".DOC", ".RTF": the document host, then tagged text (reversed when right-to-left)
     Html,      // an extension holding ".HTM", ".SHTM" or ".PHP": the page's body text
-    PlainText, // ".TXT": the clean-up copy only (a UTF-8 text into Windows-1251)
+    PlainText, // ".TXT": the clean-up copy only (UTF-8, UTF-16 and 866 texts into Windows-1251)
     Unknown,   // anything else: no road
 };
 
@@ -23,18 +23,22 @@ enum class DocumentKind {
 // capitals.
 DocumentKind documentKindOf(const QString& document);
 
-enum class ConversionResult { Converted, Failed, UnknownKind };
+// BufferNotWritten: the road came as far as the reading buffer, and writing it failed.
+enum class ConversionResult { Converted, Failed, UnknownKind, BufferNotWritten };
 
 // Converts the document into readBuffer by the road of its kind. rightToLeft: the Word road
 // reverses the words of each line (TDisplaySettings.RightToLeft). UnknownKind leaves readBuffer
-// untouched.
-ConversionResult convertDocument(const QString& document, const QString& readBuffer, bool rightToLeft);
+// untouched. bufferError, when given, gets the errno of a failed write of readBuffer (0 otherwise).
+ConversionResult convertDocument(const QString& document, const QString& readBuffer, bool rightToLeft,
+                                 int* bufferError = nullptr);
 
-// The single roads; true when readBuffer was written. The progress window is shown over the whole
-// Word road, and over the plain text road once it has run longer than the progress delay.
-bool convertWordDocument(const QString& document, const QString& readBuffer, bool rightToLeft);
-bool convertHtmlDocument(const QString& document, const QString& readBuffer);
-bool convertPlainTextDocument(const QString& document, const QString& readBuffer);
+// The single roads; true when readBuffer was written; bufferError as above. The progress window is
+// shown over the whole Word road, and over the plain text road once it has run longer than the
+// progress delay.
+bool convertWordDocument(const QString& document, const QString& readBuffer, bool rightToLeft,
+                         int* bufferError = nullptr);
+bool convertHtmlDocument(const QString& document, const QString& readBuffer, int* bufferError = nullptr);
+bool convertPlainTextDocument(const QString& document, const QString& readBuffer, int* bufferError = nullptr);
 
 // The page road convertHtmlDocument takes: by default HtmlToTextFile through the browser module
 // beside the program (htmlroadloader.h). A host that links the road itself (a tool, a test) names

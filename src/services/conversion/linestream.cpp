@@ -1,8 +1,8 @@
 #include "services/conversion/linestream.h"
 
 #include "services/conversion/textfiles.h"
-#include "platform/codepage.h"
 #include "platform/files/atomicfile.h"
+#include "platform/textencoding.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -10,6 +10,7 @@
 #include <algorithm>
 #include <cstring>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -182,139 +183,60 @@ private:
     bool m_inLine = false;
 };
 
-// Strict UTF-8 into Windows-1251, block by block.
-class Utf8To1251 {
-public:
-    // Decodes n bytes of in into out (room for n bytes). False at the first byte that is no
-    // UTF-8. A sequence cut by the end of in is left out and its length given in cut, unless last
-    // says that no more bytes follow (then it is no UTF-8).
-    bool decode(const char* in, qsizetype n, char* out, qsizetype& written, qsizetype& cut, bool last);
-    // Whether a character outside ASCII was decoded.
-    bool sawNonAscii() const { return m_nonAscii; }
+using lintora::platform::TextEncoding;
 
-private:
-    // Length of the sequence led by b (0: no lead byte) and the range of its second byte.
-    static int sequenceLength(uchar b, uchar& low, uchar& high);
-
-    bool m_nonAscii = false;
-    bool m_first = true;
+struct Pass {
+    bool read = false;      // the source was read to its end
+    TextEncoding taken{};   // how its bytes were taken
+    TextEncoding verdict{}; // how the whole text is stored
 };
 
-int Utf8To1251::sequenceLength(uchar b, uchar& low, uchar& high)
-{
-    low = 0x80;
-    high = 0xBF;
-    if (b >= 0xC2 && b <= 0xDF)
-        return 2;
-    if (b >= 0xE0 && b <= 0xEF) {
-        // No overlong forms, no surrogates.
-        low = b == 0xE0 ? 0xA0 : 0x80;
-        high = b == 0xED ? 0x9F : 0xBF;
-        return 3;
-    }
-    if (b >= 0xF0 && b <= 0xF4) {
-        // Nothing overlong, nothing above U+10FFFF.
-        low = b == 0xF0 ? 0x90 : 0x80;
-        high = b == 0xF4 ? 0x8F : 0xBF;
-        return 4;
-    }
-    return 0;
-}
-
-bool Utf8To1251::decode(const char* in, qsizetype n, char* out, qsizetype& written, qsizetype& cut, bool last)
-{
-    const auto* p = reinterpret_cast<const uchar*>(in);
-    const auto* const end = p + n;
-    char* dst = out;
-    cut = 0;
-    while (p < end) {
-        const uchar b = *p;
-        if (b < 0x80) {
-            *dst++ = static_cast<char>(b);
-            ++p;
-            m_first = false;
-            continue;
-        }
-        uchar low = 0;
-        uchar high = 0;
-        const int len = sequenceLength(b, low, high);
-        if (len == 0)
-            return false;
-        const qsizetype left = end - p;
-        for (int i = 1; i < len && i < left; ++i) {
-            if (p[i] < (i == 1 ? low : 0x80) || p[i] > (i == 1 ? high : 0xBF))
-                return false;
-        }
-        if (left < len) {
-            if (last)
-                return false;
-            cut = left;
-            break;
-        }
-        char32_t ch = b & (0x7F >> len);
-        for (int i = 1; i < len; ++i)
-            ch = (ch << 6) | (p[i] & 0x3F);
-        p += len;
-        m_nonAscii = true;
-        // A byte-order mark at the start only says how the file is stored.
-        if (!(m_first && ch == 0xFEFF))
-            *dst++ = lintora::platform::encodeCharacter(lintora::platform::CodePage::Cp1251, ch);
-        m_first = false;
-    }
-    written = dst - out;
-    return true;
-}
-
-enum class Pass { Done, ReadFailed, RestartAsStored };
-
-// One pass over the source into the sink. With UTF-8 allowed, the source is handed on as stored
-// from the first block that is no UTF-8 on, as long as nothing but ASCII has gone out (it reads
-// the same either way); once decoded text has gone out, the pass must start again as stored.
+// One pass over the source into the sink, its bytes taken as given; without given, as the first
+// block tells, while the whole text's evidence is gathered for the verdict.
 template <class Sink>
-Pass copyLines(QFile& in, Sink& sink, bool utf8, qsizetype block, const lintora::services::LineStreamProgress& progress)
+Pass copyLines(QFile& in, Sink& sink, std::optional<TextEncoding> given, qsizetype block,
+               const lintora::services::LineStreamProgress& progress)
 {
-    // The bytes of a UTF-8 sequence cut by the end of a block go in front of the next block.
-    constexpr qsizetype kCarry = 4;
+    Pass pass;
     const qint64 total = in.size();
     qint64 position = 0;
-    std::unique_ptr<char[]> bytes(new char[static_cast<size_t>(kCarry + block)]);
-    std::unique_ptr<char[]> decoded(utf8 ? new char[static_cast<size_t>(kCarry + block)] : nullptr);
-    char* const data = bytes.get() + kCarry;
+    std::unique_ptr<char[]> bytes(new char[static_cast<size_t>(block)]);
+    std::unique_ptr<char[]> decoded(new char[static_cast<size_t>(block + 4)]);
     LineSplitter<Sink> lines(sink);
-    Utf8To1251 decoder;
-    bool decodedOut = false;
-    qsizetype carried = 0;
+    lintora::platform::TextEvidence evidence(total);
+    std::optional<lintora::platform::To1251> to1251;
+    if (given) {
+        pass.taken = *given;
+        to1251.emplace(*given);
+    }
     for (;;) {
-        const qint64 n = in.read(data, block);
+        const qint64 n = in.read(bytes.get(), block);
         if (n < 0)
-            return Pass::ReadFailed;
-        const bool last = n == 0;
-        if (utf8) {
-            const char* from = data - carried;
-            qsizetype written = 0;
-            qsizetype cut = 0;
-            if (decoder.decode(from, carried + n, decoded.get(), written, cut, last)) {
-                lines.feed(decoded.get(), written);
-                decodedOut = decodedOut || decoder.sawNonAscii();
-                std::memmove(data - cut, from + carried + n - cut, static_cast<size_t>(cut));
-                carried = cut;
-            } else if (decodedOut) {
-                return Pass::RestartAsStored;
-            } else {
-                utf8 = false;
-                lines.feed(from, carried + n);
+            return pass;
+        const QByteArrayView read(bytes.get(), n);
+        if (!given) {
+            evidence.feed(read);
+            if (!to1251) {
+                pass.taken = evidence.encoding();
+                to1251.emplace(pass.taken);
             }
-        } else {
-            lines.feed(data, n);
         }
-        if (last)
+        if (n == 0)
             break;
+        // Windows-1251 goes on as it was read.
+        if (pass.taken == TextEncoding::Cp1251)
+            lines.feed(read.data(), n);
+        else
+            lines.feed(decoded.get(), to1251->decode(read, decoded.get()));
         position += n;
         if (progress)
             progress(total, position);
     }
+    lines.feed(decoded.get(), to1251->finish(decoded.get()));
     lines.finish();
-    return Pass::Done;
+    pass.read = true;
+    pass.verdict = given ? *given : evidence.encoding();
+    return pass;
 }
 
 template <class Sink>
@@ -322,16 +244,23 @@ bool rewrite(QFile& in, lintora::platform::AtomicFileWriter& file, SourceEncodin
              const lintora::services::LineStreamProgress& progress)
 {
     Output out(file, block);
-    Sink sink(out);
-    Pass pass = copyLines(in, sink, encoding == SourceEncoding::Utf8OrStored, block, progress);
-    if (pass == Pass::RestartAsStored) {
+    std::optional<TextEncoding> given;
+    if (encoding == SourceEncoding::Stored)
+        given = TextEncoding::Cp1251;
+    Pass pass;
+    {
+        Sink sink(out);
+        pass = copyLines(in, sink, given, block, progress);
+    }
+    // The first block told otherwise than the whole text: once more, as the whole text tells.
+    if (pass.read && pass.verdict != pass.taken) {
         out.discard();
         if (!file.rewind() || !in.seek(0))
             return false;
         Sink again(out);
-        pass = copyLines(in, again, false, block, progress);
+        pass = copyLines(in, again, pass.verdict, block, progress);
     }
-    if (pass != Pass::Done)
+    if (!pass.read)
         return false;
     out.flush();
     return file.commit();
@@ -342,8 +271,10 @@ bool rewrite(QFile& in, lintora::platform::AtomicFileWriter& file, SourceEncodin
 namespace lintora::services {
 
 bool rewriteTextFile(const QString& Source, const QString& Target, LineRewrite rewrite, SourceEncoding encoding,
-                     const LineStreamProgress& progress, qsizetype blockSize)
+                     const LineStreamProgress& progress, qsizetype blockSize, int* targetError)
 {
+    if (targetError)
+        *targetError = 0;
     if (!QFileInfo(Source).isFile())
         return false;
     QFile in(Source);
@@ -351,10 +282,12 @@ bool rewriteTextFile(const QString& Source, const QString& Target, LineRewrite r
         return false;
     const qsizetype block = std::max<qsizetype>(blockSize, 4);
     lintora::platform::AtomicFileWriter file(Target);
-    if (!file.isOk())
-        return false;
-    return rewrite == LineRewrite::Clean ? ::rewrite<CleanLines>(in, file, encoding, block, progress)
-                                         : ::rewrite<ReverseLines>(in, file, encoding, block, progress);
+    const bool ok = file.isOk()
+        && (rewrite == LineRewrite::Clean ? ::rewrite<CleanLines>(in, file, encoding, block, progress)
+                                          : ::rewrite<ReverseLines>(in, file, encoding, block, progress));
+    if (!ok && targetError)
+        *targetError = file.failure();
+    return ok;
 }
 
 }

@@ -21,8 +21,8 @@ enum class LineRewrite {
 // How the source's bytes are taken.
 enum class SourceEncoding {
     Stored,       // as stored, byte for byte
-    Utf8OrStored, // valid UTF-8 holding a non-ASCII character: as Windows-1251 ('?' for a
-                  // character the page lacks, a leading byte-order mark dropped); else as stored
+    Detected,     // as the whole text is stored (platform/textencoding.h): UTF-8, UTF-16 with
+                  // a byte-order mark and 866 into Windows-1251, Windows-1251 as stored
 };
 
 // Called after each block read with the source's size and the bytes read so far.
@@ -31,9 +31,12 @@ using LineStreamProgress = std::function<void(qint64 Total, qint64 Position)>;
 inline constexpr qsizetype kLineStreamBlock = qsizetype(1) << 20;
 
 // Rewrites Source into Target line by line. False when Source is no ordinary file or cannot be
-// read (Target untouched), or when Target cannot be written (the old Target stays). blockSize
-// (at least 4) is the size of each read.
+// read (Target untouched), or when Target cannot be written (the old Target stays; targetError,
+// when given, gets the write's errno, and 0 on every other outcome). blockSize (at least 4) is the
+// size of each read. A detected text is read once, or twice when its first block tells another
+// encoding than the whole text.
 bool rewriteTextFile(const QString& Source, const QString& Target, LineRewrite rewrite, SourceEncoding encoding,
-                     const LineStreamProgress& progress = {}, qsizetype blockSize = kLineStreamBlock);
+                     const LineStreamProgress& progress = {}, qsizetype blockSize = kLineStreamBlock,
+                     int* targetError = nullptr);
 
 }

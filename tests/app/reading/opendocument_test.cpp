@@ -33,6 +33,10 @@
 
 #include <functional>
 
+#include <cerrno>
+#include <cstring>
+
+#include <sys/mount.h>
 #include <sys/stat.h>
 
 using namespace lintora::test;
@@ -118,33 +122,49 @@ TEST(OpenDocument, OpensTextsAndRefusesWhatItCannotReadLeavingTheOpenTextAlone)
     }
 }
 
-// A plain text in UTF-8, as this system's editors write it, reads as Russian; a Windows-1251 or an
-// 866 text reads as it is stored, as before.
-TEST(OpenDocument, PlainTextsInUtf8ReadAsRussianAndOthersAsStored)
+// A plain text in UTF-8, UTF-16 or the OEM code page 866 reads as Russian: its buffer, index and
+// portions are those of the same text in Windows-1251, so a bookmark stands where it stood.
+TEST(OpenDocument, PlainTextsOfEveryEncodingReadAsTheirWindows1251Form)
 {
     using lintora::platform::CodePage;
     using lintora::platform::encode;
     OwnDataFolder data;
     QTemporaryDir docs;
-    const QString text = QString::fromUtf8("Привет,  мир. Ёлка в лесу.\n");
-    const QString cleaned = QString::fromUtf8("Привет, мир. Ёлка в лесу.\r\n");
+    const QString text = QString::fromUtf8("Привет,  мир. Ёлка в лесу!\nГлава №2: ёж под ёлкой.\n");
+    const QByteArray buffer =
+        encode(CodePage::Cp1251, QString::fromUtf8("Привет, мир. Ёлка в лесу!\r\nГлава №2: ёж под ёлкой.\r\n"));
+    QByteArray utf16 = "\xFF\xFE";
+    for (const QChar c : text)
+        utf16.append(static_cast<char>(c.unicode() & 0xFF)).append(static_cast<char>(c.unicode() >> 8));
     const struct {
         const char* name;
         QByteArray bytes;
-        QByteArray buffer;
     } cases[] = {
-        {"utf8.txt", text.toUtf8(), encode(CodePage::Cp1251, cleaned)},
-        {"cp1251.txt", encode(CodePage::Cp1251, text), encode(CodePage::Cp1251, cleaned)},
-        {"cp866.txt", encode(CodePage::Cp866, text), encode(CodePage::Cp866, cleaned)},
+        {"cp1251.txt", encode(CodePage::Cp1251, text)},
+        {"utf8.txt", text.toUtf8()},
+        {"cp866.txt", encode(CodePage::Cp866, text)},
+        {"utf16.txt", utf16},
     };
     TMFLintora w(true);
     TReadTextFile& source = w.Controller().ReadTextFile1();
+    QByteArray ansiIndex;
+    QList<QByteArray> ansiPortions;
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const QString doc = put(docs.filePath(QString::fromLatin1(c.name)), c.bytes);
         ASSERT_TRUE(w.Controller().OpenDocument(doc));
-        EXPECT_EQ(readBytes(GetReadBufferPath(QStringLiteral("t"))), c.buffer);
-        EXPECT_EQ(source.ReadIndexText(0), c.buffer.left(c.buffer.indexOf('.') + 1));
+        EXPECT_EQ(readBytes(GetReadBufferPath(QStringLiteral("t"))), buffer);
+        const QByteArray index = readBytes(data.file(QStringLiteral("index.dat")));
+        if (ansiIndex.isEmpty())
+            ansiIndex = index;
+        EXPECT_EQ(index, ansiIndex);
+        QList<QByteArray> portions;
+        for (int i = 0; i <= source.IndexCount(); ++i)
+            portions << QByteArray(source.ReadIndexText(i));
+        if (ansiPortions.isEmpty())
+            ansiPortions = portions;
+        EXPECT_EQ(portions, ansiPortions);
+        EXPECT_EQ(portions.value(0), buffer.left(buffer.indexOf('.') + 1));
     }
 }
 
@@ -255,6 +275,8 @@ TEST(OpenDocument, AFailedRoadLeavesTheTextBeingReadAsItWas)
     const QString handedBuffer = GetReadBufferPath(QString());
     const QString noConversion = QStringLiteral("Не удалось преобразовать документ: ");
     const QString noWrite = QStringLiteral("Ошибка записи файла! ");
+    // The reason the system gives for a folder in the buffer's place.
+    const QString isFolder = QLatin1Char('\n') + QString::fromLocal8Bit(std::strerror(EISDIR));
     const auto handedName = [&](const QString& name) { put(handOver, QFile::encodeName(name)); };
     const QByteArray chapter = lintora::platform::toCp1251(QStringLiteral("Глава-1"));
 
@@ -268,7 +290,7 @@ TEST(OpenDocument, AFailedRoadLeavesTheTextBeingReadAsItWas)
         {"open: a document that does not convert", {},
          [&](TMFLintora& w) { w.Controller().OpenDocument(garbage); }, noConversion + garbage},
         {"open: a buffer that cannot be written", ownBuffer,
-         [&](TMFLintora& w) { w.Controller().OpenDocument(other); }, noConversion + other},
+         [&](TMFLintora& w) { w.Controller().OpenDocument(other); }, noWrite + ownBuffer + isFolder},
         {"FileNameInClipboard: a document that does not convert", {},
          [&](TMFLintora& w) {
              handedName(garbage);
@@ -280,15 +302,15 @@ TEST(OpenDocument, AFailedRoadLeavesTheTextBeingReadAsItWas)
              handedName(other);
              w.handleMessage(lintora::app::WM_FILENAMEINCLIPBOARD, 1000, 0);
          },
-         noConversion + other},
+         noWrite + ownBuffer + isFolder},
         {"SelectTextInClipboard: a buffer that cannot be written", handedBuffer,
          [&](TMFLintora& w) {
              put(handOver, "Handed words.\r\n");
              w.handleMessage(lintora::app::WM_SELECTTEXTINCLIPBOARD, 1000, 0);
          },
-         noWrite + handedBuffer},
+         noWrite + handedBuffer + isFolder},
         {"clipboard: a buffer that cannot be written", ownBuffer,
-         [](TMFLintora& w) { w.Controller().ReadClipboardText(); }, noWrite + ownBuffer},
+         [&](TMFLintora& w) { w.Controller().ReadClipboardText(); }, noWrite + ownBuffer + isFolder},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.name);
@@ -335,6 +357,100 @@ TEST(OpenDocument, AFailedRoadLeavesTheTextBeingReadAsItWas)
         }
         if (!k.blockedBuffer.isEmpty())
             QDir(k.blockedBuffer).removeRecursively();
+    }
+}
+
+// A small file system mounted over a folder for the life of the object; mounted() is false when
+// the system refuses (no root).
+class SmallDisk {
+public:
+    SmallDisk(const QString& folder, const char* size)
+        : m_folder(QFile::encodeName(folder))
+    {
+        const QByteArray options = QByteArray("size=") + size;
+        m_mounted = ::mount("tmpfs", m_folder.constData(), "tmpfs", 0, options.constData()) == 0;
+        m_error = errno;
+    }
+    ~SmallDisk()
+    {
+        if (m_mounted)
+            ::umount2(m_folder.constData(), MNT_DETACH);
+    }
+    SmallDisk(const SmallDisk&) = delete;
+    SmallDisk& operator=(const SmallDisk&) = delete;
+    bool mounted() const { return m_mounted; }
+    const char* why() const { return std::strerror(m_error); }
+
+private:
+    QByteArray m_folder;
+    bool m_mounted = false;
+    int m_error = 0;
+};
+
+// With the data folder on a full disk, every road that writes a reading buffer tells a write
+// failure naming the buffer and the full disk; the text being read stays open, and nothing of the
+// failed write is left behind.
+TEST(OpenDocument, AFullDiskIsToldAsAFullDiskAndTheOpenTextStays)
+{
+    OwnDataFolder data;
+    SmallDisk disk(data.data(), "2m");
+    if (!disk.mounted())
+        GTEST_SKIP() << "no tmpfs can be mounted over the data folder: " << disk.why();
+    QTemporaryDir docs;
+    const QString a = put(docs.filePath(QStringLiteral("a.txt")), kThreeSentences);
+    const QString big = put(docs.filePath(QStringLiteral("big.txt")), QByteArray("Many words here. ").repeated(600000));
+    const QString handOver = docs.filePath(QStringLiteral("handover.txt"));
+    ASSERT_TRUE(setHandOverFile(handOver));
+    const QString ownBuffer = GetReadBufferPath(QStringLiteral("t"));
+    const QString handedBuffer = GetReadBufferPath(QString());
+    const QString full = QStringLiteral("Ошибка записи файла! %1\nНет места на диске.");
+    const QString bigText = QStringLiteral("Clipboard words. ").repeated(200000);
+
+    struct Case {
+        const char* name;
+        std::function<void(TMFLintora&)> road;
+        QString message;
+    };
+    const Case cases[] = {
+        {"open a plain text", [&](TMFLintora& w) { w.Controller().OpenDocument(big); }, full.arg(ownBuffer)},
+        {"FileNameInClipboard",
+         [&](TMFLintora& w) {
+             put(handOver, QFile::encodeName(big));
+             w.handleMessage(lintora::app::WM_FILENAMEINCLIPBOARD, 1000, 0);
+         },
+         full.arg(ownBuffer)},
+        {"clipboard",
+         [&](TMFLintora& w) {
+             QApplication::clipboard()->setText(bigText);
+             w.Controller().ReadClipboardText();
+         },
+         full.arg(ownBuffer)},
+        {"SelectTextInClipboard",
+         [&](TMFLintora& w) {
+             put(handOver, bigText.toLatin1());
+             w.handleMessage(lintora::app::WM_SELECTTEXTINCLIPBOARD, 1000, 0);
+         },
+         full.arg(handedBuffer)},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        TMFLintora w(true);
+        MessageCatcher catcher;
+        ReadingController& c = w.Controller();
+        TReadTextFile& source = c.ReadTextFile1();
+        ASSERT_TRUE(c.OpenDocument(a));
+        const QByteArray shownBuffer = readBytes(ownBuffer);
+
+        k.road(w);
+
+        EXPECT_EQ(catcher.texts(), QStringList{k.message});
+        EXPECT_EQ(catcher.titles(), QStringList{QStringLiteral("Внимание!")});
+        EXPECT_TRUE(source.OpenedFile());
+        EXPECT_EQ(source.FileNameDoc(), a);
+        EXPECT_EQ(source.FileName(), ownBuffer);
+        EXPECT_EQ(readBytes(ownBuffer), shownBuffer);
+        EXPECT_EQ(QDir(data.data()).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden), QStringList())
+            << "no temporary left";
     }
 }
 

@@ -29,6 +29,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QByteArrayView whole(reinterpret_cast<const char*>(data), static_cast<qsizetype>(size));
     // Any bytes as a link file.
     lintora::pageloom::iniValue(whole, "[InternetShortcut]", "url=");
+    check(lintora::pageloom::iniValue(whole, "[InternetShortcut]", "url=", true).size()
+              <= lintora::pageloom::iniValue(whole, "[InternetShortcut]", "url=").size(),
+          "a cut value longer than the whole one");
 
     FuzzedDataProvider in(data, size);
     const std::string raw = in.ConsumeRandomLengthString(4096);

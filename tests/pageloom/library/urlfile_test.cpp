@@ -139,6 +139,10 @@ TEST(UrlFile, OnlyTheFirst64KiBAreRead)
     const auto padded = [&](qsizetype lastEndsAt) {
         return first + QByteArray(lastEndsAt - first.size() - last.size(), ' ') + last;
     };
+    // The line put so that the limit falls inside it, keep bytes of it before the limit.
+    const auto straddling = [&](const QByteArray& line, qsizetype keep) {
+        return first + QByteArray(limit - first.size() - keep, ' ') + line + "\r\n";
+    };
     struct Case {
         const char* name;
         QByteArray content;
@@ -150,6 +154,11 @@ TEST(UrlFile, OnlyTheFirst64KiBAreRead)
         {"a line past the limit counts for nothing", padded(limit) + "\r\nURL=http://beyond/\r\n",
          QStringLiteral("http://last/")},
         {"a file of noise with the link after it", QByteArray(10 * limit, 'x') + "\r\n" + first, QString()},
+        {"a value cut by the limit is none", straddling("URL=https://example.com/page.html", 15), QString()},
+        {"a script address cut to a host name is none", straddling("URL=javascript:alert(1)", 8), QString()},
+        {"a value of a megabyte is none", first + "URL=http://" + QByteArray(1024 * 1024, 'a') + "\r\n", QString()},
+        {"a value ending right at the limit, its line end after it",
+         straddling("URL=https://example.com/", 24), QStringLiteral("https://example.com/")},
     };
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("x.url"));

@@ -576,3 +576,34 @@ TEST_F(NavigatorTest, OlderEntryShowsTheNavigatorWithoutWaitingAndOneAtATime)
     EXPECT_TRUE(waitFor([&] { return window.isNull(); }, 5000)) << "the window frees itself";
     EXPECT_FALSE(pageloom().getText(nullptr, "x.txt", nullptr, nullptr, nullptr, 0));
 }
+
+// The information pane's address is checked like every other: a page address loads, script and
+// inline content never reach the pane, neither when the window shows nor on the next visit.
+TEST_F(NavigatorTest, TheInformationPaneLoadsOnlyPageAddresses)
+{
+    server.addPage(QStringLiteral("/abc.html"), kAbcPage);
+    const QString info = server.url(QStringLiteral("/info.html"));
+    const struct {
+        const char* what;
+        QString address;
+        QString loaded;
+    } cases[] = {
+        {"a page address", info, info},
+        {"a script", QStringLiteral("javascript:document.body.innerHTML='script'"), QString()},
+        {"inline content", QStringLiteral("data:text/html,<p>inline</p>"), QString()},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        pageloom().setDvzHtmlNR(c.address.toUtf8().constData());
+        QStringList requested;
+        callNavigator([&](QWidget* window) {
+            auto* pane = control<QWebEngineView>(window, "WebBrowser2");
+            requested << pane->page()->requestedUrl().toString();
+            EXPECT_TRUE(openAddress(window, server.url(QStringLiteral("/abc.html"))));
+            requested << pane->page()->requestedUrl().toString();
+            window->close();
+        });
+        EXPECT_EQ(requested, QStringList({c.loaded, c.loaded}));
+    }
+    pageloom().setDvzHtmlNR(info.toUtf8().constData());
+}

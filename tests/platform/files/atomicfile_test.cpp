@@ -18,6 +18,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <thread>
+#include <vector>
+
 using namespace lintora::platform;
 
 TEST(AtomicFile, ReplacesWholeOrLeavesOldFile)
@@ -134,7 +138,7 @@ TEST(AtomicFile, SaveRemovesOnlyStaleTemporariesOfItsOwnFile)
     } cases[] = {
         {".ssread.dat.Ab12Cd", true, false},  // left by a killed save
         {".ssread.dat.zzzzzz", true, false},
-        {".ssread.dat.Fresh1", false, true},  // may be a save that has only just begun
+        {".ssread.dat.Fresh1", false, false}, // nobody holds it: a killed save's, whatever its age
         {".ssread.dat.Held01", true, true},   // a live writer holds it (locked below)
         {".other.dat.Ab12Cd", true, true},    // another file's
         {".ssread.dat.Ab12C", true, true},    // not a name we make
@@ -162,4 +166,31 @@ TEST(AtomicFile, SaveRemovesOnlyStaleTemporariesOfItsOwnFile)
     }
     EXPECT_TRUE(QFileInfo(dir.filePath(QStringLiteral(".ssread.dat.Link01"))).isSymLink());
     EXPECT_TRUE(QFileInfo::exists(target));
+}
+
+// Every save clears the temporaries nobody holds, also those only just made: writers saving the
+// same file at once each clear the others' fresh temporaries before their lock is taken, and
+// still every save succeeds and none is left behind.
+TEST(AtomicFile, WritersSavingAtOnceAllSucceed)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("rbufert.txt"));
+    constexpr int kWriters = 4;
+    constexpr int kSaves = 300;
+    std::atomic<int> failed{0};
+    std::vector<std::thread> writers;
+    for (int t = 0; t < kWriters; ++t) {
+        writers.emplace_back([&, t] {
+            const QByteArray content = QByteArray(4000, char('a' + t));
+            for (int i = 0; i < kSaves; ++i)
+                failed += writeFileAtomically(path, content) ? 0 : 1;
+        });
+    }
+    for (std::thread& writer : writers)
+        writer.join();
+    EXPECT_EQ(failed.load(), 0);
+    const QByteArray last = lintora::test::readBytes(path);
+    EXPECT_EQ(last.size(), 4000);
+    EXPECT_EQ(last.count(last.at(0)), 4000) << "one save's content whole";
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("rbufert.txt")});
 }

@@ -163,7 +163,7 @@ TEST_F(LineStreamTest, ATextOfSeveralBlocksGivesTheBytesOfTheWholeFileRewrite)
     // A little over three blocks of 1 MiB, so the reads end mid-line.
     const QByteArray text = russianText(600000, 7);
     ASSERT_GT(text.size(), 3 * kLineStreamBlock);
-    EXPECT_EQ(rewrite(text, LineRewrite::Clean, SourceEncoding::Utf8OrStored, kLineStreamBlock),
+    EXPECT_EQ(rewrite(text, LineRewrite::Clean, SourceEncoding::Detected, kLineStreamBlock),
               reference::clean(text));
     EXPECT_EQ(rewrite(text, LineRewrite::ReverseWords, SourceEncoding::Stored, kLineStreamBlock),
               reference::reverse(text));
@@ -188,7 +188,7 @@ TEST_F(LineStreamTest, Utf8TextsBecomeWindows1251)
         SCOPED_TRACE(c.what);
         for (const qsizetype block : kBlockSizes) {
             SCOPED_TRACE(testing::Message() << "block " << block);
-            EXPECT_EQ(rewrite(c.text, LineRewrite::Clean, SourceEncoding::Utf8OrStored, block), c.cleaned);
+            EXPECT_EQ(rewrite(c.text, LineRewrite::Clean, SourceEncoding::Detected, block), c.cleaned);
         }
         EXPECT_EQ(rewrite(c.text, LineRewrite::Clean, SourceEncoding::Stored, kLineStreamBlock),
                   reference::clean(c.text))
@@ -196,40 +196,134 @@ TEST_F(LineStreamTest, Utf8TextsBecomeWindows1251)
     }
 }
 
-TEST_F(LineStreamTest, TextsThatAreNoUtf8AreCopiedAsStored)
+namespace {
+
+using lintora::platform::CodePage;
+
+QByteArray utf16(const QString& text, bool littleEndian)
+{
+    QByteArray bytes;
+    for (const QChar c : QChar(0xFEFF) + text) {
+        const char low = static_cast<char>(c.unicode() & 0xFF);
+        const char high = static_cast<char>(c.unicode() >> 8);
+        bytes.append(littleEndian ? low : high).append(littleEndian ? high : low);
+    }
+    return bytes;
+}
+
+// A Russian text of characters that both 1251 and 866 have, over several lines.
+QString russianStory()
+{
+    return QString::fromUtf8("Глава №1.  Ёжик  и ёлка.\r\n\r\n"
+                             "Съешь же ещё этих мягких французских булок, да выпей чаю: +20°.\r\n"
+                             "ЭЙ, ЖЛОБ! ГДЕ ТУЗ? ПРЯЧЬ ЮНЫХ СЪЁМЩИЦ В ШКАФ.\n");
+}
+
+}
+
+// The clean-up copy of one Russian text stored every way a user may have it: each reaches the
+// reading buffer as the Windows-1251 text's buffer, byte for byte, so its positions, index and
+// bookmarks are those of the 1251 text.
+TEST_F(LineStreamTest, EveryEncodingOfATextGivesTheBufferOfItsWindows1251Form)
+{
+    const QString story = russianStory();
+    const QByteArray ansi = lintora::platform::encode(CodePage::Cp1251, story);
+    const QByteArray buffer = reference::clean(ansi);
+    QString strayed = story;
+    strayed.insert(story.indexOf(QString::fromUtf8("булок")) + 2, QLatin1Char('?'));
+    QByteArray utf8Stray = story.toUtf8();
+    utf8Stray.insert(utf8Stray.indexOf("булок") + 4, '\xFF');
+    const QByteArray longUtf8 = story.toUtf8().repeated(5000);
+    const struct {
+        const char* what;
+        QByteArray text;
+        QByteArray buffer;
+    } cases[] = {
+        {"Windows-1251", ansi, buffer},
+        {"866", lintora::platform::encode(CodePage::Cp866, story), buffer},
+        {"UTF-8", story.toUtf8(), buffer},
+        {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" + story.toUtf8(), buffer},
+        {"UTF-8 with one stray byte: one ?", utf8Stray, reference::clean(lintora::platform::toCp1251(strayed))},
+        {"a long UTF-8 text with a stray byte at its end", longUtf8 + "\xFF",
+         reference::clean(ansi.repeated(5000) + "?")},
+        {"UTF-16 LE with its byte-order mark", utf16(story, true), buffer},
+        {"UTF-16 BE with its byte-order mark", utf16(story, false), buffer},
+        {"short 1251 that is valid UTF-8: ЕЁ", cp1251("ЕЁ\r\n"), cp1251("ЕЁ\r\n")},
+        {"short 1251 that is valid UTF-8: Я» Д— 1", cp1251("Я» Д— 1"), cp1251("Я» Д— 1\r\n")},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const qsizetype block : kBlockSizes) {
+            SCOPED_TRACE(testing::Message() << "block " << block);
+            EXPECT_EQ(rewrite(c.text, LineRewrite::Clean, SourceEncoding::Detected, block), c.buffer);
+        }
+    }
+}
+
+// What 866 has and 1251 lacks becomes one '?' a byte; a text of Windows-1251 signs but no Russian
+// words is never taken for 866; UTF-16 characters outside the page, paired or lone, are one '?'.
+TEST_F(LineStreamTest, ConvertedTextsKeepOneByteForEachCharacter)
+{
+    const QString table = QString::fromUtf8("╔═══╗ Итог ║ 5 ║\r\n");
+    QString emoji = QString::fromUtf8("Я 😀");
+    emoji += QChar(0xD800);
+    emoji += QString::fromUtf8(" ж");
+    emoji += QChar(0xDC00);
+    const QString boxed = table + russianStory();
+    const QByteArray english = cp1251("«Quoted» — text\xC2\xA0\xC2\xA0№5,  — \xC2\xA0" "dialogue «\xC2\xA0x\xC2\xA0» ©®§\r\n");
+    const struct {
+        const char* what;
+        QByteArray text;
+        QByteArray buffer;
+    } cases[] = {
+        {"866 box drawing", lintora::platform::encode(CodePage::Cp866, boxed),
+         reference::clean(lintora::platform::toCp1251(boxed))},
+        {"English in 1251 with « » — № and no-break blanks", english, reference::clean(english)},
+        {"UTF-16 outside the page and lone surrogates", utf16(emoji, true), cp1251("Я ?? ж?\r\n")},
+        {"UTF-16 with an odd last byte", utf16(QStringLiteral("ab"), false) + '\0', "ab\r\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const qsizetype block : kBlockSizes) {
+            SCOPED_TRACE(testing::Message() << "block " << block);
+            EXPECT_EQ(rewrite(c.text, LineRewrite::Clean, SourceEncoding::Detected, block), c.buffer);
+        }
+    }
+}
+
+TEST_F(LineStreamTest, TextsThatTellNoOtherEncodingAreCopiedAsStored)
 {
     const QByteArray russian = russianText(3000, 3);
-    QByteArray longUtf8ThenNot = QByteArray("Чтение  ").repeated(200) + "\xFF\r\n";
     const struct {
         const char* what;
         QByteArray text;
     } cases[] = {
         {"ASCII only", "plain  ASCII\r\n\r\ntext"},
         {"Russian in Windows-1251", russian},
-        {"Russian in code page 866", lintora::platform::encode(lintora::platform::CodePage::Cp866,
-                                                                lintora::platform::fromCp1251(russian))},
-        {"UTF-8 for many blocks, then a byte that is none", longUtf8ThenNot},
+        {"Windows-1251 after a UTF-8 text as long", QByteArray("Чтение  ").repeated(200) + russian.left(3200)},
         {"an overlong form", "ab \xC0\xAF"},
         {"a surrogate", "ab \xED\xA0\x80"},
         {"beyond U+10FFFF", "ab \xF4\x90\x80\x80"},
         {"no lead byte", "ab \xF5\x80"},
-        {"a sequence cut by the end of the file", "\xD0\x9F\xD1\x80\xD0"},
+        {"a stray byte for every two sequences", "\xD0\x9F\xD1\x80\xD0"},
         {"a continuation byte alone", "\x80 abc"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        expectAsBefore(c.text, SourceEncoding::Utf8OrStored);
+        expectAsBefore(c.text, SourceEncoding::Detected);
     }
 }
 
-// Every text of the tests' fixtures and the text source's seeds, and the sample text: what is no
-// UTF-8 (every Windows-1251 and 866 text among them) is copied as stored.
-TEST_F(LineStreamTest, CorpusTextsThatAreNoUtf8AreCopiedAsStored)
+// Every text of the tests' fixtures and the text source's seeds, and the sample text: the 866 seed
+// reaches the buffer in Windows-1251, every other text that is no UTF-8 (each Windows-1251 text
+// among them) as stored.
+TEST_F(LineStreamTest, CorpusTextsKeepTheirBytesUnless866)
 {
+    const QString root = QStringLiteral(LINTORA_SOURCE_DIR);
+    const QString oem = root + QLatin1String("/tests/engine/fuzz/seeds/textsource/oem");
     QStringList files;
     for (const char* folder : {"/tests", "/data/texts"}) {
-        QDirIterator it(QStringLiteral(LINTORA_SOURCE_DIR) + QLatin1String(folder), QDir::Files,
-                        QDirIterator::Subdirectories);
+        QDirIterator it(root + QLatin1String(folder), QDir::Files, QDirIterator::Subdirectories);
         while (it.hasNext()) {
             const QString path = it.next();
             if (path.contains(QLatin1String("/fixtures/")) || path.contains(QLatin1String("/seeds/textsource/"))
@@ -238,24 +332,30 @@ TEST_F(LineStreamTest, CorpusTextsThatAreNoUtf8AreCopiedAsStored)
         }
     }
     ASSERT_GT(files.size(), 10);
+    ASSERT_TRUE(files.contains(oem));
     int stored = 0;
     for (const QString& file : files) {
         SCOPED_TRACE(file.toStdString());
         const QByteArray text = readBytes(file);
         QStringDecoder utf8(QStringDecoder::Utf8);
         const QString decoded = utf8.decode(text);
-        if (utf8.hasError()) {
+        const QByteArray buffer = rewrite(text, LineRewrite::Clean, SourceEncoding::Detected, kLineStreamBlock);
+        if (file == oem) {
+            const QByteArray ansi =
+                lintora::platform::encode(CodePage::Cp1251, lintora::platform::decode(CodePage::Cp866, text));
+            EXPECT_EQ(buffer, reference::clean(ansi));
+            EXPECT_NE(buffer, reference::clean(text));
+        } else if (utf8.hasError()) {
             ++stored;
-            EXPECT_EQ(rewrite(text, LineRewrite::Clean, SourceEncoding::Utf8OrStored, kLineStreamBlock),
-                      reference::clean(text));
+            EXPECT_EQ(buffer, reference::clean(text));
         }
     }
     for (const char* named : {"/data/texts/sample.txt", "/tests/engine/fuzz/seeds/textsource/cyrillic",
-                              "/tests/engine/fuzz/seeds/textsource/oem"}) {
+                              "/tests/engine/fuzz/seeds/textsource/tags", "/tests/engine/fixtures/zakladki_one.txt"}) {
         SCOPED_TRACE(named);
-        const QByteArray text = readBytes(QStringLiteral(LINTORA_SOURCE_DIR) + QLatin1String(named));
+        const QByteArray text = readBytes(root + QLatin1String(named));
         ASSERT_FALSE(text.isEmpty());
-        EXPECT_EQ(rewrite(text, LineRewrite::Clean, SourceEncoding::Utf8OrStored, kLineStreamBlock),
+        EXPECT_EQ(rewrite(text, LineRewrite::Clean, SourceEncoding::Detected, kLineStreamBlock),
                   reference::clean(text));
     }
     EXPECT_GT(stored, 3);
@@ -270,8 +370,10 @@ TEST_F(LineStreamTest, AFailedWriteLeavesTheOldTargetAndNoTemporary)
     ASSERT_TRUE(writeBytes(target, old));
     {
         lintora::test::FileSizeLimit limit(100000);
+        int error = 0;
         EXPECT_FALSE(lintora::services::rewriteTextFile(source, target, LineRewrite::Clean,
-                                                        SourceEncoding::Utf8OrStored, {}, 4096));
+                                                        SourceEncoding::Detected, {}, 4096, &error));
+        EXPECT_EQ(error, EFBIG);
     }
     EXPECT_EQ(readBytes(target), old);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
