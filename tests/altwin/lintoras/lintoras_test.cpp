@@ -1,5 +1,6 @@
 // lintoras's window: the frame and the window profile it keeps in the settings record, and the
 // texts it reads through its own buffer under its own caption.
+#include "folderchooser.h"
 #include "readingtestkit.h"
 #include "testutil.h"
 #include "ui_tmfslintora.h"
@@ -420,10 +421,7 @@ public:
                 dialog->reject();
                 return;
             }
-            // Typed as the user would: selectFile leaves a focused name box alone.
-            if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-                name->setText(m_file);
-            static_cast<QDialog*>(dialog)->accept(); // the file dialog's own accept checks the choice
+            lintora::test::choosePathIn(*dialog, m_file);
         });
         m_timer.start(20);
     }
