@@ -26,8 +26,10 @@ report() {
 trap report EXIT
 
 run_tests() {
-  # One display and one session bus for the whole run; tests that need neither stay offscreen.
-  xvfb-run -a -s "-screen 0 1920x1080x24" dbus-run-session -- ctest --preset "$1"
+  # One display and one session bus for the whole run; tests that need neither stay offscreen. The
+  # X server picks a free number itself, so X servers that other work on the machine starts or
+  # stops can neither take the run's display nor end it; it stops when the run ends.
+  build/tests/bin/with_private_display --screen 1920x1080x24 -- dbus-run-session -- ctest --preset "$1"
 }
 
 stage "dependencies" bash scripts/install-deps.sh

@@ -26,7 +26,7 @@ bool waitForExit(pid_t pid, int timeoutMs)
 
 }
 
-PrivateDisplay::PrivateDisplay()
+PrivateDisplay::PrivateDisplay(const QByteArray& screen)
 {
     int fds[2];
     if (pipe(fds) != 0)
@@ -42,7 +42,7 @@ PrivateDisplay::PrivateDisplay()
         close(fds[0]);
         prctl(PR_SET_PDEATHSIG, SIGTERM);
         // The server writes its display number to -displayfd once it accepts connections.
-        execlp("Xvfb", "Xvfb", "-displayfd", fdText.constData(), "-screen", "0", "1024x768x24", "-nolisten", "tcp",
+        execlp("Xvfb", "Xvfb", "-displayfd", fdText.constData(), "-screen", "0", screen.constData(), "-nolisten", "tcp",
                static_cast<char*>(nullptr));
         _exit(127);
     }

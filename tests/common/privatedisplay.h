@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 #include <sys/types.h>
@@ -8,10 +9,12 @@ namespace lintora::test {
 
 // An X server of the test's own (Xvfb on a free display), so that windows of tests running at the
 // same time neither take the keyboard focus nor cover what a screenshot reads. Stopped with the
-// object, or with the test process if that dies first.
+// object, or with the test process if that dies first. The server picks its own free display
+// number (-displayfd), so no other X server on the machine, started before or after, can take it.
 class PrivateDisplay {
 public:
-    PrivateDisplay();
+    // screen: the first screen's width x height x depth.
+    explicit PrivateDisplay(const QByteArray& screen = "1024x768x24");
     ~PrivateDisplay();
     PrivateDisplay(const PrivateDisplay&) = delete;
     PrivateDisplay& operator=(const PrivateDisplay&) = delete;

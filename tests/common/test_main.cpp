@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
@@ -22,8 +23,12 @@ int main(int argc, char** argv)
     const bool listing = argc > 1 && std::strcmp(argv[1], "--gtest_list_tests") == 0;
     if (qgetenv("QT_QPA_PLATFORM") == "xcb" && !listing) {
         display = std::make_unique<lintora::test::PrivateDisplay>();
-        if (display->isRunning())
-            qputenv("DISPLAY", display->name().toUtf8());
+        // Never on a display other tests share: their windows could cover what this one reads.
+        if (!display->isRunning()) {
+            std::fprintf(stderr, "no X server of the test's own could be started\n");
+            return 1;
+        }
+        qputenv("DISPLAY", display->name().toUtf8());
     }
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");

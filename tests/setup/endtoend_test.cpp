@@ -41,6 +41,9 @@ const char* const kLintoraTitle = "Lintora - программа-тренажер
 
 QString u(const char* utf8) { return QString::fromUtf8(utf8); }
 
+// How long a window, a program or its end may take on a machine busy with other work.
+constexpr int kLoadedMs = 120000;
+
 QString xdotool(const QStringList& arguments)
 {
     QProcess tool;
@@ -56,12 +59,12 @@ QStringList visibleWindows(qint64 pid)
         .split(QLatin1Char('\n'), Qt::SkipEmptyParts);
 }
 
-// A visible window of pid that is not among `known`; "" when none maps within 20 seconds.
+// A visible window of pid that is not among `known`; "" when none maps in time.
 QString waitForNewWindow(qint64 pid, const QStringList& known)
 {
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < 20000) {
+    while (timer.elapsed() < kLoadedMs) {
         for (const QString& id : visibleWindows(pid))
             if (!known.contains(id))
                 return id;
@@ -114,13 +117,13 @@ void screenshot(const QString& display, const char* name)
     EXPECT_TRUE(import.waitForFinished(20000) && import.exitCode() == 0) << name;
 }
 
-// The running lintora's application window, other than the one of `notPid`; nothing after 30
-// seconds.
+// The running lintora's application window, other than the one of `notPid`; nothing when none
+// comes in time.
 std::optional<AppWindowRef> waitForLintora(qint64 notPid = -1)
 {
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < 30000) {
+    while (timer.elapsed() < kLoadedMs) {
         const auto window = findApplicationWindow(QString::fromLatin1(lintora::platform::kApplicationWindowClass), u(kLintoraTitle));
         if (window && window->pid != notPid)
             return window;
@@ -143,7 +146,7 @@ bool waitUntilGone(qint64 pid)
 {
     QElapsedTimer timer;
     timer.start();
-    while (timer.elapsed() < 30000) {
+    while (timer.elapsed() < kLoadedMs) {
         if (processGone(pid))
             return true;
         QThread::msleep(100);
@@ -180,7 +183,7 @@ void launch(const QString& desktopEntry)
     ASSERT_TRUE(QFileInfo(desktopEntry).isFile()) << desktopEntry.toStdString();
     QProcess gio;
     gio.start(QStringLiteral("gio"), {QStringLiteral("launch"), desktopEntry});
-    ASSERT_TRUE(gio.waitForFinished(20000));
+    ASSERT_TRUE(gio.waitForFinished(kLoadedMs));
     EXPECT_EQ(gio.exitCode(), 0) << gio.readAllStandardError().toStdString();
 }
 
@@ -194,7 +197,7 @@ bool runSetup(const QString& display, bool remove, const char* shot)
     setup.setStandardOutputFile(QProcess::nullDevice());
     setup.setStandardErrorFile(QProcess::nullDevice());
     setup.start();
-    if (!setup.waitForStarted(10000))
+    if (!setup.waitForStarted(kLoadedMs))
         return false;
     const QString main = waitForNewWindow(setup.processId(), {});
     EXPECT_FALSE(main.isEmpty()) << "setup's window did not map";
@@ -216,7 +219,7 @@ bool runSetup(const QString& display, bool remove, const char* shot)
     // setup ends.
     QElapsedTimer timer;
     timer.start();
-    while (setup.state() != QProcess::NotRunning && timer.elapsed() < 60000) {
+    while (setup.state() != QProcess::NotRunning && timer.elapsed() < kLoadedMs) {
         QString window;
         for (const QString& id : visibleWindows(setup.processId()))
             if (id != main)
@@ -234,7 +237,7 @@ bool runSetup(const QString& display, bool remove, const char* shot)
         }
         QElapsedTimer gone;
         gone.start();
-        while (visibleWindows(setup.processId()).contains(window) && gone.elapsed() < 10000)
+        while (visibleWindows(setup.processId()).contains(window) && gone.elapsed() < kLoadedMs)
             setup.waitForFinished(100);
     }
     if (setup.state() != QProcess::NotRunning) {

@@ -38,16 +38,19 @@ inline QStringList dumpStore()
     return lines;
 }
 
-// The file's bytes once it exists (waiting up to ten seconds, then a moment for its writer to
-// finish); empty when it never appears.
+// The file's bytes once it holds whole lines (its writer may have created it and not yet written
+// the rest); waits up to a minute, as a loaded machine may need. What it holds then, empty when
+// it never appears.
 inline QByteArray waitForFile(const QString& path)
 {
     QElapsedTimer timer;
     timer.start();
-    while (!QFile::exists(path) && timer.elapsed() < 10000)
+    QByteArray bytes = readBytes(path);
+    while (!bytes.endsWith('\n') && timer.elapsed() < 60000) {
         QThread::msleep(20);
-    QThread::msleep(50);
-    return readBytes(path);
+        bytes = readBytes(path);
+    }
+    return bytes;
 }
 
 }

@@ -1,5 +1,6 @@
 // lintoras's window: the frame and the window profile it keeps in the settings record, and the
 // texts it reads through its own buffer under its own caption.
+#include "folderchooser.h"
 #include "readingtestkit.h"
 #include "testutil.h"
 #include "ui_tmfslintora.h"
@@ -9,6 +10,8 @@
 #include "engine/display/videopanel.h"
 #include "engine/history/propertytextfile.h"
 #include "app/start/startword.h"
+#include "engine/textsource/readtextfile.h"
+#include "services/storage/readsys.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -390,6 +393,7 @@ TEST_F(LintorasTest, TheCommandsReachTheirWindowsAndTheWizardOpensIntoTheOwnBuff
         {"start page Помощь", [&w] { w->form().SpeedButton11->click(); }, QStringLiteral("open lintora.html")},
         {"menu Список текстов", item("N18"), QStringLiteral("list")},
         {"menu Выбрать из загруженных ранее", item("N30"), QStringLiteral("browse internet")},
+        {"menu Личная папка", item("N32"), QStringLiteral("browse ") + QFileInfo(GetPersonalFolder()).fileName()},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.control);
@@ -420,10 +424,7 @@ public:
                 dialog->reject();
                 return;
             }
-            // Typed as the user would: selectFile leaves a focused name box alone.
-            if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-                name->setText(m_file);
-            static_cast<QDialog*>(dialog)->accept(); // the file dialog's own accept checks the choice
+            lintora::test::choosePathIn(*dialog, m_file);
         });
         m_timer.start(20);
     }
@@ -562,6 +563,44 @@ TEST_F(LintorasTest, EveryRoadOfADocumentLandsInTheOwnBufferAndTheHandedOnesInTh
     CloseTrainer();
     lintora::app::setTrainerFolder(QString());
     qunsetenv("DRILLMATE_DOUBLE_SCRIPT");
+}
+
+// The text read last is continued where it was left, with its reading time, or opened anew from
+// its start: each road is told apart by what only its own command does.
+TEST_F(LintorasTest, TheTextReadLastIsContinuedOrOpenedAnew)
+{
+    store("ssread.dat", busyRecord());
+    const QString a = put(texts.filePath(QStringLiteral("Anna.txt")), portionsText(40));
+    const qint32 at = static_cast<qint32>(portionsText(20).size());
+    const double readDays = 0.01; // 864 seconds
+    const struct {
+        const char* road;
+        std::function<void(TMFSLintora&)> use;
+        bool continued;
+    } cases[] = {
+        {"menu Продолжить чтение", [](TMFSLintora& w) { w.menuItem("N24")->trigger(); }, true},
+        {"menu Открыть заново", [](TMFSLintora& w) { w.menuItem("N25")->trigger(); }, false},
+        {"start page summary", [](TMFSLintora& w) { doubleClick(w.form().Memo2->viewport()); }, true},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.road);
+        store("PropertyText.dat",
+              historyBytes(historyEntry(a, static_cast<qint32>(portionsText(40).size()), at, 45000.0, readDays)));
+        auto w = create();
+        c.use(*w);
+        QApplication::processEvents();
+        const TReadTextFile& source = w->Controller().ReadTextFile1();
+        EXPECT_EQ(source.FileNameDoc(), a);
+        const double readSeconds = source.PeriodTime() * 86400;
+        if (c.continued) {
+            EXPECT_GE(source.GetTextIndex(), 10);
+            EXPECT_NEAR(readSeconds, readDays * 86400, 30);
+        } else {
+            EXPECT_LE(source.GetTextIndex(), 0);
+            EXPECT_LT(readSeconds, 30);
+        }
+        w->close();
+    }
 }
 
 // Without the navigator library the Internet command shows nothing and the reading goes on.

@@ -29,6 +29,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 
 using namespace lintora::test;
 
@@ -63,7 +64,10 @@ QStringList* recordLaunchers(TMFLintora& w)
         *calls << QStringLiteral("list");
         position = -1;
     };
-    l.browseFile = [calls](const QString&, const QString&, QString&) { *calls << QStringLiteral("browse"); return false; };
+    l.browseFile = [calls](const QString&, const QString& folder, QString&) {
+        *calls << QStringLiteral("browse ") + folder;
+        return false;
+    };
     l.inputLine = [calls](const QString&, QString&, int) { *calls << QStringLiteral("name"); return 2; };
     l.editComment = [calls](QString&) { *calls << QStringLiteral("comment"); return 2; };
     l.splash = [calls](int seconds, bool autoClose) {
@@ -633,8 +637,37 @@ TEST_P(ControlTableTest, EveryControlAndMenuItemRunsItsCommand)
         return [&modals, name](TMFLintora&, const QStringList&) { return modals.contains(QString::fromLatin1(name)); };
     };
     const Check closed = [](TMFLintora& w, const QStringList&) { return !w.isVisible(); };
-    const Check opensLastText = [doc](TMFLintora& w, const QStringList&) {
-        return w.Controller().ReadTextFile1().FileNameDoc() == doc;
+    // The history's text (position 30, in portion 1; 0.001 days read) continued where it was left,
+    // with its reading time, or opened anew from its start.
+    const auto lastText = [doc](bool continued) -> Check {
+        return [doc, continued](TMFLintora& w, const QStringList&) {
+            const TReadTextFile& source = w.Controller().ReadTextFile1();
+            const double readSeconds = source.PeriodTime() * 86400;
+            return source.FileNameDoc() == doc
+                && (continued ? source.GetTextIndex() == 1 && std::abs(readSeconds - 86.4) < 30
+                              : source.GetTextIndex() <= 0 && readSeconds < 30);
+        };
+    };
+    // Start, stop and the toggle apart: each control is used twice, from running for the stop and
+    // the toggle, from stopped for the start; only the toggle changes the state both times.
+    const auto twice = [](Act act, bool runningBefore) -> Act {
+        return [act, runningBefore](TMFLintora& w) {
+            w.form().VideoPanel1->SetTimeTest(runningBefore);
+            act(w);
+            act(w);
+        };
+    };
+    bool stoppedBetween = false;
+    const auto toggledTwice = [&stoppedBetween](Act act) -> Act {
+        return [&stoppedBetween, act](TMFLintora& w) {
+            w.form().VideoPanel1->SetTimeTest(true);
+            act(w);
+            stoppedBetween = !w.form().VideoPanel1->TimeTest();
+            act(w);
+        };
+    };
+    const Check toggled = [&stoppedBetween](TMFLintora& w, const QStringList&) {
+        return stoppedBetween && w.form().VideoPanel1->TimeTest();
     };
     const Check panelShown = [](TMFLintora& w, const QStringList&) { return w.Controller().BookmarkPanelVisible(); };
     const QString help = QStringLiteral("open ") + QUrl::fromLocalFile(GetHelpFolder() + QStringLiteral("/lintora.html")).toString();
@@ -659,9 +692,8 @@ TEST_P(ControlTableTest, EveryControlAndMenuItemRunsItsCommand)
         {"SpeedButton2", tool(&Ui::TMFLintora::SpeedButton2),
          [](TMFLintora& w, const QStringList&) { return w.isMinimized() && !w.form().VideoPanel1->TimeTest(); }},
         {"SpeedButton3", tool(&Ui::TMFLintora::SpeedButton3), menuShown("PopupVopros")},
-        {"LqButton5", [](TMFLintora& w) { w.Controller().LqButton6Click(); w.form().LqButton5->OnClick(nullptr); },
-         reading(true)},
-        {"LqButton6", lq(&Ui::TMFLintora::LqButton6), reading(false)},
+        {"LqButton5", twice(lq(&Ui::TMFLintora::LqButton5), false), reading(true)},
+        {"LqButton6", twice(lq(&Ui::TMFLintora::LqButton6), true), reading(false)},
         {"SpeedButton4", tool(&Ui::TMFLintora::SpeedButton4), delay(101)},
         {"ValueSpeed1",
          [](TMFLintora& w) {
@@ -693,8 +725,8 @@ TEST_P(ControlTableTest, EveryControlAndMenuItemRunsItsCommand)
         {"LqButton_8", lq(&Ui::TMFLintora::LqButton_8), called(QStringLiteral("settings"))},
         {"LqButton_9", lq(&Ui::TMFLintora::LqButton_9), called(QStringLiteral("trainer"))},
         {"LqButton_10", lq(&Ui::TMFLintora::LqButton_10), called(QStringLiteral("statistics"))},
-        {"VideoPanel1", [](TMFLintora& w) { w.form().VideoPanel1->OnClick(nullptr); }, reading(false)},
-        {"Panel12", [](TMFLintora& w) { clickAt(w.form().Panel12, QPoint(1, 1)); }, reading(false)},
+        {"VideoPanel1", toggledTwice([](TMFLintora& w) { w.form().VideoPanel1->OnClick(nullptr); }), toggled},
+        {"Panel12", toggledTwice([](TMFLintora& w) { clickAt(w.form().Panel12, QPoint(1, 1)); }), toggled},
         {"SpeedButton10", tool(&Ui::TMFLintora::SpeedButton10), called(QStringLiteral("wizard"))},
         {"SpeedButton11", tool(&Ui::TMFLintora::SpeedButton11), called(help)},
         {"SpeedButton12", tool(&Ui::TMFLintora::SpeedButton12),
@@ -707,7 +739,7 @@ TEST_P(ControlTableTest, EveryControlAndMenuItemRunsItsCommand)
                              Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
              QApplication::sendEvent(view, &dbl);
          },
-         opensLastText, true},
+         lastText(true), true},
         {"Label1", [](TMFLintora& w) { clickAt(w.form().Label1, QPoint(1, 1)); }, called(home)},
         {"N15",
          [](TMFLintora& w) {
@@ -739,12 +771,12 @@ TEST_P(ControlTableTest, EveryControlAndMenuItemRunsItsCommand)
         {"CHShowSpeed", item("CHShowSpeed"),
          [](TMFLintora& w, const QStringList&) { return !w.Controller().Widgets().PanelShowSpeed1->isHidden(); }},
         {"CHLoPanel", item("CHLoPanel"), [](TMFLintora& w, const QStringList&) { return !w.form().LoPanel->isHidden(); }},
-        {"N24", item("N24"), opensLastText, true},
-        {"N25", item("N25"), opensLastText, true},
+        {"N24", item("N24"), lastText(true), true},
+        {"N25", item("N25"), lastText(false), true},
         {"N26", item("N26"), called(home)},
         {"N30", item("N30"), called(help)},
-        {"N19", item("N19"), called(QStringLiteral("browse"))},
-        {"N17", item("N17"), called(QStringLiteral("browse"))},
+        {"N19", item("N19"), called(QStringLiteral("browse ") + GetInternetFolder())},
+        {"N17", item("N17"), called(QStringLiteral("browse ") + GetPersonalFolder())},
         {"N28", item("N28"), called(QStringLiteral("splash 2 0"))},
     };
     const QByteArray twoBookmarks = "del=0\tposition=1\tcaption=a-1\ttext=t\tcomment=\tdatetime=\r\n"

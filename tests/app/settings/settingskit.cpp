@@ -1,6 +1,7 @@
 #include "settings/settingskit.h"
 
 #include "apptestkit.h"
+#include "folderchooser.h"
 
 #include "app/settings/lqtundlg.h"
 #include "engine/display/videopanel.h"
@@ -15,6 +16,7 @@
 #include <QThread>
 
 #include <cstring>
+#include <memory>
 
 namespace lintora::test {
 
@@ -69,12 +71,18 @@ ModalAnswers::Step pickColour(const QColor& colour)
 
 ModalAnswers::Step pickFile(const QString& path)
 {
-    return [path](QWidget* modal) {
+    auto tries = std::make_shared<int>(0);
+    return [path, tries](QWidget* modal) {
         auto* dialog = qobject_cast<QFileDialog*>(modal);
         if (!dialog)
             return false;
-        dialog->selectFile(path);
-        static_cast<QDialog*>(dialog)->accept();
+        if (choosePathIn(*dialog, path))
+            return true;
+        // Not taken yet: tried again on a later tick, for as long as a loaded machine may need.
+        if (++*tries < 3000)
+            return false;
+        ADD_FAILURE() << "the file dialog did not take " << path.toStdString();
+        dialog->reject();
         return true;
     };
 }

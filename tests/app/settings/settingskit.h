@@ -40,7 +40,8 @@ private:
 ModalAnswers::Step pressInBox(QMessageBox::StandardButton button, QStringList* seen = nullptr);
 // Picks a colour in a colour dialog and accepts it.
 ModalAnswers::Step pickColour(const QColor& colour);
-// Picks a file in a file dialog and accepts it.
+// Types a file's path into a file dialog and opens it, again on later ticks until the dialog
+// takes it.
 ModalAnswers::Step pickFile(const QString& path);
 
 // A main window that records the messages posted to it, with a reading area and a display panel.

@@ -2,6 +2,7 @@
 // pages from a loopback server: the call order of the hosts, reading, the address list and the
 // failures a user can meet.
 
+#include "folderchooser.h"
 #include "navigatorkit.h"
 
 #include "services/language/lqzml.h"
@@ -452,8 +453,7 @@ TEST_F(NavigatorTest, OpenButtonLoadsALocalFile)
             EXPECT_TRUE(waitFor([] { return QApplication::activeModalWidget()
                                          && QApplication::activeModalWidget()->objectName() == QLatin1String("OpenHTMLDialog"); }, 10000));
             if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget())) {
-                dialog->selectFile(local);
-                QMetaObject::invokeMethod(dialog, "accept");
+                EXPECT_TRUE(waitFor([&] { return lintora::test::choosePathIn(*dialog, local); }, 30000));
             }
         });
         click(window, "SpeedButton4");

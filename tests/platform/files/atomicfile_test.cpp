@@ -194,3 +194,53 @@ TEST(AtomicFile, WritersSavingAtOnceAllSucceed)
     EXPECT_EQ(last.count(last.at(0)), 4000) << "one save's content whole";
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("rbufert.txt")});
 }
+
+// A writer whose write failed never puts its part in place, however it is finished: the old file
+// stays, nothing new appears under the name, no temporary is left, and the failure says why.
+TEST(AtomicFileWriterFailedWrite, NeitherCommitNorCommitNewPutsAPartInPlace)
+{
+    const struct {
+        const char* what;
+        bool oldFile;  // a file is under the name before
+        bool startOver; // after the failed write: rewind and write what would fit
+        bool replace;  // commit (true) or commitNew (false)
+    } cases[] = {
+        {"commit over an old file", true, false, true},
+        {"commit over an old file after starting over", true, true, true},
+        {"commit where no file was", false, false, true},
+        {"commitNew where no file was", false, false, false},
+        {"commitNew where no file was after starting over", false, true, false},
+        {"commitNew beside an old file", true, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("f.dat"));
+        if (c.oldFile)
+            lintora::test::put(path, "old");
+        AtomicFileWriter writer(path);
+        ASSERT_TRUE(writer.isOk());
+        {
+            const lintora::test::FileSizeLimit limit(4);
+            EXPECT_FALSE(writer.write(QByteArray("a new content")));
+        }
+        EXPECT_FALSE(writer.isOk());
+        EXPECT_EQ(writer.failure(), EFBIG);
+        if (c.startOver) {
+            EXPECT_FALSE(writer.rewind());
+            EXPECT_FALSE(writer.write(QByteArray("ok")));
+        }
+        errno = 0;
+        EXPECT_FALSE(c.replace ? writer.commit() : writer.commitNew());
+        EXPECT_EQ(errno, EFBIG) << std::strerror(errno);
+        EXPECT_EQ(writer.failure(), EFBIG);
+
+        const QStringList left = QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System);
+        if (c.oldFile) {
+            EXPECT_EQ(lintora::test::readBytes(path), QByteArray("old"));
+            EXPECT_EQ(left, QStringList{QStringLiteral("f.dat")});
+        } else {
+            EXPECT_EQ(left, QStringList{});
+        }
+    }
+}

@@ -15,6 +15,7 @@
 #include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QWindow>
 
 #include <gtest/gtest.h>
 
@@ -45,6 +46,12 @@ double shareOf(const QImage& image, const QRect& area, const QColor& colour)
         }
     }
     return all ? double(near) / all : 0;
+}
+
+// Shown, and its first paint reached the display (the paint follows the expose at once).
+bool exposed(const QWidget* w)
+{
+    return w->isVisible() && w->windowHandle() && w->windowHandle()->isExposed();
 }
 
 // The progress window's pixels on screen.
@@ -83,8 +90,9 @@ TEST(ProgressScreen, ShownWhileTheDocumentHostConverts)
     {
         const Probe probe([&] {
             TLqScroll_* w = progressWindow();
-            // Until the host is done, nothing is written to "ubufer.txt".
-            if (!w || !w->isVisible() || !shot.isNull() || QFileInfo::exists(GetUnicodeBufferPath()))
+            // Until the host is done, nothing is written to "ubufer.txt". A shown window is painted
+            // once the display server has exposed it, which on a busy machine may come later.
+            if (!w || !exposed(w) || !shot.isNull() || QFileInfo::exists(GetUnicodeBufferPath()))
                 return;
             shot = shotOf(w);
             strip = QRect(w->Panel2->mapTo(w, QPoint(0, 0)), w->Panel2->size());
