@@ -127,7 +127,7 @@ void ReadingController::LoadSettings()
 {
     TVideoPanel* video = m_widgets.VideoPanel1;
     TDisplaySettings& s = video->Settings();
-    LoadSettingsOrDefaults(s);
+    LoadSettingsOrDefaultFont(s);
     s.WindowStyle = m_windowStyle;
     video->SetHhag(s.Hhag);
     video->SetVhag(s.Vhag);

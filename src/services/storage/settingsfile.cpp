@@ -89,17 +89,12 @@ TDisplaySettings DefaultDisplaySettings()
     return s;
 }
 
-bool LoadSettingsOrDefaults(TDisplaySettings& settings)
+bool LoadSettingsOrDefaultFont(TDisplaySettings& settings)
 {
     const QString path = GetSettingsPath();
     if (!path.isEmpty() && !QFileInfo(path).isFile()) {
-        // The window's frame stays as it was: each program places and dresses its window then as
-        // it does without a record.
-        TDisplaySettings defaults = DefaultDisplaySettings();
-        std::memcpy(defaults.Profiles, settings.Profiles, sizeof defaults.Profiles);
-        defaults.StatusIndicators = settings.StatusIndicators;
-        defaults.StatusBarVisible = settings.StatusBarVisible;
-        settings = defaults;
+        // A zero font has character set 0, which draws 1251 text as Latin-1.
+        settings.Font = DefaultDisplaySettings().Font;
         return false;
     }
     return LoadSettings(settings);

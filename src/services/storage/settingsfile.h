@@ -20,11 +20,10 @@ bool LoadSettings(TDisplaySettings& settings);
 // The record of the default settings file (installed as tunes/ssread.dat, the one a first start
 // copies): Cyrillic font, one word at a time, the window profiles at 100,100 800x600.
 TDisplaySettings DefaultDisplaySettings();
-// LoadSettings; when the data folder holds no "ssread.dat" at all, every field but the window's
-// frame (the window profiles, StatusIndicators and StatusBarVisible, which stay as they are)
-// becomes that of DefaultDisplaySettings() instead (false then too), so a program started before
-// setup prepared the folder draws its text as a first start would, in the Cyrillic character set.
-bool LoadSettingsOrDefaults(TDisplaySettings& settings);
+// LoadSettings; when the data folder holds no "ssread.dat" at all, the record keeps what it holds
+// but takes the font of DefaultDisplaySettings() (false then too), so a program started before
+// setup prepared the folder draws its text in the Cyrillic character set.
+bool LoadSettingsOrDefaultFont(TDisplaySettings& settings);
 bool SaveSettings(const TDisplaySettings& settings);
 
 // Which 0 sets the low (vertical) byte, Which 1 the high (horizontal) byte, others nothing.

@@ -195,8 +195,8 @@ TEST(LintoraPScreen, WithoutSettingsTheWindowIsSmallAtTheCornerAndKeepsItsPlace)
               moved);
 }
 
-// A data folder setup never prepared: the Russian text is drawn in Cyrillic, as with the default
-// settings file (lintorap_no_settings.png shows it).
+// A data folder setup never prepared: the Russian text is drawn in Cyrillic, in the default
+// settings file's font (lintorap_no_settings.png shows it).
 TEST(LintoraPScreen, WithoutSettingsARussianTextIsDrawnInCyrillic)
 {
     if (!haveTools({"xdotool", "xwininfo", "import"}))

@@ -645,8 +645,8 @@ TEST(LintoraPBadInput, AHandOverNamingNoOrdinaryFileIsRefusedWithAMessage)
     }
 }
 
-// A data folder setup never prepared: the display reads in the default file's Cyrillic character
-// set (a zero one would draw "да" as "äà"), while the window keeps its zero profile.
+// A data folder setup never prepared: the display takes the default file's font with its Cyrillic
+// character set (a zero one would draw "да" as "äà"); the rest of the record stays zero.
 TEST(LintoraPFrame, WithoutASettingsFileARussianTextIsDrawnInCyrillic)
 {
     LintoraP p;

@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <cstddef>
 #include <cstring>
 
 using lintora::test::readBytes;
@@ -128,24 +127,23 @@ TEST(SettingsFile, AlignmentBytes)
     EXPECT_EQ(GetAlignByte(0x0201, -1), 0x0201);
 }
 
-// A data folder that setup never prepared holds no "ssread.dat": the program then draws from the
-// default file's record, not from zeros (whose character set 0 draws 1251 text as Latin-1); the
-// window's frame (profiles, status bar switches) stays as it was.
-TEST(SettingsFile, WithoutASettingsFileTheDefaultFilesRecordIsUsed)
+// A data folder that setup never prepared holds no "ssread.dat": the record then takes the default
+// file's font, not a zero one (whose character set 0 draws 1251 text as Latin-1); the rest of it
+// stays as the window made it.
+TEST(SettingsFile, WithoutASettingsFileTheDefaultFilesFontIsUsed)
 {
     const QString path = GetSettingsPath();
     ASSERT_FALSE(path.isEmpty());
     QFile::remove(path);
     TDisplaySettings s = patterned(3);
-    EXPECT_FALSE(LoadSettingsOrDefaults(s));
-    QByteArray expected = readBytes(QStringLiteral(LINTORA_DIST_DIR "/tunes/ssread.dat"));
-    const TDisplaySettings before = patterned(3);
-    const qsizetype profiles = offsetof(TDisplaySettings, Profiles);
-    expected.replace(profiles, sizeof before.Profiles,
-                     QByteArray(reinterpret_cast<const char*>(before.Profiles), sizeof before.Profiles));
-    expected[offsetof(TDisplaySettings, StatusIndicators)] = char(before.StatusIndicators);
-    expected[offsetof(TDisplaySettings, StatusBarVisible)] = char(before.StatusBarVisible);
-    EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(&s), sizeof s), expected);
+    EXPECT_FALSE(LoadSettingsOrDefaultFont(s));
+    const QByteArray defaultFile = readBytes(QStringLiteral(LINTORA_DIST_DIR "/tunes/ssread.dat"));
+    ASSERT_EQ(defaultFile.size(), qsizetype(sizeof(TDisplaySettings)));
+    TDisplaySettings defaults;
+    std::memcpy(&defaults, defaultFile.constData(), sizeof defaults);
+    TDisplaySettings expected = patterned(3);
+    expected.Font = defaults.Font;
+    EXPECT_TRUE(sameBytes(s, expected));
     EXPECT_EQ(s.Font.lfCharSet, 204);
     EXPECT_FALSE(QFile::exists(path));
 
@@ -153,10 +151,10 @@ TEST(SettingsFile, WithoutASettingsFileTheDefaultFilesRecordIsUsed)
     const TDisplaySettings saved = patterned(4);
     ASSERT_TRUE(SaveSettings(saved));
     TDisplaySettings t = patterned(5);
-    EXPECT_TRUE(LoadSettingsOrDefaults(t));
+    EXPECT_TRUE(LoadSettingsOrDefaultFont(t));
     EXPECT_TRUE(sameBytes(t, saved));
     ASSERT_TRUE(writeBytes(path, QByteArray(100, 'x')));
     TDisplaySettings u = patterned(6);
-    EXPECT_FALSE(LoadSettingsOrDefaults(u));
+    EXPECT_FALSE(LoadSettingsOrDefaultFont(u));
     EXPECT_EQ(u.Font.lfCharSet, patterned(6).Font.lfCharSet);
 }
