@@ -116,7 +116,8 @@ void TApplication::answer(quint64 id, const QString& errorName, const QString& e
     auto* made = new Answer{Call{m_calls.value(id).bus, QDBusMessage()}, errorName, errorMessage};
     made->call.message.swap(m_calls[id].message);
     m_calls.remove(id);
-    // Deleted inside the function: whatever runs it last may free the function itself.
+    // The bus's interface object lives on the connection's thread. Deleted inside the function:
+    // whichever thread lets the function go last would free what it holds.
     if (QObject* connectionThread = made->call.bus.interface()) {
         QMetaObject::invokeMethod(
             connectionThread,
