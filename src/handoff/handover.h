@@ -1,7 +1,10 @@
 #pragma once
 
 #include <QByteArray>
+#include <QString>
 #include <QStringView>
+
+#include <chrono>
 
 // The hand-over of a text to a reading program: the text goes into the hand-over file, then the
 // reading program that FileLqzIEExe names is started with the word "SelectTextInClipboard" and
@@ -28,3 +31,17 @@ bool StartReceivingProgram();
 // one) and *notWritten, when given, names the file and why; it is left as it is otherwise. True
 // when the program was started.
 bool HandOverText(const QByteArray& text, QString* notWritten = nullptr);
+
+// How a hand-over that waits for its reader ended.
+enum class HandOverEnd {
+    Done,       // read by the program started for it, or that program ended, or nothing to wait for
+    NotWritten, // the named hand-over file could not be written; nothing was started
+    NotRead,    // the program was started but did not read the file within the wait
+};
+
+// One hand-over after which the next may write the file: HandOverText, then, when a hand-over
+// file was written and the program started, a wait until that file has been read (closed by a
+// program that opened it for reading: the started program, or a running copy it passed the word
+// to) or the started program has ended, at most `wait`. *reason, when given, says why for an end
+// other than Done. Blocks the calling thread; touches no object of any other thread.
+HandOverEnd HandOverTextAndWait(const QByteArray& text, std::chrono::milliseconds wait, QString* reason = nullptr);

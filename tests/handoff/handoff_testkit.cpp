@@ -4,6 +4,7 @@
 #include "services/storage/lqzreg.h"
 #include "testutil.h"
 
+#include <QCryptographicHash>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
@@ -29,12 +30,17 @@ RecordingProgram::RecordingProgram(const QString& handOverFile)
     path = folder + QStringLiteral("/receiving program");
     m_record = m_dir.path() + QStringLiteral("/record.txt");
     m_copy = m_dir.path() + QStringLiteral("/copy.dat");
+    m_sums = m_dir.path() + QStringLiteral("/sums.txt");
+    // The hand-over file is read once, into a copy of this start's own.
     const QString script = QStringLiteral(
                                "#!/bin/sh\n"
-                               "cat '%1' > '%2' 2>/dev/null\n"
+                               "found='%2'.$$\n"
+                               "cat '%1' > \"$found\" 2>/dev/null\n"
+                               "sum=$(md5sum < \"$found\"); printf '%s\\n' \"${sum%% *}\" >> '%4'\n"
+                               "mv -f \"$found\" '%2'\n"
                                "{ printf 'start %s\\n' \"$#\"; for a in \"$@\"; do printf 'arg [%s]\\n' \"$a\"; done;"
                                " printf 'done\\n'; } >> '%3'\n")
-                               .arg(handOverFile, m_copy, m_record);
+                               .arg(handOverFile, m_copy, m_record, m_sums);
     writeBytes(path, script.toUtf8());
     ::chmod(QFile::encodeName(path).constData(), 0755);
     const QString decoy = m_dir.path() + QStringLiteral("/Lin");
@@ -58,6 +64,16 @@ QStringList RecordingProgram::waitForStarts(int starts)
         QThread::msleep(20);
     } while (!deadline.hasExpired());
     return lines;
+}
+
+QStringList RecordingProgram::sums() const
+{
+    return QString::fromLatin1(readBytes(m_sums)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+}
+
+QString md5Hex(const QByteArray& bytes)
+{
+    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Md5).toHex());
 }
 
 QByteArray RecordingProgram::foundText() const

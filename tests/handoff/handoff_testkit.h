@@ -21,7 +21,10 @@ public:
     QStringList waitForStarts(int starts);
     // The record as it is now.
     QStringList record() const;
+    // What the last start found.
     QByteArray foundText() const;
+    // The MD5 (hex) of what each start found, in the order they read it.
+    QStringList sums() const;
 
     QString path;
 
@@ -29,6 +32,10 @@ private:
     QTemporaryDir m_dir;
     QString m_record;
     QString m_copy;
+    QString m_sums;
 };
+
+// MD5 of the bytes in lower-case hex, as md5sum prints it.
+QString md5Hex(const QByteArray& bytes);
 
 }

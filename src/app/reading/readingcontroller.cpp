@@ -129,7 +129,7 @@ void ReadingController::LoadSettings()
 {
     TVideoPanel* video = m_widgets.VideoPanel1;
     TDisplaySettings& s = video->Settings();
-    ::LoadSettings(s);
+    LoadSettingsOrDefaultFont(s);
     s.WindowStyle = m_windowStyle;
     video->SetHhag(s.Hhag);
     video->SetVhag(s.Vhag);

@@ -1,6 +1,7 @@
 #include "engine/history/resultsfile.h"
 
 #include "platform/files/atomicfile.h"
+#include "platform/files/filelock.h"
 #include "platform/ioerror.h"
 
 #include <QFile>
@@ -186,6 +187,7 @@ FoundResult ResultsFile::FindLowestResult()
 
 void ResultsFile::AppendResult(int32_t seconds, int32_t characters, TTime time, TDateTime date)
 {
+    const auto lock = lockForChange();
     reload();
     TReadingResult r {};
     r.Date = date;
@@ -206,6 +208,7 @@ void ResultsFile::AppendCurrentResult(int32_t seconds, int32_t characters, const
 
 void ResultsFile::DeleteResult(int row)
 {
+    const auto lock = lockForChange();
     reload();
     const int count = wholeRecords();
     if (row < 1 || row > count)
@@ -217,9 +220,20 @@ void ResultsFile::DeleteResult(int row)
 
 void ResultsFile::ClearResults()
 {
+    const auto lock = lockForChange();
+    store(QByteArray());
+}
+
+// Another program may change the file between this one's read and its write: without the lock
+// one of two records added at the same moment would be lost.
+std::unique_ptr<platform::FileLock> ResultsFile::lockForChange() const
+{
     if (!IsOpen())
         raiseIoError(kNotOpen);
-    store(QByteArray());
+    auto lock = std::make_unique<platform::FileLock>(m_path + QStringLiteral(".lock"));
+    if (!lock->isLocked())
+        raiseIoError(lock->failure());
+    return lock;
 }
 
 void ResultsFile::reload()

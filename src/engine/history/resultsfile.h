@@ -8,6 +8,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 
 // One saved reading result, the same bytes in memory and in "sresult.dat".
@@ -29,6 +30,10 @@ static_assert(offsetof(TReadingResult, Seconds) == 48);
 static_assert(offsetof(TReadingResult, Characters) == 52);
 static_assert(offsetof(TReadingResult, Reserved2) == 56);
 
+namespace lintora::platform {
+class FileLock;
+}
+
 namespace lintora::engine {
 
 // Characters per minute: Characters × 60 div Seconds in 64 bits, truncated toward zero; 0 when
@@ -47,7 +52,8 @@ struct FoundResult {
 
 // The reading-results file "sresult.dat": 104-byte records, oldest first, no header. Reads see
 // whole records only (a partial tail is ignored). Every change starts from the file as it is on
-// disk, so records another program appended meanwhile are kept, and writes the whole file
+// disk, under a lock on "<file>.lock" beside it that every change holds from its read to its
+// write, so records another program adds meanwhile are kept; it writes the whole file
 // atomically: a failed change leaves the old file as it was. Records that move keep their bytes.
 // Every failure to create, read or write throws lintora::platform::EInOutError.
 class ResultsFile {
@@ -87,6 +93,8 @@ public:
     void ClearResults();
 
 private:
+    // The lock a change holds; throws when it cannot be had.
+    std::unique_ptr<platform::FileLock> lockForChange() const;
     // Reads the whole file into m_data; throws on failure.
     void reload();
     // Writes the given records as the whole file; throws on failure, m_data then unchanged.

@@ -1,4 +1,4 @@
-// Search in the open text, chunk by chunk, on a handle of its own.
+// Search in the open text, chunk by chunk, on a handle of its own on the file opened.
 #include "engine/textsource/readtextfile.h"
 
 #include "engine/textsource/sentencechunks.h"
@@ -30,8 +30,8 @@ int TReadTextFile::FindText(const QByteArray& Text, bool& NewSearch, bool& EndRe
 {
     if (!m_opened || !FileStillFound())
         return CurrentIndex(-1);
-    QFile file(m_fileName);
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
+    QFile file;
+    if (!OpenOwnHandle(file))
         return CurrentIndex(-1);
 
     EndReached = false;

@@ -2,15 +2,16 @@
 
 #include "handoff/handover.h"
 #include "handoff/menuvane/menuvaneregistration.h"
-#include "platform/codepage.h"
 
 #include <QDBusConnection>
+#include <QDBusConnectionInterface>
 #include <QDBusError>
 #include <QDBusMessage>
 #include <QDBusPendingCallWatcher>
 #include <QDBusPendingReply>
 
 #include <exception>
+#include <optional>
 
 namespace {
 // Longer than any caller waits for its answer: a busy bus is slow, it does not make the caller
@@ -22,7 +23,9 @@ TApplication::TApplication(uint ownerUid, QDBusConnection asking, QObject* paren
     : QObject(parent)
     , m_ownerUid(ownerUid)
     , m_asking(std::move(asking))
+    , m_readWait(kReadWait)
 {
+    m_pool.setMaxThreadCount(1);
 }
 
 TApplication::~TApplication()
@@ -38,50 +41,94 @@ void TApplication::SetText(const QString& str)
     }
     setDelayedReply(true);
     taken();
-    checkCaller(message(), str);
+    const quint64 id = ++m_lastCall;
+    m_calls.insert(id, Call{connection(), message()});
+    checkCaller(id, message().service(), str);
 }
 
 // Any program on the session bus could otherwise make us write a file and start a program. The
 // bus is asked without waiting, so a slow answer holds up no other call.
-void TApplication::checkCaller(const QDBusMessage& call, const QString& str)
+void TApplication::checkCaller(quint64 id, const QString& caller, const QString& str)
 {
-    const QDBusMessage ask = lintora::handoff::busDaemonCall(QStringLiteral("GetConnectionUnixUser"), {call.service()});
-    const QDBusConnection bus = connection();
+    const QDBusMessage ask = lintora::handoff::busDaemonCall(QStringLiteral("GetConnectionUnixUser"), {caller});
     auto* watcher = new QDBusPendingCallWatcher(m_asking.asyncCall(ask, kLookupTimeoutMs), this);
-    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, bus, call, str](QDBusPendingCallWatcher* w) {
+    connect(watcher, &QDBusPendingCallWatcher::finished, this, [this, id, str](QDBusPendingCallWatcher* w) {
         w->deleteLater();
         const QDBusPendingReply<uint> uid = *w;
-        if (uid.isError()) {
-            answer(bus, call.createErrorReply(QLatin1String(kErrorCallerUnknown),
-                                              QStringLiteral("cannot tell which user called: ") + uid.error().message()));
-        } else if (uid.value() != m_ownerUid) {
-            answer(bus, call.createErrorReply(QDBusError::AccessDenied,
-                                              QStringLiteral("SetText serves only the user who runs menuvane")));
-        } else {
-            m_pool.start([this, bus, call, str] { handOver(bus, call, str); });
-        }
+        if (uid.isError())
+            answer(id, QLatin1String(kErrorCallerUnknown), QStringLiteral("cannot tell which user called: ") + uid.error().message());
+        else if (uid.value() != m_ownerUid)
+            answer(id, QDBusError::errorString(QDBusError::AccessDenied),
+                   QStringLiteral("SetText serves only the user who runs menuvane"));
+        else
+            handOver(id, str);
     });
 }
 
-// Runs on a worker thread.
-void TApplication::handOver(const QDBusConnection& bus, const QDBusMessage& call, const QString& str)
+// The worker gets only the text and hands back only plain values: see answer().
+void TApplication::handOver(quint64 id, const QString& str)
 {
-    QDBusMessage reply;
-    try {
-        QString notWritten;
-        HandOverText(HandOverBytes(str), &notWritten);
-        reply = notWritten.isEmpty() ? call.createReply()
-                                     : call.createErrorReply(QLatin1String(kErrorNotWritten), notWritten);
-    } catch (const std::exception& e) {
-        reply = call.createErrorReply(QDBusError::Failed, QString::fromLocal8Bit(e.what()));
-    }
-    answer(bus, reply);
+    const std::chrono::milliseconds wait = m_readWait;
+    m_pool.start([this, id, str, wait] {
+        QString reason;
+        std::optional<HandOverEnd> end; // none: the hand-over threw
+        try {
+            end = HandOverTextAndWait(HandOverBytes(str), wait, &reason);
+        } catch (const std::exception& e) {
+            reason = QString::fromLocal8Bit(e.what());
+        }
+        QMetaObject::invokeMethod(this, [this, id, end, reason] { handedOver(id, end, reason); }, Qt::QueuedConnection);
+    });
 }
 
-// Any thread: the answer goes out first, then the call stops counting as in progress.
-void TApplication::answer(const QDBusConnection& bus, const QDBusMessage& reply)
+void TApplication::handedOver(quint64 id, std::optional<HandOverEnd> end, const QString& reason)
 {
-    bus.send(reply);
+    if (!end)
+        answer(id, QDBusError::errorString(QDBusError::Failed), reason);
+    else if (*end == HandOverEnd::NotWritten)
+        answer(id, QLatin1String(kErrorNotWritten), reason);
+    else if (*end == HandOverEnd::NotRead)
+        answer(id, QLatin1String(kErrorNotRead), reason);
+    else
+        answer(id);
+}
+
+// The bus library counts a received message's bytes until its last copy (an answer made from it
+// among them) is released, and stops reading the connection while they pass its limit; the
+// release that lets it read on must come on the connection's own thread, else the toolkit cannot
+// switch reading back on and the connection stays deaf. So the answer is made, sent and let go
+// there, together with the call. The answer goes out first, then the call stops counting as in
+// progress.
+void TApplication::answer(quint64 id, const QString& errorName, const QString& errorMessage)
+{
+    struct Answer {
+        Call call;
+        QString errorName;
+        QString errorMessage;
+        void send() const
+        {
+            call.bus.send(errorName.isEmpty() ? call.message.createReply()
+                                              : call.message.createErrorReply(errorName, errorMessage));
+        }
+    };
+    // Swapped out of the list, never copied: no copy may stay behind on this thread.
+    auto* made = new Answer{Call{m_calls.value(id).bus, QDBusMessage()}, errorName, errorMessage};
+    made->call.message.swap(m_calls[id].message);
+    m_calls.remove(id);
+    // The bus's interface object lives on the connection's thread. Deleted inside the function:
+    // whichever thread lets the function go last would free what it holds.
+    if (QObject* connectionThread = made->call.bus.interface()) {
+        QMetaObject::invokeMethod(
+            connectionThread,
+            [made] {
+                made->send();
+                delete made;
+            },
+            Qt::QueuedConnection);
+    } else {
+        made->send();
+        delete made;
+    }
     QMetaObject::invokeMethod(this, &TApplication::answered, Qt::QueuedConnection);
 }
 

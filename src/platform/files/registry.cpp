@@ -1,7 +1,7 @@
 #include "platform/files/registry.h"
 
 #include "platform/files/atomicfile.h"
-#include "platform/copies/lockfile.h"
+#include "platform/files/filelock.h"
 #include "platform/files/shellfolders.h"
 
 #include <QDir>
@@ -9,13 +9,10 @@
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QElapsedTimer>
 #include <QJsonObject>
 
 #include <cerrno>
 #include <functional>
-#include <sys/file.h>
-#include <unistd.h>
 
 namespace lintora::platform {
 
@@ -155,42 +152,6 @@ bool findKey(const QJsonObject& root, const QString& path, QJsonObject& out)
     return walk(copy, splitPath(path), false, [&](QJsonObject& key) { out = key; });
 }
 
-// An exclusive lock on the hive's lock file for the life of the object. The system drops it when
-// the process ends, however it ends, so a killed writer never holds up the next one.
-class HiveLock {
-public:
-    explicit HiveLock(const QString& path)
-    {
-        m_fd = openLockFile(QFile::encodeName(path));
-        if (m_fd < 0)
-            return;
-        // A live writer holds it only for one read and one write; ten seconds is far beyond that.
-        QElapsedTimer waited;
-        waited.start();
-        while (lockFile(m_fd, LOCK_EX | LOCK_NB) != 0) {
-            if (errno != EWOULDBLOCK || waited.elapsed() > 10000) {
-                ::close(m_fd);
-                m_fd = -1;
-                return;
-            }
-            ::usleep(2000);
-        }
-        m_locked = true;
-    }
-    ~HiveLock()
-    {
-        if (m_fd >= 0)
-            ::close(m_fd);
-    }
-    HiveLock(const HiveLock&) = delete;
-    HiveLock& operator=(const HiveLock&) = delete;
-    bool isLocked() const { return m_locked; }
-
-private:
-    int m_fd = -1;
-    bool m_locked = false;
-};
-
 // Keeps a store that could not be read under a name of its own: "<hive>.bad", then "<hive>.bad.2",
 // "<hive>.bad.3" and on, so no kept copy is ever replaced; a store kept already is not copied
 // again. False when no copy could be made.
@@ -221,7 +182,7 @@ bool modifyTree(Registry::Hive hive, const std::function<bool(QJsonObject&)>& ch
     const QString path = Registry::hiveFile(hive);
     if (path.isEmpty() || !QDir().mkpath(QFileInfo(path).absolutePath()))
         return false;
-    const HiveLock lock(path + QStringLiteral(".lock"));
+    const FileLock lock(path + QStringLiteral(".lock"));
     if (!lock.isLocked())
         return false;
     QJsonObject root;

@@ -17,6 +17,13 @@ bool SaveSettingsFile(const QString& path, const TDisplaySettings& settings);
 
 // The same on the data folder's "ssread.dat".
 bool LoadSettings(TDisplaySettings& settings);
+// The record of the default settings file (installed as tunes/ssread.dat, the one a first start
+// copies): Cyrillic font, one word at a time, the window profiles at 100,100 800x600.
+TDisplaySettings DefaultDisplaySettings();
+// LoadSettings; when the data folder holds no "ssread.dat" at all, the record keeps what it holds
+// but takes the font of DefaultDisplaySettings() (false then too), so a program started before
+// setup prepared the folder draws its text in the Cyrillic character set.
+bool LoadSettingsOrDefaultFont(TDisplaySettings& settings);
 bool SaveSettings(const TDisplaySettings& settings);
 
 // Which 0 sets the low (vertical) byte, Which 1 the high (horizontal) byte, others nothing.

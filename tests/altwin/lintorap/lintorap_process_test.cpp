@@ -195,6 +195,34 @@ TEST(LintoraPScreen, WithoutSettingsTheWindowIsSmallAtTheCornerAndKeepsItsPlace)
               moved);
 }
 
+// A data folder setup never prepared: the Russian text is drawn in Cyrillic, in the default
+// settings file's font (lintorap_no_settings.png shows it).
+TEST(LintoraPScreen, WithoutSettingsARussianTextIsDrawnInCyrillic)
+{
+    if (!haveTools({"xdotool", "xwininfo", "import"}))
+        GTEST_SKIP() << "xdotool, xwininfo and import are needed";
+    OwnDataFolder data;
+    ASSERT_FALSE(QFileInfo::exists(data.file(QStringLiteral("ssread.dat"))));
+    put(data.file(QStringLiteral("rbufer.txt")), QByteArray("\xE4\xE0 ").repeated(2000));
+    auto p = startProgram(lintorapProgram(), {QStringLiteral("TempTextInFile")});
+    const auto copy = waitForLintoraP(p->processId());
+    ASSERT_TRUE(copy.has_value());
+    const QString window = waitForVisibleWindow(p->processId());
+    ASSERT_FALSE(window.isEmpty());
+    QThread::msleep(800);
+    const QString path = QStringLiteral(LINTORA_SCREENSHOT_DIR "/lintorap_no_settings.png");
+    QDir().mkpath(QStringLiteral(LINTORA_SCREENSHOT_DIR));
+    QProcess shot;
+    shot.setProcessEnvironment(windowEnvironment());
+    shot.start(QStringLiteral("import"), {QStringLiteral("-window"), QStringLiteral("root"), path});
+    ASSERT_TRUE(shot.waitForFinished(20000));
+    EXPECT_FALSE(QImage(path).isNull());
+    ASSERT_TRUE(closeLikeSetup(*copy, *p));
+    const QByteArray settings = readBytes(data.file(QStringLiteral("ssread.dat")));
+    ASSERT_EQ(settings.size(), 56704);
+    EXPECT_EQ(static_cast<uchar>(settings.at(32 + 23)), 204);
+}
+
 TEST(LintoraPScreen, TheToolBarShowsItsFiveCaptionedButtonsOverTheWhiteDisplay)
 {
     if (!haveTools({"xdotool", "xwininfo", "import"}))

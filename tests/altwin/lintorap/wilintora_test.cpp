@@ -644,3 +644,20 @@ TEST(LintoraPBadInput, AHandOverNamingNoOrdinaryFileIsRefusedWithAMessage)
         EXPECT_EQ(closes, 1);
     }
 }
+
+// A data folder setup never prepared: the display takes the default file's font with its Cyrillic
+// character set (a zero one would draw "да" as "äà"); the rest of the record stays zero.
+TEST(LintoraPFrame, WithoutASettingsFileARussianTextIsDrawnInCyrillic)
+{
+    LintoraP p;
+    ASSERT_FALSE(p.exists("ssread.dat"));
+    p.handOverBytes(lintora::platform::cp1251("да ").repeated(400) + "\r\n");
+    auto w = p.show(QStringLiteral("SelectTextInClipboard"));
+    settle();
+    const TDisplaySettings& s = w->Controller().Widgets().VideoPanel1->Settings();
+    EXPECT_EQ(s.Font.lfCharSet, 204);
+    EXPECT_EQ(s.Profiles[wpMini].Width, 0);
+    EXPECT_EQ(w->size(), QSize(370, 190));
+    EXPECT_EQ(std::string(s.Font.lfFaceName), std::string("DejaVu Sans"));
+    w->CloseNow();
+}

@@ -1,18 +1,22 @@
 // The commands of the main window: bookmarks, the popups' enabling, the list of read texts,
 // copying into the personal folder, help and home page, and every control and menu item with the
 // command it runs.
+#include "lintorasrun.h"
 #include "readingtestkit.h"
 #include "testutil.h"
 #include "ui_tmflintora.h"
 
 #include "engine/bookmarks/zakladki.h"
+#include "handoff/handover.h"
 #include "engine/controls/screene.h"
 #include "engine/controls/valuespeed.h"
 #include "engine/display/videopanel.h"
 #include "engine/indicators/panelshowspeed.h"
 #include "platform/application.h"
 #include "platform/codepage.h"
+#include "platform/files/registry.h"
 #include "services/fileops/copyfolder.h"
+#include "services/storage/lqzreg.h"
 #include "services/storage/readsys.h"
 
 #include <QApplication>
@@ -29,6 +33,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 
 using namespace lintora::test;
@@ -831,4 +836,42 @@ TEST_F(CommandsTest, PopupsAtButtonsOpenUnderTheButton)
     }
 }
 
+}
+
+// The programs share one reading buffer for handed-over texts: while lintora reads a document
+// another program named at its start (FileNameInClipboard), menuvane's hand-over gives lintorap
+// (a real process) another text, which lintorap puts into that buffer. A bookmark lintora adds
+// then still holds lintora's own text.
+TEST_F(CommandsTest, ABookmarkAfterAnotherProgramReplacedTheReadingBufferHoldsTheTextBeingRead)
+{
+    const QString doc = document("book.txt", 5);
+    ASSERT_TRUE(setHandOverFile(docs.filePath(QStringLiteral("handover.txt"))));
+    TMFLintora w(true);
+    w.Controller().OpenStartDocument(doc);
+    const QString buffer = GetReadBufferPath(QString());
+    TReadTextFile& source = w.Controller().ReadTextFile1();
+    ASSERT_EQ(source.FileName(), buffer);
+    ASSERT_TRUE(source.OpenedFile());
+    ASSERT_EQ(source.IndexCount(), 4);
+
+    lintora::platform::Registry reg;
+    ASSERT_TRUE(reg.OpenKey(QString::fromLatin1(kLintoraKey), true));
+    ASSERT_TRUE(reg.WriteString(QStringLiteral("FileLqzIEExe"), QStringLiteral(LINTORA_PROGRAM_DIR "/lintorap")));
+    const QByteArray other = "Bravo1 bbbb banana1 brow.\r\nBravo2 bbbb banana2 brow.\r\nBravo3 bbbb banana3.";
+    QString reason;
+    EXPECT_EQ(HandOverTextAndWait(other, std::chrono::seconds(30), &reason), HandOverEnd::Done)
+        << reason.toStdString();
+    EXPECT_TRUE(waitUntil([&] { return readBytes(buffer) == other + "\r\n\r\n"; }, 30000)) << readBytes(buffer).constData();
+    if (const auto lintorap = waitForLintoraP(0, 30000))
+        closeThroughChannel(*lintorap);
+
+    w.Controller().Launchers().inputLine = [](const QString&, QString& text, int) {
+        text = QStringLiteral("After");
+        return 1;
+    };
+    source.GoToIndex(2);
+    w.Controller().NAddZakladkuClick();
+    const QByteArray saved = bookmarkFile(doc);
+    EXPECT_TRUE(saved.contains("\ttext=Portion 2 of the text.\t")) << saved.constData();
+    EXPECT_FALSE(saved.contains("Bravo")) << saved.constData();
 }

@@ -7,6 +7,7 @@
 #include <QTemporaryDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 
 #include <gtest/gtest.h>
 
@@ -14,7 +15,11 @@
 #include <cmath>
 #include <cstring>
 #include <limits>
+#include <map>
+#include <memory>
+#include <numeric>
 #include <sys/stat.h>
+#include <vector>
 
 using lintora::engine::FoundResult;
 using lintora::engine::ResultDateText;
@@ -280,8 +285,47 @@ TEST_F(Results, FailedWriteLeavesTheOldFileAndRaises)
         EXPECT_THROW(file.DeleteResult(1), EInOutError);
     }
     EXPECT_EQ(readBytes(path()), old);
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 1);
+    // No temporary left beside the file and its lock.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral("sresult.dat"), QStringLiteral("sresult.dat.lock")}));
     EXPECT_EQ(file.ResultCount(), 40);
 }
 
+}
+
+// Two programs saving results at the same moment: each save reads the file, adds one record and
+// writes it back, so without a lock one of two saves that meet is lost.
+TEST_F(Results, TwoProgramsSavingAtOnceKeepEveryRecord)
+{
+    constexpr int kSaves = 200;
+    openWith(QByteArray());
+    std::vector<std::unique_ptr<QProcess>> tools;
+    for (int i = 0; i < 2; ++i) {
+        auto tool = std::make_unique<QProcess>();
+        tool->start(QStringLiteral(RESULTS_TOOL), {path(), QString::number(kSaves)});
+        ASSERT_TRUE(tool->waitForReadyRead(60000));
+        ASSERT_EQ(tool->readLine().trimmed(), QByteArray("ready"));
+        tools.push_back(std::move(tool));
+    }
+    for (auto& tool : tools)
+        tool->write("go\n");
+    for (auto& tool : tools)
+        ASSERT_TRUE(tool->waitForBytesWritten(60000));
+    for (auto& tool : tools) {
+        ASSERT_TRUE(tool->waitForFinished(120000));
+        EXPECT_EQ(tool->exitCode(), 0);
+        EXPECT_EQ(tool->readAll().trimmed(), QByteArray("done"));
+    }
+    EXPECT_EQ(file.ResultCount(), 2 * kSaves);
+    // Each program's records in the order it saved them.
+    std::map<int32_t, std::vector<int32_t>> seconds;
+    while (const auto r = file.ReadNextResult())
+        seconds[r->Characters].push_back(r->Seconds);
+    ASSERT_EQ(seconds.size(), 2u);
+    for (const auto& [pid, saved] : seconds) {
+        SCOPED_TRACE(pid);
+        std::vector<int32_t> expected(kSaves);
+        std::iota(expected.begin(), expected.end(), 1);
+        EXPECT_EQ(saved, expected);
+    }
 }

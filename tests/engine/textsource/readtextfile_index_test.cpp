@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QProcess>
 
 #include <climits>
 #include <sys/stat.h>
@@ -322,4 +323,50 @@ TEST(TextSourceIndex, CodePageScoreMovesWithEveryChunk)
         EXPECT_EQ(h.source.IndexCount(), s.chunks - 1);
         EXPECT_EQ(TReadTextFileProbe::score(h.source), s.score);
     }
+}
+
+// Another program may put a new text under the same name while this one is read (the shared
+// reading buffer of handed-over texts): one opening only ever shows the text it opened.
+TEST(TextSourceIndex, AFileReplacedUnderItsNameLeavesTheOpenedTextInPlace)
+{
+    const QByteArray opened = "Alpha1 aaaa apple1 arch. Alpha2 aaaa apple2 arch. Alpha3 aaaa apple3 arch.";
+    const QByteArray other = "Bravo1 bbbb banana1 brow. Bravo2 bbbb banana2 brow. Bravo3 bbbb banana3 brow.";
+    TextSourceHarness h;
+    h.open(opened);
+    ASSERT_EQ(h.source.IndexCount(), 2);
+    // The next word handed out that is not the empty one of a new block.
+    const auto nextWord = [&] {
+        QByteArray word;
+        while (h.source.GetNextWord(word) && word.isEmpty()) {
+        }
+        return word;
+    };
+    const QByteArray first = nextWord();
+
+    // Written whole beside it and renamed over it by another process, as the hand-over road does.
+    const QString script = QStringLiteral("printf '%s' \"$2\" > \"$1.new\" && mv -f \"$1.new\" \"$1\"");
+    ASSERT_EQ(QProcess::execute(QStringLiteral("sh"), {QStringLiteral("-c"), script, QStringLiteral("sh"), h.path(),
+                                                      QString::fromLatin1(other)}),
+              0);
+    ASSERT_EQ(readBytes(h.path()), other);
+
+    const QByteArray portions[] = {"Alpha1 aaaa apple1 arch.", "Alpha2 aaaa apple2 arch.", "Alpha3 aaaa apple3 arch."};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(h.source.ReadIndexText(i), portions[i]);
+        EXPECT_EQ(h.source.GetIndexText(i), portions[i]);
+    }
+    h.log.clear();
+    h.source.GoToIndex(1);
+    EXPECT_EQ(h.log, (std::vector<std::string>{"index 1 " + portions[1].toStdString()}));
+    EXPECT_EQ(nextWord(), QByteArray("Alpha3"));
+
+    bool newSearch = true;
+    bool endReached = false;
+    EXPECT_EQ(h.source.FindText("apple2", newSearch, endReached), 1);
+    EXPECT_FALSE(endReached);
+    newSearch = true;
+    h.source.FindText("banana", newSearch, endReached);
+    EXPECT_TRUE(endReached);
+    EXPECT_EQ(first, QByteArray("Alpha1"));
 }

@@ -7,11 +7,13 @@
 #include "menuvane_testkit.h"
 #include "menuvaneload.h"
 #include "privatebus.h"
+#include "platform/codepage.h"
 #include "testutil.h"
 
 #include <QDBusConnection>
 #include <QDBusConnectionInterface>
 #include <QDBusMessage>
+#include <QDBusPendingCall>
 #include <QDBusReply>
 #include <QDBusServiceWatcher>
 #include <QDir>
@@ -24,6 +26,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -31,6 +34,7 @@
 #include <sys/stat.h>
 #include <thread>
 #include <unistd.h>
+#include <vector>
 
 using namespace lintora::handoff;
 using namespace lintora::test;
@@ -345,4 +349,65 @@ TEST_F(MenuvaneProgram, CallersWithLargeTextsAcrossOwnerChangesAreAllServed)
     EXPECT_EQ(counts.starts, calls);
     EXPECT_EQ(counts.whole, calls);
     EXPECT_EQ(counts.lastFile, QStringLiteral("whole"));
+}
+
+namespace {
+
+// "<name>: " and lines of Latin text up to `bytes` bytes of message.
+QString textOfSize(const QString& name, qsizetype bytes)
+{
+    const QString line = QStringLiteral("a line of a long text, handed over whole\r\n");
+    QString text = name + QStringLiteral(": ") + line.repeated(bytes / line.size() + 1);
+    text.truncate(bytes);
+    return text;
+}
+
+}
+
+// The bus library stops reading a connection while the calls it holds pass 63 MiB and reads on
+// when they are released; a copy that released them on the wrong thread read nothing more.
+TEST_F(MenuvaneProgram, LargeTextThenSmallCallsAtOnceAreAllServedAndTheCopyEndsWell)
+{
+    ASSERT_EQ(run({QStringLiteral("-RegServer")}).exitCode, 0);
+    constexpr qsizetype kMB = 1000 * 1000;
+    for (const qsizetype size : {70 * kMB, 100 * kMB}) {
+        SCOPED_TRACE(size);
+        program = std::make_unique<RecordingProgram>(file);
+        useGoodValues();
+        QProcess copy;
+        copy.setProcessEnvironment(bus.environment());
+        copy.start(menuvane, QStringList());
+        ASSERT_TRUE(spinUntil([&] { return nameHasOwner(); }));
+        const QString owner = client.interface()->serviceOwner(kName).value();
+
+        QStringList texts{textOfSize(QStringLiteral("Большой"), size)};
+        for (int i = 1; i <= 3; ++i)
+            texts << QStringLiteral("Малый текст %1").arg(i);
+        QStringList expected;
+        std::vector<QDBusPendingCall> calls;
+        for (const QString& text : std::as_const(texts)) {
+            // To this copy itself, which serves whatever reaches it.
+            QDBusMessage call = QDBusMessage::createMethodCall(owner, QLatin1String(kMenuvaneObjectPath),
+                                                               QLatin1String(kMenuvaneInterface), QStringLiteral("SetText"));
+            call << text;
+            calls.push_back(client.asyncCall(call, 120000));
+            expected << md5Hex(lintora::platform::toCp1251(text) + "\r\n");
+        }
+        texts.clear();
+        ASSERT_TRUE(spinUntil([&] { return std::all_of(calls.cbegin(), calls.cend(), [](const auto& c) { return c.isFinished(); }); },
+                              130000));
+        for (const QDBusPendingCall& c : calls)
+            EXPECT_EQ(c.reply().type(), QDBusMessage::ReplyMessage) << c.reply().errorName().toStdString();
+        EXPECT_EQ(program->waitForStarts(4).count(QStringLiteral("done")), 4);
+        QStringList found = program->sums();
+        found.sort();
+        expected.sort();
+        EXPECT_EQ(found.join(QLatin1Char(' ')).toStdString(), expected.join(QLatin1Char(' ')).toStdString());
+
+        ASSERT_TRUE(spinUntil([&] { return copy.state() == QProcess::NotRunning; }, 60000));
+        EXPECT_EQ(copy.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(copy.exitCode(), 0);
+        const QByteArray err = copy.readAllStandardError();
+        EXPECT_FALSE(err.contains("QSocketNotifier")) << err.constData();
+    }
 }
