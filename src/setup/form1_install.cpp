@@ -7,6 +7,7 @@
 #include "services/language/lqzml.h"
 #include "services/storage/lqzreg.h"
 #include "services/storage/readsys.h"
+#include "services/windows/weblink.h"
 #include "services/windows/windowutil.h"
 #include "setup/hostkeys.h"
 #include "setup/installcopy.h"
@@ -181,7 +182,7 @@ void TForm1::BitBtn1Click()
         CreateStartMenuLink(help, QStringLiteral("Lintora"), T("Справка к программе =Тренажер скорочтения Lintora="));
         CreateDesktopLink(programFolder + QStringLiteral("lintora"), T("Тренажер скорочтения Lintora"));
         QProcess::startDetached(programFolder + QStringLiteral("lintora"), {}, programFolder);
-        QProcess::startDetached(QStringLiteral("xdg-open"), {QUrl::fromLocalFile(help).toString(QUrl::FullyEncoded)});
+        lintora::services::openPageOrTell(QUrl::fromLocalFile(help));
     } else {
         RemoveStartMenuGroup();
         RemoveDesktopLink();

@@ -225,7 +225,7 @@ bool ReadingController::OpenDocumentWithTag(const QString& FileName, const QStri
         video->SetTimeTest(wasRunning);
         return false;
     }
-    video->ClearDisplay();
+    video->ClearText();
     m_readTextFile.SetFileName(buffer);
     m_readTextFile.CloseFile();
     if (m_keepsHistory) {
@@ -284,6 +284,7 @@ void ReadingController::readTextThroughBuffer(const QString& Tag, bool (*fill)(c
         video->SetTimeTest(wasRunning);
         return;
     }
+    video->ClearText();
     m_readTextFile.CloseFile();
     m_readTextFile.SetFileName(buffer);
     m_readTextFile.SetFileNameDoc(GetClipboardDocName());
