@@ -511,6 +511,45 @@ TEST(OpenDocument, ANewTextStartsWithAnEmptyDisplayInEveryModeAndRoad)
     }
 }
 
+// The title names what is being read: a document by its name, a text from the clipboard, handed
+// over or left in the buffer by another program as the clipboard's text, never by a marker and
+// never by the document read before.
+TEST(OpenDocument, TheTitleNamesTheTextBeingRead)
+{
+    OwnDataFolder data;
+    QTemporaryDir docs;
+    const QString a = put(docs.filePath(QStringLiteral("Война и мир.txt")), kThreeSentences);
+    ASSERT_TRUE(setHandOverFile(put(docs.filePath(QStringLiteral("handed.txt")), "Handed words.\r\n")));
+    QApplication::clipboard()->setText(QStringLiteral("Clipboard words."));
+    const QString clipboard = QString::fromUtf8("Текст из буфера обмена");
+    struct Road {
+        const char* name;
+        std::function<void(ReadingController&)> run;
+        QString caption;
+    };
+    const Road roads[] = {
+        {"a document", [&](ReadingController& c) { c.OpenDocument(a); }, QString::fromUtf8("Война и мир")},
+        {"the clipboard", [](ReadingController& c) { c.ReadClipboardText(); }, clipboard},
+        {"a handed-over text", [](ReadingController& c) { c.ReadHandedText(); }, clipboard},
+        {"the start document another program prepared", [](ReadingController& c) {
+             put(GetReadBufferPath(QString()), "Prepared words.\r\n");
+             c.OpenStartDocument(QString::fromLatin1(kTempTextDocument));
+         }, clipboard},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        TMFLintora w(true);
+        MessageCatcher catcher;
+        ReadingController& c = w.Controller();
+        const QString before = put(docs.filePath(QStringLiteral("Before.txt")), kThreeSentences);
+        ASSERT_TRUE(c.OpenDocument(before));
+        ASSERT_EQ(w.form().LCaption->text(), QStringLiteral("Before"));
+        road.run(c);
+        EXPECT_EQ(w.form().LCaption->text(), road.caption);
+        EXPECT_TRUE(catcher.texts().isEmpty());
+    }
+}
+
 TEST(OpenDocument, BadInputNeitherHangsNorCostsTheOpenText)
 {
     OwnDataFolder data;
