@@ -91,11 +91,11 @@ TEST(SpeedIndicator, OneSampleFromCharactersAndInterval)
         int delta;
     } cases[] = {
         {"500 characters in 7 s", 5 * kMinute, 1000, 1500, 7000, true, 4285, 500},
-        {"a jump back enters as a negative sample", 5 * kMinute, 9000, 3000, kMinute, true, -6000, -6000},
+        {"a step back is no reading and adds no sample", 5 * kMinute, 9000, 3000, kMinute, false, 0, -6000},
         {"same millisecond adds no sample", 5 * kMinute, 1000, 1500, 0, false, 0, 500},
         {"interval across midnight adds no sample", FakeClock::kDayMs - 500, 1000, 1500, 1000, false, 0, 500},
         {"two billion characters in 1 ms are limited", 5 * kMinute, 0, 2000000000, 1, true, kMax, 2000000000},
-        {"from the largest to the smallest position", 5 * kMinute, kMax, kMin, 1, true, kMin, kMin},
+        {"from the largest to the smallest position", 5 * kMinute, kMax, kMin, 1, false, 0, kMin},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
