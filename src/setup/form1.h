@@ -57,6 +57,13 @@ public:
 
     // Asks about and closes running readers until none is found; false when the user declined.
     bool CloseReadingPrograms();
+    // Install mode: the program folder under the base folder in edir, made when missing (after a
+    // question when the base folder is missing too), with a trailing "/"; "" after a refusal or a
+    // failure, which it has told.
+    QString PrepareProgramFolder();
+    // Remove mode: the program folder setup recorded when it installed; without a record, the one
+    // under the base folder in edir. Asks nothing and makes nothing.
+    QString InstalledProgramFolder() const;
 
     // The text of status panel 1, repainted at once.
     void SetStatusText(const QString& Text);

@@ -7,6 +7,7 @@
 #include "services/language/lqzml.h"
 #include "services/storage/lqzreg.h"
 #include "services/storage/readsys.h"
+#include "services/windows/weblink.h"
 #include "services/windows/windowutil.h"
 #include "setup/hostkeys.h"
 #include "setup/installcopy.h"
@@ -23,6 +24,52 @@
 namespace {
 
 const QString kCaution = QStringLiteral("Внимание!");
+// Where the program goes under the chosen base folder.
+const QString kProgramSubfolder = QStringLiteral("/Dvz/LintoraNew");
+
+// What removal may take away: the files of the start-menu group and of the desktop, and whether
+// the program's values were recorded.
+struct RemovalSnapshot {
+    QStringList files;
+    bool values = false;
+};
+
+QStringList filesIn(const QString& folder)
+{
+    QStringList out;
+    if (folder.isEmpty())
+        return out;
+    for (const QString& name : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name))
+        out << folder + QLatin1Char('/') + name;
+    return out;
+}
+
+RemovalSnapshot takeRemovalSnapshot()
+{
+    return {filesIn(GetStartMenuGroupFolder()) + filesIn(GetDesktopFolder()), !GetInstallFolder().isEmpty()};
+}
+
+// The end box of a removal: what went (the values, each link that is gone) and what stays.
+QString removalReport(const RemovalSnapshot& before, const QString& programFolder)
+{
+    const RemovalSnapshot after = takeRemovalSnapshot();
+    QStringList removed;
+    if (before.values && !after.values)
+        removed << T("Параметры программы в реестре");
+    for (const QString& file : before.files)
+        if (!after.files.contains(file))
+            removed << file;
+    QStringList kept;
+    for (const QString& folder : {programFolder, GetDataFolder()})
+        if (!folder.isEmpty() && QFileInfo(folder).isDir())
+            kept << folder;
+    QString text = T("Программа Lintora удалена.");
+    if (!removed.isEmpty())
+        text += QStringLiteral("\n\n") + T("Удалено:") + QLatin1Char('\n') + removed.join(QLatin1Char('\n'));
+    if (!kept.isEmpty())
+        text += QStringLiteral("\n\n") + T("Оставлено:") + QLatin1Char('\n') + kept.join(QLatin1Char('\n'));
+    return text;
+}
 
 // The application titles the readers give their application windows, never translated: a
 // language library cannot hide a running reader from setup.
@@ -94,25 +141,17 @@ void TForm1::BitBtn1Click()
     if (!CloseReadingPrograms())
         return;
 
-    QString base = ui->edir->text();
-    if (base.endsWith(QLatin1Char('/')) && base.size() > 1)
-        base.chop(1);
-    if (base.isEmpty() || QDir::isRelativePath(base)) {
-        Inform(T("Не указана папка для установки программы."), kCaution);
-        return;
-    }
-    if (!QFileInfo::exists(base)) {
-        const QString question = T("Папка") + QStringLiteral(" \"") + base + QStringLiteral("\" ")
-                                 + T("не существует! Создать ее?");
-        if (!Ask(question, kCaution))
+    QString programFolder;
+    if (install) {
+        programFolder = PrepareProgramFolder();
+        if (programFolder.isEmpty())
             return;
+    } else {
+        // Removal takes nothing from the folder: it starts from the copy setup recorded, and never
+        // makes a folder to remove from.
+        programFolder = InstalledProgramFolder();
     }
-    QString programFolder = (base == QStringLiteral("/") ? QString() : base) + QStringLiteral("/Dvz/LintoraNew");
-    if (!lintora::setup::makeFolder(programFolder)) {
-        Inform(T("Не удалось создать папку:") + QLatin1Char('\n') + programFolder, kCaution);
-        return;
-    }
-    programFolder += QLatin1Char('/');
+    const RemovalSnapshot before = install ? RemovalSnapshot{} : takeRemovalSnapshot();
 
     InstallCopyLog log;
     log.Status = [this](const QString& text) { SetStatusText(text); };
@@ -181,7 +220,7 @@ void TForm1::BitBtn1Click()
         CreateStartMenuLink(help, QStringLiteral("Lintora"), T("Справка к программе =Тренажер скорочтения Lintora="));
         CreateDesktopLink(programFolder + QStringLiteral("lintora"), T("Тренажер скорочтения Lintora"));
         QProcess::startDetached(programFolder + QStringLiteral("lintora"), {}, programFolder);
-        QProcess::startDetached(QStringLiteral("xdg-open"), {QUrl::fromLocalFile(help).toString(QUrl::FullyEncoded)});
+        lintora::services::openPageOrTell(QUrl::fromLocalFile(help));
     } else {
         RemoveStartMenuGroup();
         RemoveDesktopLink();
@@ -194,5 +233,42 @@ void TForm1::BitBtn1Click()
         failures << T("Не удалось зарегистрировать:") + QLatin1Char('\n') + notRegistered.join(QLatin1Char('\n'));
     if (!failures.isEmpty())
         Inform(failures.join(QLatin1Char('\n')), kCaution);
+    if (!install)
+        Inform(removalReport(before, programFolder), T("Удаление"));
     close();
+}
+
+QString TForm1::PrepareProgramFolder()
+{
+    QString base = ui->edir->text();
+    if (base.endsWith(QLatin1Char('/')) && base.size() > 1)
+        base.chop(1);
+    if (base.isEmpty() || QDir::isRelativePath(base)) {
+        Inform(T("Не указана папка для установки программы."), kCaution);
+        return {};
+    }
+    if (!QFileInfo::exists(base)) {
+        const QString question = T("Папка") + QStringLiteral(" \"") + base + QStringLiteral("\" ")
+                                 + T("не существует! Создать ее?");
+        if (!Ask(question, kCaution))
+            return {};
+    }
+    const QString programFolder = (base == QStringLiteral("/") ? QString() : base) + kProgramSubfolder;
+    if (!lintora::setup::makeFolder(programFolder)) {
+        Inform(T("Не удалось создать папку:") + QLatin1Char('\n') + programFolder, kCaution);
+        return {};
+    }
+    return programFolder + QLatin1Char('/');
+}
+
+QString TForm1::InstalledProgramFolder() const
+{
+    const QString recorded = GetInstallFolder();
+    if (!recorded.isEmpty())
+        return recorded;
+    // Nothing recorded (an older install, or none): the folder the window names.
+    QString base = ui->edir->text();
+    while (base.endsWith(QLatin1Char('/')))
+        base.chop(1);
+    return base + kProgramSubfolder + QLatin1Char('/');
 }

@@ -4,6 +4,7 @@
 #include "services/language/interfacelanguage.h"
 #include "services/language/lqzlibml.h"
 #include "services/language/translateform.h"
+#include "services/windows/weblink.h"
 #include "setup/form1.h"
 
 #include <QApplication>
@@ -34,6 +35,8 @@ int start(QApplication& app)
         TranslateForm(&form);
         form.exec();
     }
+    // A help page the desktop's opener refuses is still told before setup ends.
+    lintora::services::waitForDesktopOpeners(10000);
     FreeInterfaceLanguage(lintora::services::isLanguageTestRun(app.arguments()));
     return 0;
 }

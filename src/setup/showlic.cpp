@@ -48,6 +48,11 @@ void Tshowlic_::FormCreate(const QString& TermsFolder)
     // A memo takes text up to its first NUL.
     const qsizetype nul = bytes->indexOf('\0');
     QString text = lintora::platform::fromCp1251(QByteArrayView(*bytes).first(nul < 0 ? bytes->size() : nul));
+    // The terms name this window's controls by their Russian captions: they are named as shown.
+    for (const char* caption : {"я принимаю условия", "я не принимаю условия", "Установить", "Закрыть"}) {
+        const QString quoted = QLatin1Char('"') + QString::fromUtf8(caption) + QLatin1Char('"');
+        text.replace(quoted, QLatin1Char('"') + T(caption) + QLatin1Char('"'));
+    }
     ui->texls->setPlainText(text.replace(QStringLiteral("\r\n"), QStringLiteral("\n")));
 }
 

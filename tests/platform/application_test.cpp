@@ -1,15 +1,37 @@
 #include "platform/application.h"
 #include "platform/ioerror.h"
+#include "platform/filedialoglocale.h"
 #include "platform/toolkittranslations.h"
 
+#include <QAbstractProxyModel>
 #include <QCoreApplication>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QFileSystemModel>
+#include <QTemporaryDir>
 #include <QTimer>
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 using namespace lintora::platform;
 
 namespace {
+// Runs the event loop until done() holds, at most 20 seconds.
+bool waitFor(const std::function<bool()>& done)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < 20000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    return done();
+}
+
 class Thrower : public QObject {
 public:
     int handled = 0;
@@ -61,4 +83,39 @@ TEST(ToolkitTranslations, EachLanguageReplacesTheOneBefore)
         EXPECT_EQ(installToolkitTranslations(c.locale) != nullptr, c.found);
         EXPECT_EQ(cancel(), QString::fromUtf8(c.cancel));
     }
+}
+
+// Under a desktop locale of another language (the test runs with the C locale), the toolkit's file
+// dialog shows types, sizes and dates in the interface language, as its captions.
+TEST(ToolkitTranslations, TheFileDialogShowsTypesSizesAndDatesInTheInterfaceLanguage)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(QDir(folder.path()).mkdir(QStringLiteral("sub")));
+    QFile file(folder.filePath(QStringLiteral("a.txt")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(QByteArray(3000, 'x')) == 3000);
+    file.close();
+    const QDateTime when = QFileInfo(file).lastModified();
+    for (const QLocale::Language language : {QLocale::Russian, QLocale::Bulgarian}) {
+        const QLocale locale(language);
+        SCOPED_TRACE(locale.name().toStdString());
+        installToolkitTranslations(locale);
+        QFileDialog dialog(nullptr, QString(), folder.path());
+        dialog.setOption(QFileDialog::DontUseNativeDialog);
+        followDefaultLocale(dialog);
+        auto* files = dialog.findChild<QFileSystemModel*>();
+        ASSERT_NE(files, nullptr);
+        const QAbstractItemModel* shown = dialog.proxyModel();
+        ASSERT_NE(shown, nullptr);
+        const auto row = [&](const char* name) {
+            return dialog.proxyModel()->mapFromSource(files->index(folder.filePath(QString::fromLatin1(name))));
+        };
+        ASSERT_TRUE(waitFor([&] { return row("a.txt").isValid() && row("sub").isValid(); }));
+        const auto cell = [&](const char* name, int column) { return shown->data(row(name).siblingAtColumn(column)).toString(); };
+        EXPECT_EQ(cell("sub", 2), QString::fromUtf8("Папка"));
+        EXPECT_EQ(cell("a.txt", 1), locale.formattedDataSize(3000));
+        EXPECT_NE(cell("a.txt", 1), QLocale::c().formattedDataSize(3000));
+        EXPECT_EQ(cell("a.txt", 3), locale.toString(when, QLocale::ShortFormat));
+        EXPECT_NE(cell("a.txt", 2), QStringLiteral("plain text document"));
+    }
+    installToolkitTranslations(QLocale::c());
 }

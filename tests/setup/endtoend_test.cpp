@@ -187,13 +187,24 @@ void launch(const QString& desktopEntry)
     EXPECT_EQ(gio.exitCode(), 0) << gio.readAllStandardError().toStdString();
 }
 
+// What a run of setup met besides its window: the title of each other window, in order, with a
+// screenshot of each taken under the name "<boxShots>_<n>.png" when boxShots is set.
+struct SetupRun {
+    QString dist = kDist;
+    QString folder; // typed into the folder field when set
+    const char* boxShots = nullptr;
+    QStringList titles;
+};
+
 // Runs the distribution's setup and clicks it through: ">>", remove mode when asked, the main
 // button; then answers every question Yes and, when installing, accepts the terms. True when
 // setup ended of itself.
-bool runSetup(const QString& display, bool remove, const char* shot)
+bool runSetup(const QString& display, bool remove, const char* shot, SetupRun* run = nullptr)
 {
+    SetupRun plain;
+    SetupRun& r = run ? *run : plain;
     QProcess setup;
-    setup.setProgram(kDist + QStringLiteral("/setup"));
+    setup.setProgram(r.dist + QStringLiteral("/setup"));
     setup.setStandardOutputFile(QProcess::nullDevice());
     setup.setStandardErrorFile(QProcess::nullDevice());
     setup.start();
@@ -210,6 +221,11 @@ bool runSetup(const QString& display, bool remove, const char* shot)
     raise(main);
     const QSize size = windowSize(main);
     click(main, 16, size.height() - 88); // ">>"
+    if (!r.folder.isEmpty()) {
+        click(main, 300, size.height() - 63); // the folder field
+        xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")});
+        xdotool({QStringLiteral("type"), QStringLiteral("--delay"), QStringLiteral("20"), r.folder});
+    }
     if (remove)
         click(main, 44, size.height() - 62); // "Удалить программу"
     screenshot(display, shot);
@@ -229,6 +245,9 @@ bool runSetup(const QString& display, bool remove, const char* shot)
             continue;
         }
         QThread::msleep(300);
+        r.titles << xdotool({QStringLiteral("getwindowname"), window});
+        if (r.boxShots)
+            screenshot(display, QStringLiteral("%1_%2.png").arg(QLatin1String(r.boxShots)).arg(r.titles.size()).toUtf8().constData());
         if (windowSize(window) == QSize(476, 286)) {
             click(window, 60, 249);  // "я принимаю условия"
             click(window, 427, 261); // "Установить"
@@ -338,4 +357,78 @@ TEST(SetupEndToEnd, InstallStartFromTheMenuAndTheDesktopThenRemove)
 
     TranslationHook = nullptr;
     FreeLanguageLibrary(false);
+}
+
+// Installed into a folder of the user's choice, then removed with the window as it comes up (its
+// folder field hidden, naming the default folder): the removal starts from the installed copy,
+// asks nothing about folders and ends with one box that says what went and what stays. In the
+// distribution's language (its language library beside the programs) and, from a copy without the
+// library, in Russian.
+TEST(SetupEndToEnd, RemovalFindsTheCopyInstalledIntoAChosenFolder)
+{
+    lintora::test::PrivateDisplay display;
+    ASSERT_TRUE(display.isRunning());
+    QTemporaryDir root;
+    const QString russian = root.path() + QStringLiteral("/dist ru");
+    QProcess copy;
+    copy.start(QStringLiteral("cp"), {QStringLiteral("-a"), kDist, russian});
+    ASSERT_TRUE(copy.waitForFinished(60000) && copy.exitCode() == 0);
+    ASSERT_TRUE(QFile::remove(russian + QStringLiteral("/program/liblexikit.so")));
+    // The help page setup opens goes to an opener that only says yes.
+    const QString openerFolder = root.path() + QStringLiteral("/opener");
+    ASSERT_TRUE(QDir().mkpath(openerFolder));
+    const QString opener = lintora::test::put(openerFolder + QStringLiteral("/xdg-open"), "#!/bin/sh\nexit 0\n");
+    ASSERT_TRUE(QFile::setPermissions(opener, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner));
+    qputenv("PATH", QFile::encodeName(openerFolder) + ':' + qgetenv("PATH"));
+    qputenv("DISPLAY", display.name().toLocal8Bit());
+    qputenv("QT_QPA_PLATFORM", "xcb");
+
+    const struct {
+        const char* language;
+        QString dist;
+        bool library;
+    } cases[] = {{"bg", kDist, true}, {"ru", russian, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        const QString home = root.path() + QStringLiteral("/home ") + QLatin1String(c.language);
+        const QString chosen = home + QStringLiteral("/my programs");
+        ASSERT_TRUE(QDir().mkpath(chosen));
+        qputenv("HOME", QFile::encodeName(home));
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(home + QStringLiteral("/.config")));
+        qputenv("XDG_DATA_HOME", QFile::encodeName(home + QStringLiteral("/.local/share")));
+        qputenv("XDG_CACHE_HOME", QFile::encodeName(home + QStringLiteral("/.cache")));
+        if (c.library) {
+            LoadLanguageLibrary(c.dist + QStringLiteral("/program"));
+            TranslationHook = LibGetPerevod;
+        }
+        const std::string shot = std::string("setup_e2e_chosen_") + c.language;
+
+        SetupRun install;
+        install.dist = c.dist;
+        install.folder = chosen;
+        ASSERT_TRUE(runSetup(display.name(), false, (shot + "_install.png").c_str(), &install));
+        const QString program = chosen + QStringLiteral("/Dvz/LintoraNew/");
+        ASSERT_EQ(productValue("FileLqzExe"), program + QStringLiteral("lintora"));
+        const qint64 started = expectLintoraShown(display.name(), (shot + "_lintora.png").c_str());
+        ASSERT_GT(started, 0);
+        closeThroughTheChannel(started);
+        const QString desktopLink = GetDesktopFolder() + QLatin1Char('/') + T("Тренажер скорочтения Lintora") + QStringLiteral(".desktop");
+        ASSERT_TRUE(QFileInfo::exists(desktopLink));
+
+        SetupRun removal;
+        removal.dist = c.dist;
+        const std::string boxShots = shot + "_remove_box";
+        removal.boxShots = boxShots.c_str();
+        ASSERT_TRUE(runSetup(display.name(), true, (shot + "_remove.png").c_str(), &removal));
+        EXPECT_EQ(removal.titles, QStringList({T("Удаление")}))
+            << "no question, one end box: " << removal.titles.join(QLatin1Char(',')).toStdString();
+        EXPECT_TRUE(productValue("FileLqzExe").isEmpty());
+        EXPECT_FALSE(QFileInfo::exists(GetStartMenuGroupFolder()));
+        EXPECT_FALSE(QFileInfo::exists(desktopLink));
+        EXPECT_TRUE(QFileInfo(program + QStringLiteral("lintora")).isFile());
+        EXPECT_FALSE(QFileInfo::exists(home + QStringLiteral("/.local/opt"))) << "no folder made to remove from";
+
+        TranslationHook = nullptr;
+        FreeLanguageLibrary(false);
+    }
 }

@@ -328,15 +328,29 @@ TEST(InstallProcedure, InstallCopiesRegistersAndLinks)
     const QByteArray opened = lintora::test::waitForFile(opener.log);
     EXPECT_EQ(opened, QUrl::fromLocalFile(GetHelpFolder() + QStringLiteral("/lintora.html")).toString(QUrl::FullyEncoded).toUtf8() + "\n");
 
-    // Remove mode: no terms, nothing copied, the registration gone, the folders kept.
+    // Remove mode, with the window naming its default folder, which does not exist: it starts
+    // from the copy it installed, asks nothing, shows no terms, copies nothing, takes the
+    // registration away, keeps the folders, and says so.
     const QStringList programBefore = treeOf(program);
     const QStringList personalBefore = treeOf(GetPersonalFolder());
+    const QStringList links = treeOf(GetStartMenuGroupFolder());
+    ASSERT_FALSE(links.isEmpty());
     TForm1 again;
     Script removeScript;
     removeScript.attach(again);
-    setEdit(again, "edir", base);
+    setEdit(again, "edir", baseDir.path() + QStringLiteral("/never made"));
     setCheck(again, "ChDel", true);
     again.BitBtn1Click();
+    EXPECT_TRUE(removeScript.asked.isEmpty()) << removeScript.asked.join(QLatin1Char(',')).toStdString();
+    EXPECT_FALSE(QFileInfo::exists(baseDir.path() + QStringLiteral("/never made")));
+    QString removedLinks;
+    for (const QString& link : links)
+        removedLinks += QLatin1Char('\n') + GetStartMenuGroupFolder() + QLatin1Char('/') + link;
+    const QString desktopLink = GetDesktopFolder() + u("/Тренажер скорочтения Lintora.desktop");
+    EXPECT_EQ(removeScript.informed,
+              QStringList(u("Удаление|Программа Lintora удалена.\n\nУдалено:\nПараметры программы в реестре") + removedLinks
+                          + QLatin1Char('\n') + desktopLink + u("\n\nОставлено:\n") + program + QLatin1Char('\n')
+                          + GetDataFolder()));
     EXPECT_EQ(removeScript.termsShown, 0);
     EXPECT_TRUE(productValues().isEmpty());
     EXPECT_FALSE(MenuExtValueContains(u("&Прочитать текст с помощью программы Lintora"), QStringLiteral("LINTORAJS.HTM")));
@@ -365,8 +379,8 @@ TEST(InstallProcedure, BaseFolderQuestionsAndRefusals)
     const std::vector<Case> cases = {
         {"No makes nothing", missing, {false}, false, {question}, {}, false},
         {"Yes makes the folder, terms declined", missing, {true}, false, {question}, {}, true},
-        {"remove mode asks too", missing + QStringLiteral("2"), {true}, true,
-         {u("Внимание!|Папка \"") + missing + u("2\" не существует! Создать ее?")}, {}, true},
+        {"remove mode asks nothing and makes nothing", missing + QStringLiteral("2"), {true}, true, {},
+         {u("Удаление|Программа Lintora удалена.\n\nОставлено:\n") + GetDataFolder()}, false},
         {"empty", QString(), {}, false, {}, {u("Внимание!|Не указана папка для установки программы.")}, false},
         {"relative", QStringLiteral("rel/dir"), {}, false, {}, {u("Внимание!|Не указана папка для установки программы.")}, false},
         {"a file as base", file, {}, false, {}, {u("Внимание!|Не удалось создать папку:\n") + file + QStringLiteral("/Dvz/LintoraNew")}, false},
@@ -672,7 +686,8 @@ TEST(InstallProcedure, IntegrationFollowsTheOptionsAndRemovalTakesItAway)
         setCheck(form, "ChHTML", step.html);
         setCheck(form, "ChDel", step.remove);
         form.BitBtn1Click();
-        EXPECT_TRUE(script.informed.isEmpty()) << script.informed.join(QLatin1Char(',')).toStdString();
+        // Only a removal ends with its box.
+        EXPECT_EQ(script.informed.size(), step.remove ? 1 : 0) << script.informed.join(QLatin1Char(',')).toStdString();
         EXPECT_EQ(script.termsShown, step.remove ? 0 : 1);
         EXPECT_EQ(storeHolds(QStringLiteral("LqzWord.TLqzWord|LoadBehavior|dword|3")), !step.remove && step.word);
         EXPECT_EQ(storeHolds(buttonKey), !step.remove && step.html);

@@ -3,6 +3,9 @@
 
 #include "platform/codepage.h"
 #include "platform/files/shellfolders.h"
+#include "services/language/lqzlibml.h"
+#include "services/language/lqzml.h"
+#include "services/language/translateform.h"
 #include "services/windows/windowutil.h"
 #include "setup/form1.h"
 #include "setup/setupstart.h"
@@ -220,6 +223,65 @@ TEST(Terms, OnlyAcceptingAndPressingTheButtonGivesOk)
             }
         });
         EXPECT_EQ(dialog.exec(), c.result);
+    }
+}
+
+// The main button is as wide as its caption (and glyph) need, in both modes and both languages.
+TEST(SetupWindow, TheMainButtonFitsItsCaption)
+{
+    for (const bool library : {false, true}) {
+        SCOPED_TRACE(library ? "language library" : "Russian");
+        if (library) {
+            LoadLanguageLibrary(QStringLiteral(LINTORA_LEXIKIT_DIR));
+            TranslationHook = LibGetPerevod;
+        }
+        TForm1 form;
+        TranslateForm(&form);
+        form.show();
+        auto* button = control<QPushButton>(&form, "BitBtn1");
+        for (const bool remove : {false, true}) {
+            control<QCheckBox>(&form, "ChDel")->setChecked(remove);
+            QApplication::processEvents();
+            EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
+        }
+        if (library) {
+            EXPECT_EQ(button->text(), u("Изтрий"));
+            TranslationHook = nullptr;
+            FreeLanguageLibrary(false);
+        }
+    }
+}
+
+// The terms name the dialog's controls as the dialog shows them: in the language library's words
+// when one is loaded.
+TEST(Terms, TheTermsNameTheControlsByTheirShownCaptions)
+{
+    QTemporaryDir folder;
+    lintora::test::put(folder.filePath(QStringLiteral("readme.txt")),
+                       lintora::platform::cp1251("Выберите \"я принимаю условия\" и нажмите \"Установить\", или "
+                                                 "\"я не принимаю условия\" и \"Закрыть\".\r\n"));
+    for (const bool library : {false, true}) {
+        SCOPED_TRACE(library ? "language library" : "Russian");
+        if (library) {
+            LoadLanguageLibrary(QStringLiteral(LINTORA_LEXIKIT_DIR));
+            TranslationHook = LibGetPerevod;
+        }
+        Tshowlic_ dialog(nullptr, folder.path());
+        TranslateForm(&dialog);
+        auto* accept = control<QLabel>(&dialog, "Label2");
+        auto* decline = control<QLabel>(&dialog, "Label3");
+        QTest::mouseClick(accept, Qt::LeftButton);
+        const QString install = control<QPushButton>(&dialog, "OKBtn")->text();
+        QTest::mouseClick(decline, Qt::LeftButton);
+        const QString close = control<QPushButton>(&dialog, "OKBtn")->text();
+        EXPECT_EQ(control<QPlainTextEdit>(&dialog, "texls")->toPlainText(),
+                  u("Выберите \"") + accept->text() + u("\" и нажмите \"") + install + u("\", или \"") + decline->text()
+                      + u("\" и \"") + close + u("\".\n"));
+        if (library) {
+            EXPECT_EQ(accept->text(), u("приемам условията"));
+            TranslationHook = nullptr;
+            FreeLanguageLibrary(false);
+        }
     }
 }
 

@@ -250,7 +250,6 @@ void TWILintora::applyProfile()
     const QRect bounds = lintora::altwin::boundsOnScreen(p.Left, p.Top, p.Width, p.Height, QSize(MinWidth, MinHeight));
     move(bounds.topLeft());
     resize(bounds.size());
-    m_outerSize = bounds.size();
     setWindowFlag(Qt::WindowStaysOnTopHint, p.StayOnTop == 1);
 }
 
@@ -267,11 +266,13 @@ void TWILintora::FormClose()
     TDisplaySettings& s = m_video->Settings();
     TWindowProfile& p = s.Profiles[wpMini];
     p.WindowState = isMinimized() ? 1 : isMaximized() ? 2 : 0;
+    // The place of the frame and the size inside it, as they are restored: the frame's size is not
+    // known when the window is sized again, so storing it would grow the window run after run.
     const QRect frame = frameGeometry();
     p.Top = frame.top();
     p.Left = frame.left();
-    p.Width = frame.width();
-    p.Height = frame.height();
+    p.Width = width();
+    p.Height = height();
     m_controller->StoreOnClose(!m_statusBar->isHidden());
 }
 
@@ -391,18 +392,6 @@ void TWILintora::LqButton_8Click()
 {
     if (m_controller->ShowSettingsCommand())
         m_panel2->setVisible(m_video->Settings().Profiles[wpMini].ShowToolBar != 0);
-}
-
-void TWILintora::showEvent(QShowEvent* e)
-{
-    // The profile holds the outer size; the frame is known only now.
-    if (!m_sizeFitted) {
-        m_sizeFitted = true;
-        const QSize frame = frameGeometry().size() - size();
-        if (frame.width() > 0 || frame.height() > 0)
-            resize((m_outerSize - frame).expandedTo(minimumSize()));
-    }
-    ReadingFrame::showEvent(e);
 }
 
 void TWILintora::closeEvent(QCloseEvent* e)

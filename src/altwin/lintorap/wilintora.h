@@ -45,7 +45,8 @@ public:
 
     void FormCreate();
     void FormShow() override;
-    // Stores the status bar's visibility, profile 2's state and outer bounds and the whole record.
+    // Stores the status bar's visibility, profile 2's state, the frame's place and the size inside
+    // the frame, and the whole record.
     void FormClose() override;
     // The handed-over text, and the document another program named (both into rbufer.txt).
     void ReadHandedText();
@@ -74,8 +75,6 @@ public:
     void SetChosenFileForTests(const QString& file) { m_chosenForTests = file; }
 
 protected:
-    // The profile's outer size fitted once the frame is known, then the shared first show.
-    void showEvent(QShowEvent* e) override;
     // Deferred to TimerClose unless the close is to happen now; then the shared close.
     void closeEvent(QCloseEvent* e) override;
 
@@ -102,9 +101,7 @@ private:
     lintora::platform::PlatformTimer* m_timerClose = nullptr;
     QString m_chosenForTests;
     QList<int> m_fadeSteps;
-    QSize m_outerSize; // the profile's size, frame included, fitted once the frame is known
     int m_alpha = 255;
-    bool m_sizeFitted = false;
     bool m_closeNow = false;   // the next close is not deferred
     bool m_closeAsked = false; // the user or another program asked to close
 };

@@ -420,9 +420,14 @@ void TMFSLintora::ShowReadingArea()
         SpeedButton12Click();
 }
 
-void TMFSLintora::SetDocumentCaption(const QString& caption)
+void TMFSLintora::SetTextCaption(const QString& caption)
 {
     setWindowTitle(QStringLiteral("Lintora - ") + caption);
+}
+
+void TMFSLintora::SetDocumentCaption(const QString& caption)
+{
+    SetTextCaption(caption);
     // The new text's entry is stored once the command that opened it is done, so a continued
     // text is stored at the place it continues from.
     QMetaObject::invokeMethod(this, [this] { m_controller->PropertyTextFile1().SaveCurrent(); }, Qt::QueuedConnection);

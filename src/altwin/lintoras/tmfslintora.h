@@ -79,6 +79,8 @@ protected:
 private:
     // ReadingWindow
     void SetDocumentCaption(const QString& caption) override;
+    // Only the title: a text without a document is not stored at the head of the list.
+    void SetTextCaption(const QString& caption) override;
     void ShowReadingArea() override;
     void SetButtonHints(bool) override {}
 

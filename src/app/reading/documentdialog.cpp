@@ -1,6 +1,7 @@
 #include "app/reading/documentdialog.h"
 
 #include "services/conversion/textfiles.h"
+#include "platform/filedialoglocale.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -17,6 +18,7 @@ QString chooseDocument(QWidget* owner, const QString& title, const QString& filt
     QFileDialog dialog(owner, title, QFileInfo(folder).isDir() ? folder : QString());
     dialog.setObjectName(objectName);
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    lintora::platform::followDefaultLocale(dialog);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setNameFilter(lintora::services::toQtNameFilters(filter));
     const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();

@@ -109,10 +109,15 @@ void ReadingController::LoadHistory()
 QStringList ReadingController::LastTextSummary() const
 {
     const TPropertyTextFile& h = m_propertyTextFile;
-    return {
+    QStringList lines = {
         T("Последний раз Вы читали текст:"),
         fileNamePart(h.GetDocName()),
         QStringLiteral("-----------------------------"),
+    };
+    // No text read yet: an empty entry has no date (day 0 is 30.12.1899) and no volume.
+    if (h.GetDocName().isEmpty())
+        return lines;
+    return lines + QStringList{
         T("Дата и время чтения:") + QLatin1Char(' ') + DateTimeToStr(h.GetReadDateTime()),
         T("Объем текста  (зн):") + QLatin1Char(' ') + QString::number(h.GetTextLength()),
         T("Прочитано текста  (зн):") + QLatin1Char(' ') + QString::number(h.GetPosition()),
@@ -249,7 +254,7 @@ bool ReadingController::OpenDocumentWithTag(const QString& FileName, const QStri
         video->SetTimeTest(wasRunning);
         return false;
     }
-    video->ClearDisplay();
+    video->ClearText();
     m_readTextFile.SetFileName(buffer);
     m_readTextFile.CloseFile();
     if (m_keepsHistory) {
@@ -262,7 +267,8 @@ bool ReadingController::OpenDocumentWithTag(const QString& FileName, const QStri
     m_readTextFile.SetFileNameDoc(FileName);
     m_readTextFile.OpenFile();
     video->Start();
-    m_window.SetDocumentCaption(baseNameOf(FileName));
+    // A buffer another program wrote is named as the clipboard's text is, not by its marker.
+    m_window.SetDocumentCaption(bufferAsItStands ? baseNameOf(GetClipboardDocName()) : baseNameOf(FileName));
     return true;
 }
 
@@ -309,6 +315,7 @@ void ReadingController::readTextThroughBuffer(const QString& Tag, bool (*fill)(c
         video->SetTimeTest(wasRunning);
         return;
     }
+    video->ClearText();
     m_readTextFile.CloseFile();
     m_readTextFile.SetFileName(buffer);
     m_readTextFile.SetFileNameDoc(GetClipboardDocName());
@@ -316,6 +323,7 @@ void ReadingController::readTextThroughBuffer(const QString& Tag, bool (*fill)(c
     detachBookmarks();
     m_readTextFile.OpenFile();
     video->Start();
+    m_window.SetTextCaption(baseNameOf(GetClipboardDocName()));
 }
 
 void ReadingController::ReadHandedText()

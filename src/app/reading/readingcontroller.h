@@ -74,7 +74,8 @@ public:
     // Creation: the list of read texts from "PropertyText.dat" (a missing or unreadable file
     // leaves an empty entry).
     void LoadHistory();
-    // The summary of the last text read, one line each, as the start page shows it.
+    // The summary of the last text read, one line each, as the start page shows it; with no text
+    // read yet, only its heading.
     QStringList LastTextSummary() const;
     // Creation: "ssread.dat" into the display panel's record (missing or wrong-sized: the record
     // stays as the window's design values left it), WindowStyle := the program's profile, then the

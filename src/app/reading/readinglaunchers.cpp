@@ -52,7 +52,7 @@ ReadingLaunchers ReadingLaunchers::standard()
         return ShellCopyFiles(owner, files, folder, false, true);
     };
     l.homePageAddress = &GetHomePageUrl;
-    l.openUrl = [](const QUrl& url) { lintora::services::openWithDesktopOpener(url); };
+    l.openUrl = &lintora::services::openPageOrTell;
     return l;
 }
 

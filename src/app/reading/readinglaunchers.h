@@ -40,7 +40,7 @@ struct ReadingLaunchers {
     std::function<int(QWidget* owner, const TAOS& files, const QString& folder)> copyFiles;
     // The program's home-page address.
     std::function<QString()> homePageAddress;
-    // Hands a file or web address to the desktop's opener; failures are not reported.
+    // Hands a file or web address to the desktop's opener; a failure is told.
     std::function<void(const QUrl& url)> openUrl;
     std::function<void()> trainer;
 

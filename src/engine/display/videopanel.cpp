@@ -209,8 +209,19 @@ void TVideoPanel::ClearDisplay()
     m_pending.clear();
     m_running.clear();
     ClearLines(m_layout->Lines);
+    // The line being filled is part of the display: a page or scroll line never goes on with it.
+    m_layout->CurrentLine = TStroka{};
     m_showingText = false;
     DrawMode(-1);
+}
+
+void TVideoPanel::ClearText()
+{
+    // Words gathered from the text before belong to it, not to the next one.
+    m_inProgress.clear();
+    m_wordCounter = 0;
+    m_carryComplete = false;
+    ClearDisplay();
 }
 
 void TVideoPanel::Redraw()

@@ -126,8 +126,12 @@ public:
     // resizes and redraws, until the next unit is drawn or the display is cleared.
     void ShowText(const QByteArray& Text);
     // With a linked source that has a file open: forgets the pending unit and the running line,
-    // clears the line table and draws the empty display. Words gathered for the next unit stay.
+    // clears the line table and the line being filled and draws the empty display. Words gathered
+    // for the next unit stay (a jump within the text goes on with them).
     void ClearDisplay();
+    // A new text is about to open: ClearDisplay, and the words gathered for the next unit are
+    // dropped as well. Call it while the text before is still open.
+    void ClearText();
     // Draws the display again: the shown text, or the current display mode. Like every drawing,
     // it first lays out again what is on display when the record's font or word gap changed
     // since it was laid out.

@@ -124,6 +124,12 @@ void TPanelShowSpeed::SetStartTime(TTime t)
         m_speedIndicator->RestartSampling();
 }
 
+void TPanelShowSpeed::RestartSpeedSampling()
+{
+    if (m_speedIndicator)
+        m_speedIndicator->RestartSampling();
+}
+
 TTime TPanelShowSpeed::GetPeriodTime() const
 {
     return m_timeIndicator ? m_timeIndicator->GetTimeProcess() : 0.0;

@@ -54,6 +54,8 @@ public:
     // indicator's sampling restarts with the next position.
     TTime GetStartTime();
     void SetStartTime(TTime t) override;
+    // A jump: the speed indicator's sampling restarts with the next position.
+    void RestartSpeedSampling() override;
     // The time indicator's accumulated time; 0 and ignored while none is linked.
     TTime GetPeriodTime() const override;
     void SetPeriodTime(TTime t) override;

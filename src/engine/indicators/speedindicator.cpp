@@ -34,7 +34,8 @@ void TSpeedIndicator::SetProgressCharset(int position)
         return;
     }
     const qint64 elapsed = now - m_lastSampleMs;
-    if (elapsed > 0)
+    // A step back is never reading: it would pull the shown speed below zero.
+    if (elapsed > 0 && delta >= 0)
         addSample(clampToInt(delta * kMsPerMinute / elapsed));
     SetSpeedValue(average());
     m_lastSampleMs = now;

@@ -40,11 +40,11 @@ public:
     // Last character position received. Setting it takes a speed sample: the characters since
     // the previous position over the milliseconds since the previous sample, scaled to a minute
     // (64-bit, limited to the Integer range). An interval of 0 ms or less (same millisecond,
-    // across midnight) adds no sample. Then SpeedValue := the window average.
+    // across midnight) or a step back adds no sample. Then SpeedValue := the window average.
     int GetProgressCharset() const { return m_progress; }
     void SetProgressCharset(int position);
-    // A new text: the next position received only starts the sampling (no sample, no change of
-    // the speed shown); the samples go on from it.
+    // A new text or a jump: the next position received only starts the sampling (no sample, no
+    // change of the speed shown); the samples go on from it.
     void RestartSampling() { m_restarted = true; }
     // Characters between the last two positions (limited to the Integer range); writable.
     int GetCountDeltaCharset() const { return m_countDelta; }

@@ -160,6 +160,8 @@ void TReadTextFile::GoToIndex(int Index)
     m_textIndex = index;
     m_position = Entry(qsizetype(index) + 1);
     m_rest.clear();
+    if (m_panel)
+        m_panel->RestartSpeedSampling();
     if (OnTextIndex)
         OnTextIndex(this, index, ReadIndexText(index));
 }

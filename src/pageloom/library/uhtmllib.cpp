@@ -16,6 +16,24 @@
 
 namespace {
 
+// The library's folder, editable in place: a link renamed there keeps its ".url" and gets the name
+// the rename dialog would make of what was typed.
+class LinkFolderModel : public QFileSystemModel {
+public:
+    using QFileSystemModel::QFileSystemModel;
+
+    bool setData(const QModelIndex& index, const QVariant& value, int role) override
+    {
+        if (role != Qt::EditRole)
+            return QFileSystemModel::setData(index, value, role);
+        QString typed = value.toString();
+        if (typed.endsWith(QLatin1String(".url"), Qt::CaseInsensitive))
+            typed.chop(4);
+        const QString base = lintora::pageloom::linkFileBaseName(typed);
+        return !base.isEmpty() && QFileSystemModel::setData(index, base + QStringLiteral(".url"), role);
+    }
+};
+
 // A model of folder, shown in view from there; nothing, and an empty view, when the folder is not
 // there: a view without its root would show the whole file system.
 QFileSystemModel* showFolder(QAbstractItemView* view, const QString& folder, QDir::Filters filters, bool readOnly,
@@ -23,7 +41,8 @@ QFileSystemModel* showFolder(QAbstractItemView* view, const QString& folder, QDi
 {
     if (folder.isEmpty() || !QFileInfo(folder).isDir())
         return nullptr;
-    auto* model = new QFileSystemModel(view);
+    // Only the library's own list is editable.
+    auto* model = readOnly ? new QFileSystemModel(view) : new LinkFolderModel(view);
     model->setFilter(filters | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     model->setReadOnly(readOnly);
     if (!nameFilters.isEmpty()) {

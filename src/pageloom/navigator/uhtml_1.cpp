@@ -9,6 +9,7 @@
 #include "services/language/lqzml.h"
 #include "services/language/translateform.h"
 #include "platform/files/atomicfile.h"
+#include "platform/filedialoglocale.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -311,6 +312,7 @@ void TUHTML_1_::SpeedButton4Click()
     QFileDialog dialog(this, description->Title, QString(), lintora::services::toQtNameFilters(description->Filter));
     dialog.setObjectName(QStringLiteral("OpenHTMLDialog"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    lintora::platform::followDefaultLocale(dialog);
     dialog.setFileMode(QFileDialog::ExistingFile);
     dialog.setDefaultSuffix(QStringLiteral("htm"));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty())

@@ -1,5 +1,7 @@
 #include "services/fileops/copyfolder.h"
 
+#include "platform/filedialoglocale.h"
+
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -24,6 +26,7 @@ bool chooseFolderUnder(QWidget* owner, const QString& caption, const QString& ro
     QFileDialog dialog(owner, caption, start);
     dialog.setObjectName(QStringLiteral("FolderDialog"));
     dialog.setOption(QFileDialog::DontUseNativeDialog);
+    lintora::platform::followDefaultLocale(dialog);
     dialog.setOption(QFileDialog::ShowDirsOnly);
     dialog.setFileMode(QFileDialog::Directory);
     dialog.setSidebarUrls({QUrl::fromLocalFile(root)});

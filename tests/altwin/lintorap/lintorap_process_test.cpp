@@ -4,6 +4,7 @@
 #include "apptestkit.h"
 #include "lintorasrun.h"
 #include "testutil.h"
+#include "windowmanager.h"
 #include "../../platform/toolprocess.h"
 
 #include "altwin/lintorap/lintorapprogram.h"
@@ -221,6 +222,47 @@ TEST(LintoraPScreen, WithoutSettingsARussianTextIsDrawnInCyrillic)
     const QByteArray settings = readBytes(data.file(QStringLiteral("ssread.dat")));
     ASSERT_EQ(settings.size(), 56704);
     EXPECT_EQ(static_cast<uchar>(settings.at(32 + 23)), 204);
+}
+
+// Under a window manager, which frames the window only after it is shown: run after run with a
+// handed-over text, the window comes back at the size the user left it, and that size is stored.
+TEST(LintoraPScreen, UnderAWindowManagerTheSizeStaysRunAfterRun)
+{
+    if (!haveTools({"xdotool", "xwininfo"}))
+        GTEST_SKIP() << "xdotool and xwininfo are needed (scripts/install-deps.sh installs them)";
+    WindowManager manager;
+    ASSERT_TRUE(manager.isRunning());
+    OwnDataFolder data;
+    const QString handOver = put(QDir(data.root()).filePath(QStringLiteral("lqzbufer.txt")), longText());
+    const QSize left(500, 300);
+    for (int run = 1; run <= 5; ++run) {
+        SCOPED_TRACE(run);
+        ASSERT_TRUE(setHandOverFile(handOver));
+        auto p = startProgram(lintorapProgram(), {QStringLiteral("SelectTextInClipboard")});
+        const auto copy = waitForLintoraP(p->processId());
+        ASSERT_TRUE(copy.has_value());
+        const QString window = waitForVisibleWindow(p->processId());
+        ASSERT_FALSE(window.isEmpty());
+        // Framed, and settled: the same size in ten reads in a row.
+        QSize shown;
+        int same = 0;
+        ASSERT_TRUE(pollFor([&] {
+            const QSize now = xwininfoBounds(window).size();
+            same = now == shown ? same + 1 : 0;
+            shown = now;
+            return same >= 10;
+        }));
+        if (run == 1) {
+            xdotool({QStringLiteral("windowsize"), window, QString::number(left.width()), QString::number(left.height())});
+            ASSERT_TRUE(pollFor([&] { return xwininfoBounds(window).size() == left; }));
+        } else {
+            EXPECT_EQ(shown, left);
+        }
+        ASSERT_TRUE(closeLikeSetup(*copy, *p));
+        const QByteArray settings = readBytes(data.file(QStringLiteral("ssread.dat")));
+        ASSERT_EQ(settings.size(), 56704);
+        EXPECT_EQ(QSize(intAt(settings, 28456, 4), intAt(settings, 28460, 4)), left);
+    }
 }
 
 TEST(LintoraPScreen, TheToolBarShowsItsFiveCaptionedButtonsOverTheWhiteDisplay)

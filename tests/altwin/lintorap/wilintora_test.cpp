@@ -121,8 +121,9 @@ TEST(LintoraPClose, TheCloseWaitsForTheTimerAndFadesWithinOneTick)
     const QRect frame = w->frameGeometry();
     EXPECT_EQ(intAt(settings, kProfile2, 4), frame.top());
     EXPECT_EQ(intAt(settings, kProfile2 + 4, 4), frame.left());
-    EXPECT_EQ(intAt(settings, kProfile2 + 8, 4), frame.width());
-    EXPECT_EQ(intAt(settings, kProfile2 + 12, 4), frame.height());
+    // The size inside the frame, as it is restored.
+    EXPECT_EQ(intAt(settings, kProfile2 + 8, 4), w->width());
+    EXPECT_EQ(intAt(settings, kProfile2 + 12, 4), w->height());
     for (const char* never : {"PropertyText.dat", "zakladki", "sresult.dat"})
         EXPECT_FALSE(p.exists(never)) << never;
 }
@@ -349,7 +350,7 @@ TEST(LintoraPProfile, TheWindowOpensWhereItCanBeSeenWhateverTheRecordSays)
         Record record;
         int fileSize; // Record::Bytes: a file of that many zero bytes
         qint32 top, left, width, height;
-        QRect expected; // the outer bounds; a null size: the minimum; empty: only kept visible
+        QRect expected; // the frame's place and the size inside it; a null size: the minimum; empty: only kept visible
         bool toolBar;
     };
     const Case cases[] = {
@@ -389,7 +390,7 @@ TEST(LintoraPProfile, TheWindowOpensWhereItCanBeSeenWhateverTheRecordSays)
         ASSERT_TRUE(waitUntil([&] { return w->IsReady(); }));
         const QRect g = w->frameGeometry();
         if (c.expected.width() > 0) {
-            EXPECT_EQ(g, c.expected);
+            EXPECT_EQ(QRect(g.topLeft(), w->size()), c.expected);
         } else if (c.expected.left() == 0) {
             EXPECT_EQ(g.topLeft(), QPoint(0, 0));
             EXPECT_EQ(w->size(), QSize(370, 190));

@@ -259,10 +259,12 @@ TEST_F(LintorasTest, ADocumentOpensIntoItsOwnBufferUnderItsCaptionAndHeadsTheLis
     EXPECT_EQ(lintora::engine::entryDocName(entryOf(history, 1)), a);
     EXPECT_EQ(entryOf(history, 1).Position, reached);
 
-    // The clipboard text keeps the document's caption.
+    // The clipboard text is named as such, and is not stored at the head of the list.
     QGuiApplication::clipboard()->setText(QStringLiteral("Clipboard words."));
     c.ReadClipboardText();
-    EXPECT_EQ(w->windowTitle(), QStringLiteral("Lintora - War.and.Peace"));
+    QApplication::processEvents();
+    EXPECT_EQ(w->windowTitle(), QString::fromUtf8("Lintora - Текст из буфера обмена"));
+    EXPECT_EQ(lintora::engine::entryDocName(entryOf(stored("PropertyText.dat"), 0)), b);
 }
 
 TEST_F(LintorasTest, AContinuedTextIsStoredAtThePlaceItContinuesFrom)
@@ -491,7 +493,9 @@ TEST_F(LintorasTest, EveryRoadOfADocumentLandsInTheOwnBufferAndTheHandedOnesInTh
             EXPECT_EQ(c.handleMessage(msg, 1000, 0), 0);
         };
     };
-    enum class Caption { Document, Kept };
+    // A document names the window; a text from the clipboard or handed over is named as the
+    // clipboard's text.
+    enum class Caption { Document, Clipboard };
     const struct {
         const char* road;
         std::function<void(const QString& doc)> use;
@@ -521,13 +525,13 @@ TEST_F(LintorasTest, EveryRoadOfADocumentLandsInTheOwnBufferAndTheHandedOnesInTh
              QGuiApplication::clipboard()->setText(QString::fromLatin1(readBytes(doc)));
              item("N29")();
          },
-         "rbufers.txt", Caption::Kept},
+         "rbufers.txt", Caption::Clipboard},
         {"tool bar Буфер",
          [&](const QString& doc) {
              QGuiApplication::clipboard()->setText(QString::fromLatin1(readBytes(doc)));
              tool("LqButton_2")();
          },
-         "rbufers.txt", Caption::Kept},
+         "rbufers.txt", Caption::Clipboard},
         {"start document",
          [&w](const QString& doc) {
              w->SetStartDocument(doc);
@@ -535,7 +539,7 @@ TEST_F(LintorasTest, EveryRoadOfADocumentLandsInTheOwnBufferAndTheHandedOnesInTh
          },
          "rbufer.txt", Caption::Document},
         {"second copy's text", [&](const QString& doc) { handed(lintora::app::WM_SELECTTEXTINCLIPBOARD)(c, doc); },
-         "rbufer.txt", Caption::Kept},
+         "rbufer.txt", Caption::Clipboard},
     };
     int n = 0;
     for (const auto& road : cases) {
@@ -550,14 +554,14 @@ TEST_F(LintorasTest, EveryRoadOfADocumentLandsInTheOwnBufferAndTheHandedOnesInTh
         }
         QFile::remove(data.file(QStringLiteral("rbufer.txt")));
         QFile::remove(data.file(QStringLiteral("rbufers.txt")));
-        const QString before = w->windowTitle();
         road.use(doc);
         QApplication::processEvents();
         const QString other = QString::fromLatin1(road.buffer) == QLatin1String("rbufer.txt") ? QStringLiteral("rbufers.txt")
                                                                                               : QStringLiteral("rbufer.txt");
         EXPECT_TRUE(stored(road.buffer).startsWith(words)) << stored(road.buffer).toStdString();
         EXPECT_FALSE(QFile::exists(data.file(other)));
-        EXPECT_EQ(w->windowTitle(), road.caption == Caption::Document ? QStringLiteral("Lintora - ") + name : before);
+        EXPECT_EQ(w->windowTitle(), QStringLiteral("Lintora - ")
+                                        + (road.caption == Caption::Document ? name : QString::fromUtf8("Текст из буфера обмена")));
         EXPECT_TRUE(c.TextOpened());
     }
     CloseTrainer();

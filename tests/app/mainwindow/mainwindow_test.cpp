@@ -222,6 +222,19 @@ TEST_F(MainWindowTest, TheStartPageSummarisesTheLastTextRead)
     EXPECT_EQ(w->form().Memo2->toPlainText(), expected);
 }
 
+// A first start, or a list of read texts without an entry: no date of 30.12.1899, no volume.
+TEST_F(MainWindowTest, WithNoTextReadTheStartPageShowsNoDateOrVolume)
+{
+    for (const bool file : {false, true}) {
+        SCOPED_TRACE(file ? "a list of empty entries" : "no list of read texts");
+        if (file)
+            put(data.file(QStringLiteral("PropertyText.dat")), QByteArray(int(TPropertyTextFile::kFileSize), '\0'));
+        auto w = create();
+        EXPECT_EQ(w->form().Memo2->toPlainText(),
+                  QString::fromUtf8("Последний раз Вы читали текст:\n\n-----------------------------"));
+    }
+}
+
 TEST_F(MainWindowTest, ThePreparedBufferIsReadUnchangedAndKeptInTheHistory)
 {
     const QString buffer = data.file(QStringLiteral("rbufer.txt"));
@@ -237,7 +250,8 @@ TEST_F(MainWindowTest, ThePreparedBufferIsReadUnchangedAndKeptInTheHistory)
     EXPECT_EQ(source.FileName(), buffer);
     EXPECT_EQ(source.FileNameDoc(), QStringLiteral("#TempTextInFile"));
     EXPECT_TRUE(w->form().VideoPanel1->TimeTest());
-    EXPECT_EQ(w->form().LCaption->text(), QStringLiteral("#TempTextInFile"));
+    // Named as the clipboard's text is, never by its marker.
+    EXPECT_EQ(w->form().LCaption->text(), QString::fromUtf8("Текст из буфера обмена"));
     EXPECT_TRUE(w->form().Panel16->isHidden());
     EXPECT_FALSE(w->form().Panel6->isHidden());
     EXPECT_EQ(readBytes(buffer), sampleText());

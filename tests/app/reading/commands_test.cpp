@@ -540,13 +540,14 @@ TEST_F(CommandsTest, TheBrowserCommandsOpenTheChosenFileAndACancelLeavesTheDispl
     EXPECT_EQ(runningWhileBrowsing, QList<bool>({false, false, true}));
 }
 
-// An opener on PATH that records what it was handed.
+// An opener on PATH that records what it was handed and ends with exitStatus.
 class RecordingOpener {
 public:
-    RecordingOpener()
+    explicit RecordingOpener(int exitStatus = 0)
     {
         const QString script = m_dir.filePath(QStringLiteral("xdg-open"));
-        put(script, "#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"" + m_dir.filePath(QStringLiteral("opened")).toUtf8() + "\"\n");
+        put(script, "#!/bin/sh\nprintf '%s\\n' \"$@\" >> \"" + m_dir.filePath(QStringLiteral("opened")).toUtf8()
+                        + "\"\nexit " + QByteArray::number(exitStatus) + "\n");
         QFile::setPermissions(script, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
         m_path = qgetenv("PATH");
         qputenv("PATH", m_dir.path().toUtf8() + ':' + m_path);
@@ -589,20 +590,37 @@ TEST_F(CommandsTest, HelpAndHomePageGoToTheDesktopsOpenerOnlyAsFileAndWebAddress
     EXPECT_EQ(lines, QList<QByteArray>({help, "https://lintora.example/", "http://last.example/"}));
 }
 
-TEST_F(CommandsTest, WithoutAnOpenerOrAHelpFolderHelpAndHomePageStaySilent)
+// An opener that refuses (the browser will not start as root: xdg-open exits 4), or none at all,
+// and a help folder that is gone: one message for each command names the page, so the user can
+// open it by hand.
+TEST_F(CommandsTest, WhenTheOpenerFailsAMessageNamesThePage)
 {
-    const QByteArray path = qgetenv("PATH");
-    qputenv("PATH", docs.path().toUtf8());
     QDir(GetHelpFolder()).removeRecursively();
-    {
-        TMFLintora w(true);
-        MessageCatcher catcher;
-        w.Controller().N30Click();
-        w.Controller().N26Click();
-        QApplication::processEvents();
-        EXPECT_TRUE(catcher.texts().isEmpty());
+    const QString help = GetHelpFolder() + QStringLiteral("/lintora.html");
+    for (const bool hasOpener : {true, false}) {
+        SCOPED_TRACE(hasOpener ? "the opener exits 4" : "no opener on PATH");
+        RecordingOpener opener(4);
+        const QByteArray path = qgetenv("PATH");
+        if (!hasOpener)
+            qputenv("PATH", docs.path().toUtf8());
+        {
+            TMFLintora w(true);
+            MessageCatcher catcher;
+            w.menuItem("N30")->trigger();
+            EXPECT_TRUE(waitUntil([&] { return catcher.boxes().size() == 1; }));
+            w.Controller().N26Click();
+            EXPECT_TRUE(waitUntil([&] { return catcher.boxes().size() == 2; }));
+            settle();
+            const QStringList texts = catcher.texts();
+            ASSERT_EQ(texts.size(), 2) << texts.join(QLatin1Char('\n')).toStdString();
+            EXPECT_EQ(texts[0], QStringLiteral("Не удалось открыть страницу. Откройте её сами:\n") + help);
+            EXPECT_EQ(texts[1], QStringLiteral("Не удалось открыть страницу. Откройте её сами:\nhttps://lintora.example/"));
+            if (hasOpener) {
+                EXPECT_TRUE(opener.opened().contains(QUrl::fromLocalFile(help).toEncoded()));
+            }
+        }
+        qputenv("PATH", path);
     }
-    qputenv("PATH", path);
 }
 
 // Controls (false) and menu items (true) apart, so the two halves run side by side.

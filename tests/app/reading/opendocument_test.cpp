@@ -9,7 +9,9 @@
 #include "app/mainwindow/tmflintora.h"
 #include "engine/bookmarks/zakladki.h"
 #include "engine/display/videopanel.h"
+#include "display/videopanel_testkit.h"
 #include "engine/indicators/svetodiod.h"
+#include "engine/taggedtext.h"
 #include "platform/codepage.h"
 #include "services/conversion/documenthost.h"
 #include "services/conversion/textfiles.h"
@@ -534,6 +536,133 @@ TEST(OpenDocument, ContinuingJumpsWithinTheTextAndNeverIntoABuffer)
         EXPECT_EQ(catcher.texts().constLast(), QStringLiteral("Файл не найден или не читается: ") + name);
         EXPECT_EQ(c.ReadTextFile1().FileNameDoc(), a);
         EXPECT_EQ(readBytes(GetReadBufferPath(QStringLiteral("t"))), buffer);
+    }
+}
+
+// Everything the display holds of a text: its pages and lines, the current line, the unit on
+// display, the words gathered for the next unit and the running line.
+QByteArray heldText(TVideoPanel& video)
+{
+    TLayoutState& layout = TVideoPanelProbe::layout(video);
+    QByteArray held = layout.CurrentLine.text + '|' + TVideoPanelProbe::pending(video) + '|'
+        + TVideoPanelProbe::inProgress(video) + '|' + RemoveScriptTags(TVideoPanelProbe::running(video).tagged());
+    for (int i = 1; i <= layout.Lines.usedCount(); ++i)
+        held += '|' + RemoveScriptTags(layout.Lines.entry(i).text);
+    return held;
+}
+
+// A new text starts with an empty display in every mode and on every road: its first page, line
+// or unit holds none of the words of the text read before.
+TEST(OpenDocument, ANewTextStartsWithAnEmptyDisplayInEveryModeAndRoad)
+{
+    OwnDataFolder data;
+    QTemporaryDir docs;
+    QByteArray before;
+    for (int i = 0; i < 40; ++i)
+        before += "Alpha beta gamma delta.\r\n";
+    const QString a = put(docs.filePath(QStringLiteral("a.txt")), before);
+    const QByteArray after("Clip words here. Second clip sentence. Third clip sentence. Fourth clip sentence.\r\n");
+    const QString b = put(docs.filePath(QStringLiteral("b.txt")), after);
+    ASSERT_TRUE(setHandOverFile(put(docs.filePath(QStringLiteral("handed.txt")), after)));
+    QApplication::clipboard()->setText(QString::fromLatin1(after));
+    struct Road {
+        const char* name;
+        std::function<void(ReadingController&)> run;
+    };
+    const Road roads[] = {
+        {"a document", [&](ReadingController& c) { c.OpenDocument(b); }},
+        {"continuing a document", [&](ReadingController& c) { c.ContinueDocument(b, 20); }},
+        {"the clipboard", [](ReadingController& c) { c.ReadClipboardText(); }},
+        {"a handed-over text", [](ReadingController& c) { c.ReadHandedText(); }},
+        {"a start document", [&](ReadingController& c) {
+             put(GetReadBufferPath(QString()), after);
+             c.OpenStartDocument(QString::fromLatin1(kTempTextDocument));
+         }},
+    };
+    const auto oldWords = [](const QByteArray& held) {
+        for (const char* word : {"Alpha", "beta", "gamma", "delta"}) {
+            if (held.contains(word))
+                return true;
+        }
+        return false;
+    };
+    for (const Road& road : roads) {
+        for (int mode = dmAppearCentre; mode <= dmRunningChars; ++mode) {
+            SCOPED_TRACE(std::string(road.name) + ", mode " + std::to_string(mode));
+            TMFLintora w(true);
+            MessageCatcher catcher;
+            ReadingController& c = w.Controller();
+            TVideoPanel& video = *c.Widgets().VideoPanel1;
+            video.Settings().DisplayMode = mode;
+            video.Settings().GroupingRule = grThreeWords;
+            video.Settings().LineCount = 5;
+            video.Settings().CharsPerStep = 1;
+            // Wide enough for a running line of whole words.
+            w.resize(1000, 700);
+            w.show();
+            ASSERT_TRUE(c.OpenDocument(a));
+            // Read until the text before fills the display, and a little on.
+            const auto step = [&video] {
+                video.FetchTick();
+                video.ShowTick();
+            };
+            for (int i = 0; i < 5000 && !oldWords(heldText(video)); ++i)
+                step();
+            for (int i = 0; i < 7; ++i)
+                step();
+            ASSERT_TRUE(oldWords(heldText(video))) << "the text before is on display: " << heldText(video).toStdString();
+
+            road.run(c);
+            EXPECT_FALSE(oldWords(heldText(video))) << heldText(video).toStdString();
+            // Up to the first words of the new text, none of the old ones comes back.
+            bool oldSeen = false;
+            for (int i = 0; i < 5000 && !heldText(video).contains("lip"); ++i) {
+                step();
+                oldSeen = oldSeen || oldWords(heldText(video));
+            }
+            EXPECT_TRUE(heldText(video).contains("lip")) << heldText(video).toStdString();
+            EXPECT_FALSE(oldSeen);
+            EXPECT_TRUE(catcher.texts().isEmpty());
+        }
+    }
+}
+
+// The title names what is being read: a document by its name, a text from the clipboard, handed
+// over or left in the buffer by another program as the clipboard's text, never by a marker and
+// never by the document read before.
+TEST(OpenDocument, TheTitleNamesTheTextBeingRead)
+{
+    OwnDataFolder data;
+    QTemporaryDir docs;
+    const QString a = put(docs.filePath(QStringLiteral("Война и мир.txt")), kThreeSentences);
+    ASSERT_TRUE(setHandOverFile(put(docs.filePath(QStringLiteral("handed.txt")), "Handed words.\r\n")));
+    QApplication::clipboard()->setText(QStringLiteral("Clipboard words."));
+    const QString clipboard = QString::fromUtf8("Текст из буфера обмена");
+    struct Road {
+        const char* name;
+        std::function<void(ReadingController&)> run;
+        QString caption;
+    };
+    const Road roads[] = {
+        {"a document", [&](ReadingController& c) { c.OpenDocument(a); }, QString::fromUtf8("Война и мир")},
+        {"the clipboard", [](ReadingController& c) { c.ReadClipboardText(); }, clipboard},
+        {"a handed-over text", [](ReadingController& c) { c.ReadHandedText(); }, clipboard},
+        {"the start document another program prepared", [](ReadingController& c) {
+             put(GetReadBufferPath(QString()), "Prepared words.\r\n");
+             c.OpenStartDocument(QString::fromLatin1(kTempTextDocument));
+         }, clipboard},
+    };
+    for (const Road& road : roads) {
+        SCOPED_TRACE(road.name);
+        TMFLintora w(true);
+        MessageCatcher catcher;
+        ReadingController& c = w.Controller();
+        const QString before = put(docs.filePath(QStringLiteral("Before.txt")), kThreeSentences);
+        ASSERT_TRUE(c.OpenDocument(before));
+        ASSERT_EQ(w.form().LCaption->text(), QStringLiteral("Before"));
+        road.run(c);
+        EXPECT_EQ(w.form().LCaption->text(), road.caption);
+        EXPECT_TRUE(catcher.texts().isEmpty());
     }
 }
 

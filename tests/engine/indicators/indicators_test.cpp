@@ -16,6 +16,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <functional>
 #include <limits>
 #include <memory>
 #include <vector>
@@ -89,11 +91,11 @@ TEST(SpeedIndicator, OneSampleFromCharactersAndInterval)
         int delta;
     } cases[] = {
         {"500 characters in 7 s", 5 * kMinute, 1000, 1500, 7000, true, 4285, 500},
-        {"a jump back enters as a negative sample", 5 * kMinute, 9000, 3000, kMinute, true, -6000, -6000},
+        {"a step back is no reading and adds no sample", 5 * kMinute, 9000, 3000, kMinute, false, 0, -6000},
         {"same millisecond adds no sample", 5 * kMinute, 1000, 1500, 0, false, 0, 500},
         {"interval across midnight adds no sample", FakeClock::kDayMs - 500, 1000, 1500, 1000, false, 0, 500},
         {"two billion characters in 1 ms are limited", 5 * kMinute, 0, 2000000000, 1, true, kMax, 2000000000},
-        {"from the largest to the smallest position", 5 * kMinute, kMax, kMin, 1, true, kMin, kMin},
+        {"from the largest to the smallest position", 5 * kMinute, kMax, kMin, 1, false, 0, kMin},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -433,6 +435,75 @@ TEST(PanelShowSpeed, OpeningATextIsNoReadingTime)
     EXPECT_EQ(f.speed.sampleCount(), samples + 2);
     // Then 0 (the first unit, nothing read yet) and 12060 (200 characters in 995 ms).
     EXPECT_EQ(f.speed.GetSpeedValue(), (first + 4 * 6000 + 0 + 12060) / 7);
+}
+
+// A jump (Home, the arrow and page keys, a bookmark, the navigation window, continuing a text) is
+// no reading: the step to the new place adds no sample, so the shown speed never falls below zero
+// nor leaps above the reading pace, and the first speed after the jump comes from reading.
+TEST(PanelShowSpeed, AJumpIsNoReading)
+{
+    QByteArray sentences;
+    for (int i = 0; i < 200; ++i)
+        sentences += "Aaaa bbbb cccc dddd. ";
+    QTemporaryDir dir;
+    const QString text = lintora::test::put(dir.filePath(QStringLiteral("rbufert.txt")), sentences);
+    const struct {
+        const char* what;
+        std::function<void(TReadTextFile&)> jump;
+    } cases[] = {
+        {"Home", [](TReadTextFile& s) { s.GoToIndex(0); }},
+        {"Left, PgUp", [](TReadTextFile& s) { s.GoToIndex(s.CurrentIndex(0) - 1); }},
+        {"Right, PgDn", [](TReadTextFile& s) { s.GoToIndex(s.CurrentIndex(0) + 1); }},
+        {"bookmark, navigation window", [](TReadTextFile& s) { s.GoToIndex(150); }},
+        {"continuing the text at 80 %",
+         [](TReadTextFile& s) {
+             s.CloseFile();
+             s.OpenFile();
+             s.GoToIndex(160);
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Fixture f;
+        TReadTextFile source(nullptr, f.clock);
+        source.SetPanelShowSpeed(f.panel.get());
+        source.SetFileName(text);
+        source.OpenFile();
+        std::vector<int> shown;
+        f.speed.OnSpeedIndicatorTime = [&shown](QObject*, int speed) { shown.push_back(speed); };
+        // One word every 100 ms: five characters, 3000 a minute (a sentence's end a little more).
+        const auto read = [&](int words) {
+            QByteArray word;
+            for (int i = 0; i < words; ++i) {
+                f.clock.advance(100);
+                ASSERT_TRUE(source.GetNextWord(word));
+            }
+        };
+        // Once the window of 50 samples is full, the shown speed moves between low and high; a
+        // change of where the words fall in the window moves it by at most one word's sample (the
+        // longest word, "dddd. ", in 100 ms) over the window.
+        read(60);
+        shown.clear();
+        read(60);
+        ASSERT_FALSE(shown.empty());
+        const auto [low, high] = std::minmax_element(shown.begin(), shown.end());
+        ASSERT_GT(*low, 2000);
+        ASSERT_LT(*high, 4000);
+        const int step = 6 * 600 / f.speed.GetInertnost();
+        const int lowest = *low - step;
+        const int highest = *high + step;
+
+        shown.clear();
+        f.clock.advance(100);
+        c.jump(source);
+        read(60);
+        ASSERT_FALSE(shown.empty());
+        // The step of the jump is no sample: every speed shown after it comes from reading at the
+        // same pace.
+        const auto [slowest, fastest] = std::minmax_element(shown.begin(), shown.end());
+        EXPECT_GE(*slowest, lowest);
+        EXPECT_LE(*fastest, highest);
+    }
 }
 
 TEST(PanelShowSpeed, UnlinkedPanelKeepsItsOwnCopies)

@@ -10,6 +10,8 @@
 
 #include <QFileSystemModel>
 #include <QGuiApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
 #include <QListView>
 #include <QMenu>
 #include <QRandomGenerator>
@@ -344,6 +346,23 @@ TEST_F(LinksTest, LibraryWindowAddsRenamesDeletesAndChooses)
             EXPECT_EQ(readBytes(lib(QStringLiteral("y.url"))), linkBytes(u2)) << "no CR LF after the last line";
             EXPECT_EQ(ReadUrlFile(lib(QStringLiteral("y.url"))), std::optional<QString>(u2));
             EXPECT_TRUE(shownAndSelected(list, QStringLiteral("y.url")));
+
+            // Renamed in place, typed into the list: the link keeps its ".url" (and so its place in
+            // the link menu) whether it was typed or not, and keeps its address.
+            const std::pair<const char*, const char*> inPlace[] = {{"inplace", "inplace.url"}, {"y.url", "y.url"}};
+            for (const auto& [typed, file] : inPlace) {
+                SCOPED_TRACE(typed);
+                list->edit(list->currentIndex());
+                QLineEdit* editor = nullptr;
+                ASSERT_TRUE(waitFor([&] { return (editor = list->viewport()->findChild<QLineEdit*>()) != nullptr; }));
+                editor->setText(QString::fromUtf8(typed));
+                QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                QCoreApplication::sendEvent(editor, &press);
+                EXPECT_TRUE(waitFor([&] { return libEntries() == QStringList {QString::fromUtf8(file)}; }))
+                    << libEntries().join(QLatin1Char(',')).toStdString();
+                EXPECT_EQ(ReadUrlFile(lib(QString::fromUtf8(file))), std::optional<QString>(u2));
+                ASSERT_TRUE(selectEntry(list, QString::fromUtf8(file)));
+            }
 
             {
                 SCOPED_TRACE("answered Yes");
