@@ -80,8 +80,9 @@ bool copyToTemporary(const QString& source, const QString& target, bool durable,
         return false;
     }
     // Copies of this file that an install cut off left behind go first: old, ours, written by nobody.
+    // A deferred copy waits unlocked for FinishCopies, so only one a minute old counts as left.
     const QFileInfo targetInfo(target);
-    lintora::platform::removeStaleTemporaries(targetInfo.absolutePath(), QFile::encodeName(targetInfo.fileName()) + ".part");
+    lintora::platform::removeStaleTemporaries(targetInfo.absolutePath(), QFile::encodeName(targetInfo.fileName()) + ".part", 60);
     *temp = QFile::encodeName(target) + ".partXXXXXX";
     const int out = ::mkostemp(temp->data(), O_CLOEXEC);
     if (out < 0) {

@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 #include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
@@ -45,13 +46,14 @@ bool namesFile(int folderFd, const char* name, int fd)
 // Removes the temporary when it is ours and no writer holds it (a writer keeps its temporary
 // locked until it has been renamed; the system drops the lock of a killed one). A writer that made
 // it but had not locked it yet finds it gone and makes another.
-void removeIfStale(int folderFd, const char* name)
+void removeIfStale(int folderFd, const char* name, qint64 minimumAgeSeconds)
 {
     const int fd = ::openat(folderFd, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0)
         return;
     struct stat held {};
-    const bool candidate = ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_uid == ::geteuid();
+    const bool candidate = ::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_uid == ::geteuid()
+        && qint64(held.st_mtime) + minimumAgeSeconds <= qint64(std::time(nullptr));
     // Still the same file under that name: removed while the lock is held.
     if (candidate && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && namesFile(folderFd, name, fd))
         ::unlinkat(folderFd, name, 0);
@@ -60,7 +62,7 @@ void removeIfStale(int folderFd, const char* name)
 
 }
 
-void removeStaleTemporaries(const QString& folder, const QByteArray& prefix)
+void removeStaleTemporaries(const QString& folder, const QByteArray& prefix, qint64 minimumAgeSeconds)
 {
     DIR* dir = ::opendir(QFile::encodeName(folder).constData());
     if (!dir)
@@ -68,7 +70,7 @@ void removeStaleTemporaries(const QString& folder, const QByteArray& prefix)
     const int folderFd = ::dirfd(dir);
     while (const dirent* entry = ::readdir(dir)) {
         if (isTemporaryNameOf(entry->d_name, prefix))
-            removeIfStale(folderFd, entry->d_name);
+            removeIfStale(folderFd, entry->d_name, minimumAgeSeconds);
     }
     ::closedir(dir);
 }

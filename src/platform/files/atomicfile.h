@@ -20,8 +20,10 @@ bool writeNewFileAtomically(const QString& path, QByteArrayView data);
 
 // Removes from folder the temporaries that writers which never finished left there: entries named
 // prefix and six letters or digits (mkstemp's), ordinary files of this user held locked by no
-// writer (a writer keeps its temporary locked while it writes it), whatever their age.
-void removeStaleTemporaries(const QString& folder, const QByteArray& prefix);
+// writer (a writer keeps its temporary locked while it writes it), last changed at least
+// minimumAgeSeconds ago (0: whatever their age; for writers that leave a finished temporary
+// unlocked for a while before they put it in place).
+void removeStaleTemporaries(const QString& folder, const QByteArray& prefix, qint64 minimumAgeSeconds = 0);
 
 // A file written piece by piece into a locked temporary beside it and put in place whole by
 // commit(), with writeFileAtomically's rules: the old file stays until the rename, keeps its
