@@ -206,12 +206,17 @@ bool runSetup(const QString& display, bool remove, const char* shot, SetupRun* r
     QProcess setup;
     setup.setProgram(r.dist + QStringLiteral("/setup"));
     setup.setStandardOutputFile(QProcess::nullDevice());
-    setup.setStandardErrorFile(QProcess::nullDevice());
+    // What setup says goes to a file, read back only when its window never came.
+    QTemporaryDir said;
+    const QString saidFile = said.filePath(QStringLiteral("setup.err"));
+    setup.setStandardErrorFile(saidFile);
     setup.start();
     if (!setup.waitForStarted(kLoadedMs))
         return false;
     const QString main = waitForNewWindow(setup.processId(), {});
-    EXPECT_FALSE(main.isEmpty()) << "setup's window did not map";
+    EXPECT_FALSE(main.isEmpty()) << "setup's window did not map; setup "
+                                 << (setup.state() == QProcess::NotRunning ? "ended" : "still runs") << ", exit "
+                                 << setup.exitCode() << ", said: " << readBytes(saidFile).toStdString();
     if (main.isEmpty()) {
         setup.kill();
         setup.waitForFinished(10000);
