@@ -41,9 +41,12 @@ PrivateDisplay::PrivateDisplay(const QByteArray& screen)
     if (pid == 0) {
         close(fds[0]);
         prctl(PR_SET_PDEATHSIG, SIGTERM);
-        // The server writes its display number to -displayfd once it accepts connections.
+        // The server writes its display number to -displayfd once it accepts connections. Without
+        // -noreset it starts over whenever its last client leaves, and refuses whoever connects
+        // meanwhile: a program started just as another ended (setup starting lintora) could not
+        // connect.
         execlp("Xvfb", "Xvfb", "-displayfd", fdText.constData(), "-screen", "0", screen.constData(), "-nolisten", "tcp",
-               static_cast<char*>(nullptr));
+               "-noreset", static_cast<char*>(nullptr));
         _exit(127);
     }
     close(fds[1]);
