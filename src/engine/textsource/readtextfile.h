@@ -119,10 +119,11 @@ public:
     int CurrentIndex(int Default) const override { return IndexOfPosition(m_position, Default); }
 
     // Searches the 1251 bytes Text chunk by chunk from the read position (from 0 when NewSearch),
-    // on a handle of its own on the text opened (never a file put in its place since). Answers the portion that ends the chunk with the hit, or the last
-    // portion when nothing was found; EndReached and NewSearch are set when the search reached the
-    // end. An empty Text finds nothing. When closed or the file is gone, nothing is searched, the
-    // flags stay and the answer is CurrentIndex(-1).
+    // on a handle of its own on the text opened (never a file put in its place since). Answers
+    // the portion that ends the chunk with the hit, or the last portion when nothing was found;
+    // EndReached and NewSearch are set when the search reached the end. An empty Text finds
+    // nothing. When closed or the file is gone, nothing is searched, the flags stay and the answer
+    // is CurrentIndex(-1).
     int FindText(const QByteArray& Text, bool& NewSearch, bool& EndReached) override;
 
     // Current script tag := the tag of Charset: 0 "#&001", 204 "#&002", 177 "#&003", else none.

@@ -6,7 +6,6 @@
 
 #include <QByteArrayMatcher>
 
-
 using lintora::engine::SentenceChunk;
 using lintora::engine::SentenceChunkReader;
 
