@@ -120,8 +120,7 @@ void TPanelShowSpeed::SetStartTime(TTime t)
     m_startTime = t;
     if (m_timeIndicator)
         m_timeIndicator->SetStartTime(t);
-    if (m_speedIndicator)
-        m_speedIndicator->RestartSampling();
+    RestartSpeedSampling();
 }
 
 void TPanelShowSpeed::RestartSpeedSampling()
