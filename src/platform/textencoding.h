@@ -29,14 +29,20 @@ enum class TextEncoding {
 
 // The whole text's evidence, gathered block by block; encoding() is the verdict over what was fed:
 // - UTF-16 when the text starts with a UTF-16 byte-order mark;
-// - else UTF-8 when it decodes to at least one character no Windows-1251 text turns into by
-//   chance (a Cyrillic letter, a character of U+00A0..U+00FF, anything from U+0800 on) and its
-//   stray bytes (bytes that start or continue no valid sequence, a sequence cut by the end of the
-//   text included) are at most a quarter of its valid multi-byte sequences;
-// - else 866 when more of its bytes read as Cyrillic words in 866 than in Windows-1251: a byte
-//   counts for a page when it is a lower-case letter there that no Windows-1251 text uses as a
-//   sign (866's б в г д е ж к м п; 1251's р to я), follows a letter of that page and differs
-//   from it;
+// - else UTF-8 when its valid multi-byte characters outweigh twice its stray bytes (bytes that
+//   start or continue no valid sequence, a sequence cut by the end of the text included). A
+//   character weighs one when a Windows-1251 or 866 text turns into it only by chance (Cyrillic,
+//   U+00A0..U+00FF, punctuation and signs from U+2000 on, emoji, the byte-order mark), one when
+//   it is a letter of another script (Latin Extended, Greek, Hebrew, Arabic, CJK, ...) beside a
+//   letter, and nothing otherwise: such a letter standing alone, a private-use or unassigned code
+//   point, a C1 control (so `ЕЁ` in 1251, which reads as one Ũ, stays 1251);
+// - else 866 when its pairs of adjacent bytes above 0x7F read more like Cyrillic words in 866 than
+//   in Windows-1251: a pair counts for the page in which it is two letters of a word (a capital
+//   before a small letter, never a small letter before a capital) while the other page reads it
+//   as something no text of its own holds (a letter beside a sign that never touches one, signs
+//   that never meet, a small letter before a capital), less for rare letters (Serbian in 1251,
+//   Ukrainian in 866) and for dashes and box drawing beside letters; typography either page's
+//   texts do hold (no-break blanks, quotes, the soft hyphen, «, №, ©, ...) counts for neither;
 // - else Windows-1251, which a text without any such evidence is.
 class TextEvidence {
 public:
@@ -47,7 +53,18 @@ public:
     TextEncoding encoding() const;
 
 private:
+    void feedUtf8(const uchar* p, qsizetype n);
+    void lead(const uchar* p, qsizetype n, qsizetype at);
+    void resumeCarry(const uchar* p, qsizetype n);
+    void sequence(const uchar* bytes, int need, qint64 start, bool afterAlnum, const uchar* p, qsizetype n,
+                  qsizetype next);
+    void character(char32_t c, qint64 start, int length, bool afterAlnum, const uchar* p, qsizetype n,
+                   qsizetype next);
+    void countRun();
+    void cyrillicLetters(quint64 mask, qint64 at);
+    void feedLetters(const uchar* p, qsizetype n);
     void settle();
+    qint64 stray() const { return m_high - m_validBytes; }
 
     qint64 m_total = -1;
     qint64 m_fed = 0;
@@ -55,15 +72,31 @@ private:
     bool m_utf8Open = true;
     bool m_lettersOpen = true;
     std::array<uchar, 2> m_start{};
-    // UTF-8: the sequence in progress, valid multi-byte sequences, stray bytes, telling characters.
-    Utf8Sequence m_utf8;
-    qint64 m_sequences = 0;
-    qint64 m_stray = 0;
-    qint64 m_telling = 0;
-    // Letters: the byte before, and the bytes that count for each page.
+    // UTF-8: bytes above 0x7F, bytes in valid sequences, the characters' weight, bytes in sequences
+    // shaped as UTF-8 (a lead byte and the continuation bytes it announces), such sequences that
+    // are invalid; the start of a sequence cut by the block's end, where it started and whether an
+    // ASCII letter or digit came before it; the last byte fed; the word of multi-byte letters last
+    // seen: its script, where it ends, how many letters, whether an ASCII letter or digit came
+    // before it, whether it counts; where an ASCII letter or digit would make it count.
+    qint64 m_high = 0;
+    qint64 m_validBytes = 0;
+    qint64 m_weight = 0;
+    qint64 m_shapedBytes = 0;
+    qint64 m_misshapen = 0;
+    std::array<uchar, 4> m_carry{};
+    int m_carryLength = 0;
+    qint64 m_carryStart = 0;
+    bool m_carryAfterAlnum = false;
+    uchar m_lastByte = 0;
+    quint16 m_runScript = 0;
+    qint64 m_runEnd = -2;
+    int m_runLength = 0;
+    bool m_runAfterAlnum = false;
+    bool m_runCounted = false;
+    qint64 m_asciiWanted = -1;
+    // Letters: the byte before, and the pairs' sum (above 0: 866).
     uchar m_previous = 0;
-    qint64 m_oemLetters = 0;
-    qint64 m_ansiLetters = 0;
+    qint64 m_letters = 0;
 };
 
 // Turns a text's bytes in one encoding into Windows-1251, '?' for a character the page lacks. Each

@@ -260,6 +260,50 @@ TEST_F(LineStreamTest, EveryEncodingOfATextGivesTheBufferOfItsWindows1251Form)
     }
 }
 
+// The end of the text cutting its last character: each byte of a cut UTF-8 sequence is one '?',
+// a lone high surrogate at the end of UTF-16 one '?', before the last CR LF. Texts the evidence
+// once took for another encoding: 866 in capitals, UTF-8 with letters 1251 lacks (one '?' each)
+// and with a stray byte after every second letter (one '?' each).
+TEST_F(LineStreamTest, TextsReachTheBufferWhateverTheyEndInAndHowFewCyrillicLettersTheyHold)
+{
+    QString highEnded = QStringLiteral("ab");
+    highEnded += QChar(0xD83D);
+    const QString story = russianStory();
+    QByteArray strayed;
+    QString strayedAsRead;
+    for (qsizetype i = 0; i < story.size(); ++i) {
+        strayed += QString(story[i]).toUtf8();
+        strayedAsRead += story[i];
+        if (story[i].isLetter() && i % 2 == 0) {
+            strayed += '\xFF';
+            strayedAsRead += QLatin1Char('?');
+        }
+    }
+    const struct {
+        const char* what;
+        QByteArray text;
+        QByteArray buffer;
+    } cases[] = {
+        {"UTF-8 cut after the lead byte of its last letter", QByteArray("Привет,  мир\xD0"), cp1251("Привет, мир?\r\n")},
+        {"UTF-8 cut inside a dash", QByteArray("Привет  мир \xE2\x80"), cp1251("Привет мир ??\r\n")},
+        {"UTF-16 LE ending in a lone high surrogate", utf16(highEnded, true), "ab?\r\n"},
+        {"UTF-16 BE ending in a lone high surrogate", utf16(highEnded, false), "ab?\r\n"},
+        {"866 in capitals", lintora::platform::encode(CodePage::Cp866, story.toUpper()),
+         reference::clean(lintora::platform::toCp1251(story.toUpper()))},
+        {"866: Шрифт", lintora::platform::encode(CodePage::Cp866, QString::fromUtf8("Шрифт")), cp1251("Шрифт\r\n")},
+        {"UTF-8 with Latin Extended only", QByteArray("Jan  Vernoo\xC4\xB3"), "Jan Vernoo?\r\n"},
+        {"UTF-8 with Greek only", QString::fromUtf8("Language: Ελληνικά").toUtf8(), "Language: ????????\r\n"},
+        {"UTF-8 with many stray bytes", strayed, reference::clean(lintora::platform::toCp1251(strayedAsRead))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const qsizetype block : kBlockSizes) {
+            SCOPED_TRACE(testing::Message() << "block " << block);
+            EXPECT_EQ(rewrite(c.text, LineRewrite::Clean, SourceEncoding::Detected, block), c.buffer);
+        }
+    }
+}
+
 // What 866 has and 1251 lacks becomes one '?' a byte; a text of Windows-1251 signs but no Russian
 // words is never taken for 866; UTF-16 characters outside the page, paired or lone, are one '?'.
 TEST_F(LineStreamTest, ConvertedTextsKeepOneByteForEachCharacter)
