@@ -7,7 +7,9 @@
 // Prints lintora's peak resident size at its first word beside the portion table's size
 // ("index.dat"), the clean-up copy alone (in this process) against the anchor, and the open part:
 // each first word less the 4 KB text's first word (the start of the programs), against the anchor
-// and against the bare window's read part.
+// and against the bare window's read part. Beside them, the evidence of how the text is stored
+// alone (this process feeding it from memory in the copy's blocks, so the disk is left out) with
+// its throughput, against `cat f | wc -l` and against the open part.
 //
 //   xvfb-run -a -s "-screen 0 1280x800x24" build/bench/openroad_bench [runs] [--sizes 2,20,200]
 //                                           [--program PATH]...
@@ -17,6 +19,8 @@
 #include "startuprun.h"
 
 #include "platform/codepage.h"
+#include "platform/textencoding.h"
+#include "services/conversion/linestream.h"
 #include "services/conversion/textfiles.h"
 
 #include <QCoreApplication>
@@ -77,6 +81,18 @@ double runShell(const QString& folder, const QString& script)
     p.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script});
     p.waitForFinished(-1);
     return double(t.nsecsElapsed()) / 1e6;
+}
+
+// The evidence of how the text is stored over the whole text, fed in the clean-up copy's blocks.
+double timeEvidence(const QByteArray& text)
+{
+    QElapsedTimer t;
+    t.start();
+    lintora::platform::TextEvidence evidence(text.size());
+    for (qsizetype at = 0; at < text.size(); at += lintora::services::kLineStreamBlock)
+        evidence.feed(QByteArrayView(text).sliced(at, std::min(lintora::services::kLineStreamBlock, text.size() - at)));
+    const double ms = double(t.nsecsElapsed()) / 1e6;
+    return evidence.encoding() == lintora::platform::TextEncoding::Cp1251 ? ms : -1;
 }
 
 bool write(const QString& path, const QByteArray& bytes)
@@ -142,7 +158,7 @@ int main(int argc, char** argv)
 
     struct Row {
         qint64 mb;
-        double bareMs, barePeak, anchorMs, cleanMs, tableMb;
+        double bareMs, barePeak, anchorMs, cleanMs, tableMb, evidenceMs, catMs;
         std::vector<double> ms, peakMb;
     };
     std::vector<Row> rows;
@@ -160,6 +176,14 @@ int main(int argc, char** argv)
         Figures bareFigures;
         std::vector<double> anchor;
         std::vector<double> clean;
+        std::vector<double> evidence;
+        std::vector<double> cat;
+        QByteArray bytes;
+        {
+            QFile f(text);
+            if (f.open(QIODevice::ReadOnly))
+                bytes = f.readAll();
+        }
         double tableMb = 0;
         for (int run = 0; run < o.runs; ++run) {
             for (qsizetype i = 0; i < o.programs.size(); ++i) {
@@ -192,6 +216,12 @@ int main(int argc, char** argv)
             std::printf("%-6s %-36s %10.0f %10.1f\n", qPrintable(label), "bare window", bareFigures.ms.back(), barePeak);
             std::printf("%-6s %-36s %10.0f    (clean-up copy alone %.0f ms)\n", qPrintable(label), "tr -s ' ' | wc -l",
                         anchor.back(), clean.back());
+            for (int again = 0; again < 3; ++again)
+                evidence.push_back(timeEvidence(bytes));
+            cat.push_back(runShell(texts, QStringLiteral("cat '%1' | wc -l >/dev/null").arg(text)));
+            std::printf("%-6s %-36s %10.1f    (%.2f GB/s; cat | wc -l %.1f ms, %.2f GB/s)\n", qPrintable(label),
+                        "evidence alone", evidence.back(), double(bytes.size()) / evidence.back() / 1e6, cat.back(),
+                        double(bytes.size()) / cat.back() / 1e6);
             std::fflush(stdout);
         }
         QFile::remove(texts + QStringLiteral("/g"));
@@ -199,31 +229,40 @@ int main(int argc, char** argv)
         QFile::remove(text);
         for (qsizetype i = 0; i < o.programs.size(); ++i) {
             rows.push_back({mb, median(bareFigures.ms), median(bareFigures.peakMb), median(anchor), median(clean), tableMb,
-                            ours[size_t(i)].ms, ours[size_t(i)].peakMb});
+                            median(evidence), median(cat), ours[size_t(i)].ms, ours[size_t(i)].peakMb});
         }
     }
 
     const qsizetype n = o.programs.size();
-    std::printf("\nmedians of %d runs\n%-6s %-4s %10s %9s %6s %9s %8s %8s %8s %10s %9s %9s %9s\n", o.runs, "text",
-                "prog", "first word", "bare", "ratio", "tr|wc", "peak MB", "table MB", "peak-tbl", "open part",
-                "/tr|wc", "/bare rd", "clean/tr");
+    std::printf("\nmedians of %d runs\n%-6s %-4s %10s %9s %6s %9s %8s %8s %8s %10s %9s %9s %9s %9s\n", o.runs, "text",
+                "prog", "first word", "bare", "ratio", "tr|wc", "peak MB", "table MB", "peak-tbl", "open part", "/tr|wc",
+                "/bare rd", "clean/tr", "evid/open");
     for (size_t r = size_t(n); r < rows.size(); ++r) {
         const Row& row = rows[r];
         const Row& base = rows[r % size_t(n)];
         const double first = median(row.ms);
         const double peak = median(row.peakMb);
         const double open = first - median(base.ms);
-        std::printf("%4lldMB %-4zu %10.0f %9.0f %5.2fx %9.0f %8.1f %8.1f %8.1f %10.0f %8.2fx %8.2fx %8.2fx\n",
+        std::printf("%4lldMB %-4zu %10.0f %9.0f %5.2fx %9.0f %8.1f %8.1f %8.1f %10.0f %8.2fx %8.2fx %8.2fx %8.3fx\n",
                     static_cast<long long>(row.mb), r % size_t(n) + 1, first, row.bareMs, ratio(first, row.bareMs),
                     row.anchorMs, peak, row.tableMb, peak - row.tableMb, open, ratio(open, row.anchorMs),
-                    ratio(open, row.bareMs - base.bareMs), ratio(row.cleanMs, row.anchorMs));
+                    ratio(open, row.bareMs - base.bareMs), ratio(row.cleanMs, row.anchorMs), ratio(row.evidenceMs, open));
+    }
+    for (size_t r = size_t(n); r < rows.size(); r += size_t(n)) {
+        const qint64 bytes = rows[r].mb << 20;
+        std::printf("%4lldMB evidence alone %.1f ms (%.2f GB/s), cat | wc -l %.1f ms (%.2f GB/s)\n",
+                    static_cast<long long>(rows[r].mb), rows[r].evidenceMs, double(bytes) / rows[r].evidenceMs / 1e6,
+                    rows[r].catMs, double(bytes) / rows[r].catMs / 1e6);
     }
     for (qsizetype i = 0; i < n; ++i) {
         std::printf("prog %lld: %s; the 4 KB text (the start of the program): first word %.0f ms, bare window %.0f ms\n",
                     static_cast<long long>(i + 1), qPrintable(o.programs[i]), median(rows[size_t(i)].ms),
                     rows[size_t(i)].bareMs);
     }
-    std::printf("goal: first word <= 1.5x at 20 and 200 MB; peak <= 64 MB above the portion table at 200 MB\n"
-                "(clean/tr: the clean-up copy alone in this process; open part: first word less the 4 KB text's)\n");
+    std::printf("goal: first word <= 1.5x at 20 and 200 MB; peak <= 64 MB above the portion table at 200 MB;\n"
+                "open part <= 1.0x tr|wc at 200 MB, the evidence under 0.1x of it\n"
+                "(clean/tr: the clean-up copy alone in this process; open part: first word less the 4 KB text's;\n"
+                " evidence: how the text is stored, told from memory by the build of this benchmark, -1 when not\n"
+                " told as 1251; evid/open: that against each program's open part)\n");
     return 0;
 }
