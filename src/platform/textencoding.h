@@ -4,20 +4,13 @@
 // both streamed: bytes are fed in order, block by block, and no state depends on where the blocks
 // are cut. Qt Core only.
 
+#include "platform/utf8sequence.h"
+
 #include <QByteArrayView>
 
 #include <array>
 
 namespace lintora::platform {
-
-// A UTF-8 sequence in progress (textencoding.cpp steps it byte by byte).
-struct Utf8Sequence {
-    int need = 0;       // continuation bytes still to come
-    int seen = 0;       // bytes of it so far
-    char32_t ch = 0;
-    uchar low = 0x80;   // the range the next byte must be in
-    uchar high = 0xBF;
-};
 
 enum class TextEncoding {
     Cp1251,  // Windows-1251 (and anything that is none of the others): kept as stored
@@ -29,20 +22,22 @@ enum class TextEncoding {
 
 // The whole text's evidence, gathered block by block; encoding() is the verdict over what was fed:
 // - UTF-16 when the text starts with a UTF-16 byte-order mark;
-// - else UTF-8 when its valid multi-byte characters outweigh twice its stray bytes (bytes that
-//   start or continue no valid sequence, a sequence cut by the end of the text included). A
-//   character weighs one when a Windows-1251 or 866 text turns into it only by chance (Cyrillic,
-//   U+00A0..U+00FF, punctuation and signs from U+2000 on, emoji, the byte-order mark), one when
-//   it is a letter of another script (Latin Extended, Greek, Hebrew, Arabic, CJK, ...) beside a
-//   letter, and nothing otherwise: such a letter standing alone, a private-use or unassigned code
-//   point, a C1 control (so `ЕЁ` in 1251, which reads as one Ũ, stays 1251);
-// - else 866 when its pairs of adjacent bytes above 0x7F read more like Cyrillic words in 866 than
-//   in Windows-1251: a pair counts for the page in which it is two letters of a word (a capital
-//   before a small letter, never a small letter before a capital) while the other page reads it
-//   as something no text of its own holds (a letter beside a sign that never touches one, signs
-//   that never meet, a small letter before a capital), less for rare letters (Serbian in 1251,
-//   Ukrainian in 866) and for dashes and box drawing beside letters; typography either page's
-//   texts do hold (no-break blanks, quotes, the soft hyphen, «, №, ©, ...) counts for neither;
+// - else UTF-8 when its valid multi-byte characters weigh more than twice its stray bytes (bytes
+//   that start or continue no valid sequence, a sequence cut by the end of the text included). A
+//   character weighs one when Windows-1251 and 866 texts seldom turn into it by chance: a letter
+//   of Russian, Ukrainian, Belarusian or Bulgarian, Latin-1, punctuation and signs from U+2000 on,
+//   emoji, the byte-order mark; a letter of another script (Latin Extended, Greek, Hebrew,
+//   Arabic, ...) when it stands in a word of its script (two letters, or one beside an ASCII
+//   letter or digit; three for CJK, Indic and other scripts farther off), a combining mark after
+//   a Latin, Greek or Cyrillic letter. Nothing else weighs: such a letter alone (so `ЕЁ` in 1251,
+//   which reads as one Ũ, stays 1251), a private-use or unassigned code point, a C1 control;
+// - else Windows-1251 when all its bytes above 0x7F stand as UTF-8 sequences, some of them invalid
+//   (an overlong form, a surrogate, beyond U+10FFFF): no 8-bit text is shaped so;
+// - else 866 when its pairs of adjacent bytes above 0x7F fit Cyrillic words in 866 better than in
+//   Windows-1251 (letterpairs.h): pairs of letters as often as they stand side by side in words of
+//   those languages, a small letter never before a capital, against signs beside letters that
+//   never touch them and signs that never meet; typography each page's texts hold (no-break
+//   blanks, quotes, ellipses, «, №, ©, ...) fits its page, box drawing speaks for no page;
 // - else Windows-1251, which a text without any such evidence is.
 class TextEvidence {
 public:
@@ -68,9 +63,11 @@ private:
 
     qint64 m_total = -1;
     qint64 m_fed = 0;
-    // Whether the UTF-8 and the letter evidence can still change the verdict.
+    // Whether the UTF-8 and the letter evidence can still change the verdict; whether the text is
+    // UTF-8 whatever follows.
     bool m_utf8Open = true;
     bool m_lettersOpen = true;
+    bool m_utf8Certain = false;
     std::array<uchar, 2> m_start{};
     // UTF-8: bytes above 0x7F, bytes in valid sequences, the characters' weight, bytes in sequences
     // shaped as UTF-8 (a lead byte and the continuation bytes it announces), such sequences that
