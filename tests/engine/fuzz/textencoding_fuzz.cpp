@@ -1,7 +1,8 @@
 // Random bytes as a plain text, fed in random blocks. Checks, besides the sanitizers: gathering
 // that stops once the rest of the text cannot turn the verdict gives the verdict of gathering to
-// the end; the conversion into 1251 writes no more than it promises, the same bytes however the
-// text is cut into blocks, and one byte for each byte of an 866 text.
+// the end; the verdict is the same whether the evidence reads whole words of a block or byte by
+// byte; the conversion into 1251 writes no more than it promises, the same bytes however the text
+// is cut into blocks, and one byte for each byte of an 866 text.
 #include "platform/textencoding.h"
 
 #include <QByteArray>
@@ -76,10 +77,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QByteArrayView text(rest.data(), static_cast<qsizetype>(rest.size()));
     const std::vector<QByteArrayView> blocks = cut(text, sizes);
     const std::vector<QByteArrayView> whole{text};
+    std::vector<QByteArrayView> bytes;
+    for (qsizetype i = 0; i < text.size(); ++i)
+        bytes.push_back(text.sliced(i, 1));
 
     const TextEncoding found = verdict(blocks, text.size());
     check(found == verdict(blocks, -1), "the verdict depends on where gathering stopped");
     check(found == verdict(whole, text.size()), "the verdict depends on the blocks");
+    check(found == verdict(bytes, text.size()), "the verdict read by words differs from the one read by bytes");
     for (const TextEncoding encoding : {TextEncoding::Cp866, TextEncoding::Utf8, TextEncoding::Utf16Le,
                                         TextEncoding::Utf16Be}) {
         const QByteArray converted = convert(blocks, encoding);
