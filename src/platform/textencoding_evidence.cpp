@@ -1,14 +1,12 @@
 #include "platform/textencoding.h"
 
+#include "platform/bytewords.h"
 #include "platform/letterpairs.h"
 #include "platform/utf8sequence.h"
-
-#include <QtEndian>
 
 #include <algorithm>
 #include <bit>
 #include <cstdlib>
-#include <cstring>
 
 namespace lintora::platform {
 
@@ -103,37 +101,13 @@ bool isAsciiAlnum(uchar b)
     return uchar((b | 0x20) - 'a') < 26 || uchar(b - '0') < 10;
 }
 
-constexpr quint64 kHighBits = 0x8080808080808080ULL;
-
-quint64 load64(const uchar* p)
-{
-    quint64 w;
-    std::memcpy(&w, p, sizeof w);
-    return qFromLittleEndian(w);
-}
-
-constexpr quint64 kLowBits = 0x0101010101010101ULL;
-
-// How many bytes of a word have their top bit set: the bits moved down and summed by a multiply.
-int highBytes(quint64 w)
-{
-    return int((((w >> 7) & kLowBits) * kLowBits) >> 56);
-}
-
-// The top bit of each byte of w that equals b.
-quint64 bytesEqual(quint64 w, uchar b)
-{
-    const quint64 x = w ^ (b * kLowBits);
-    return ~(((x & ~kHighBits) + ~kHighBits) | x) & kHighBits;
-}
-
 // The top bit of each byte of w that starts a letter of Russian, Ukrainian, Belarusian or
 // Bulgarian in UTF-8 with the byte of next below it: D0 90..BF (А to п), D1 80..8F (р to я).
 quint64 readersCyrillic(quint64 w, quint64 next)
 {
-    const quint64 middle = next & (0x30 * kLowBits); // 90..BF rather than 80..8F
-    const quint64 upper = ((middle + ~kHighBits) | middle) & kHighBits;
-    return (bytesEqual(w, 0xD0) & upper) | (bytesEqual(w, 0xD1) & ~upper);
+    const quint64 middle = next & (0x30 * kLowBits);
+    const quint64 above8F = ((middle + ~kHighBits) | middle) & kHighBits;
+    return (bytesEqual(w, 0xD0) & above8F) | (bytesEqual(w, 0xD1) & ~above8F);
 }
 
 bool allAscii(const uchar* p)

@@ -1,6 +1,7 @@
 #include "services/conversion/linestream.h"
 
 #include "services/conversion/textfiles.h"
+#include "platform/bytewords.h"
 #include "platform/files/atomicfile.h"
 #include "platform/textencoding.h"
 
@@ -69,7 +70,8 @@ private:
 };
 
 // The clean-up copy of one line, piece by piece: a blank right after a blank is left out, and the
-// line ends with CR LF only when something of it was written.
+// line ends with CR LF only when something of it was written. Runs of 8 bytes without two blanks
+// side by side are copied whole.
 class CleanLines {
 public:
     explicit CleanLines(Output& out)
@@ -78,16 +80,23 @@ public:
     }
     void piece(const char* p, qsizetype n)
     {
+        using namespace lintora::platform;
         char* dst = m_out.room(n);
         qsizetype w = 0;
         bool blank = m_blank;
-        for (qsizetype i = 0; i < n; ++i) {
-            const char c = p[i];
-            const bool isBlank = c == ' ';
-            dst[w] = c;
-            w += !(isBlank && blank);
-            blank = isBlank;
+        qsizetype i = 0;
+        for (; i + 8 <= n; i += 8) {
+            const quint64 word = load64(p + i);
+            const quint64 blanks = bytesEqual(word, ' ');
+            if (blanks & ((blanks << 8) | (blank ? 0x80 : 0)))
+                w = copyDroppingBlanks(p + i, 8, dst, w, blank);
+            else {
+                store64(dst + w, word);
+                w += 8;
+                blank = blanks >> 63;
+            }
         }
+        w = copyDroppingBlanks(p + i, n - i, dst, w, blank);
         m_blank = blank;
         m_wrote = m_wrote || w > 0;
         m_out.commit(w);
@@ -101,6 +110,19 @@ public:
     }
 
 private:
+    // Copies n bytes to dst from w on, a blank after a blank left out; returns the new w.
+    static qsizetype copyDroppingBlanks(const char* p, qsizetype n, char* dst, qsizetype w, bool& blank)
+    {
+        for (qsizetype i = 0; i < n; ++i) {
+            const char c = p[i];
+            const bool isBlank = c == ' ';
+            dst[w] = c;
+            w += !(isBlank && blank);
+            blank = isBlank;
+        }
+        return w;
+    }
+
     Output& m_out;
     bool m_blank = false;
     bool m_wrote = false;
