@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 #include <cerrno>
 #include <cstring>
@@ -85,32 +86,63 @@ QByteArray temporaryPrefix(const QByteArray& name)
     return "." + name.left(room) + ".";
 }
 
+// Six letters or digits, as mkstemp would choose them.
+QByteArray temporarySuffix()
+{
+    static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QByteArray suffix(kTemporarySuffix, '0');
+    for (char& c : suffix)
+        c = letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))];
+    return suffix;
 }
 
-AtomicFileWriter::AtomicFileWriter(const QString& path)
+// Why a save must not put a file under the name: EISDIR for a folder (or a link to one), EEXIST for
+// anything else that is no regular file and no link (a device, a pipe, a socket); 0 otherwise.
+int refusalOfName(const QByteArray& path)
+{
+    struct stat named {};
+    if (::lstat(path.constData(), &named) != 0 || S_ISREG(named.st_mode))
+        return 0;
+    if (S_ISLNK(named.st_mode))
+        return ::stat(path.constData(), &named) == 0 && S_ISDIR(named.st_mode) ? EISDIR : 0;
+    return S_ISDIR(named.st_mode) ? EISDIR : EEXIST;
+}
+
+// The bits of the saved file: an old regular file's (never a link's target's), without setuid,
+// setgid, sticky and write for others; a new file's otherwise.
+mode_t savedBits(const QByteArray& path, SavedFileAccess access, mode_t newFileBits)
+{
+    if (access == SavedFileAccess::OwnerOnly)
+        return 0600;
+    struct stat old {};
+    if (::lstat(path.constData(), &old) == 0 && S_ISREG(old.st_mode))
+        return old.st_mode & 0777 & ~mode_t(S_IWOTH);
+    return newFileBits;
+}
+
+}
+
+AtomicFileWriter::AtomicFileWriter(const QString& path, SavedFileAccess access)
     : m_path(path)
+    , m_access(access)
 {
     if (path.isEmpty()) {
         m_failure = EINVAL;
         return;
     }
-    const QFileInfo target(path);
-    if (target.isDir()) {
-        m_failure = EISDIR;
+    if (const int refusal = refusalOfName(QFile::encodeName(path)); refusal != 0) {
+        m_failure = refusal;
         return;
     }
+    const QFileInfo target(path);
     const QString folder = target.absolutePath();
     const QByteArray prefix = temporaryPrefix(QFile::encodeName(target.fileName()));
     // Leftovers of killed saves go first: on a full disk their room may be what this save needs.
     removeStaleTemporaries(folder, prefix);
-    const QByteArray pattern = QFile::encodeName(folder) + "/" + prefix + QByteArray(kTemporarySuffix, 'X');
+    const QByteArray pattern = QFile::encodeName(folder) + "/" + prefix;
     for (int tries = 0; tries < kTemporaryTries; ++tries) {
-        m_temporary = pattern;
-        m_fd = ::mkostemp(m_temporary.data(), O_CLOEXEC);
-        if (m_fd < 0) {
-            fail();
+        if (!makeTemporary(pattern))
             return;
-        }
         // Held until the file is renamed or removed: tells a clean-up that this one is being
         // written. A clean-up of another writer may have taken it before the lock: try another.
         if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0 && namesFile(AT_FDCWD, m_temporary.constData(), m_fd))
@@ -120,6 +152,30 @@ AtomicFileWriter::AtomicFileWriter(const QString& path)
     }
     errno = EAGAIN;
     fail();
+}
+
+// Makes the temporary with the bits a new file gets (so they are known), then narrows it to its
+// owner while it is written.
+bool AtomicFileWriter::makeTemporary(const QByteArray& pattern)
+{
+    for (int tries = 0; tries < kTemporaryTries; ++tries) {
+        m_temporary = pattern + temporarySuffix();
+        m_fd = ::open(m_temporary.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (m_fd >= 0 || errno != EEXIST)
+            break;
+    }
+    struct stat made {};
+    if (m_fd < 0 || ::fstat(m_fd, &made) != 0 || ::fchmod(m_fd, 0600) != 0) {
+        fail();
+        if (m_fd >= 0) {
+            ::unlink(m_temporary.constData());
+            ::close(m_fd);
+            m_fd = -1;
+        }
+        return false;
+    }
+    m_newFileBits = made.st_mode & 0777;
+    return true;
 }
 
 AtomicFileWriter::~AtomicFileWriter()
@@ -178,11 +234,11 @@ bool AtomicFileWriter::place(bool replace)
     if (m_fd < 0)
         return false;
     const QByteArray path = QFile::encodeName(m_path);
-    // The new file keeps the old one's permission bits; a first save gets the usual 0644.
-    struct stat old {};
-    const mode_t bits = ::stat(path.constData(), &old) == 0 ? (old.st_mode & 07777) : 0644;
+    // Something else may have taken the name while the file was written.
+    if (const int refusal = refusalOfName(path); refusal != 0 && m_failure == 0)
+        m_failure = refusal;
     bool ok = isOk();
-    ok = ok && (::fchmod(m_fd, bits) == 0 || fail());
+    ok = ok && (::fchmod(m_fd, savedBits(path, m_access, m_newFileBits)) == 0 || fail());
     ok = ok && (::fsync(m_fd) == 0 || fail());
     if (replace) {
         ok = ok && (::rename(m_temporary.constData(), path.constData()) == 0 || fail());
@@ -207,12 +263,12 @@ namespace {
 // Writes data through a writer and leaves errno telling why it failed, after the writer's own
 // clean-up has run.
 template <typename Place>
-bool writeWhole(const QString& path, QByteArrayView data, Place place)
+bool writeWhole(const QString& path, QByteArrayView data, SavedFileAccess access, Place place)
 {
     int failure = 0;
     bool ok = false;
     {
-        AtomicFileWriter file(path);
+        AtomicFileWriter file(path, access);
         ok = file.write(data) && place(file);
         failure = file.failure();
     }
@@ -223,14 +279,14 @@ bool writeWhole(const QString& path, QByteArrayView data, Place place)
 
 }
 
-bool writeFileAtomically(const QString& path, QByteArrayView data)
+bool writeFileAtomically(const QString& path, QByteArrayView data, SavedFileAccess access)
 {
-    return writeWhole(path, data, [](AtomicFileWriter& file) { return file.commit(); });
+    return writeWhole(path, data, access, [](AtomicFileWriter& file) { return file.commit(); });
 }
 
 bool writeNewFileAtomically(const QString& path, QByteArrayView data)
 {
-    return writeWhole(path, data, [](AtomicFileWriter& file) { return file.commitNew(); });
+    return writeWhole(path, data, SavedFileAccess::Usual, [](AtomicFileWriter& file) { return file.commitNew(); });
 }
 
 std::optional<QByteArray> readWholeFile(const QString& path)
