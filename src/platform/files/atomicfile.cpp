@@ -108,16 +108,44 @@ int refusalOfName(const QByteArray& path)
     return S_ISDIR(named.st_mode) ? EISDIR : EEXIST;
 }
 
+// Makes an empty file of a name pattern + six letters or digits; -1 with errno when it cannot.
+int createUnder(const QByteArray& pattern, mode_t bits, QByteArray& name)
+{
+    for (int tries = 0; tries < kTemporaryTries; ++tries) {
+        name = pattern + temporarySuffix();
+        const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, bits);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+// What the folder gives a file made anew with 0666 (the umask, or its default access list): an
+// empty file of a temporary's name, made and removed at once, tells; 0600 when it cannot be made.
+// Never the temporary itself, which another user could open while it was that open.
+mode_t newFileBits(const QByteArray& pattern)
+{
+    QByteArray name;
+    const int fd = createUnder(pattern, 0666, name);
+    if (fd < 0)
+        return 0600;
+    struct stat made {};
+    const bool known = ::fstat(fd, &made) == 0;
+    ::unlink(name.constData());
+    ::close(fd);
+    return known ? made.st_mode & 0777 : 0600;
+}
+
 // The bits of the saved file: an old regular file's (never a link's target's), without setuid,
 // setgid, sticky and write for others; a new file's otherwise.
-mode_t savedBits(const QByteArray& path, SavedFileAccess access, mode_t newFileBits)
+mode_t savedBits(const QByteArray& path, SavedFileAccess access, const QByteArray& pattern)
 {
     if (access == SavedFileAccess::OwnerOnly)
         return 0600;
     struct stat old {};
     if (::lstat(path.constData(), &old) == 0 && S_ISREG(old.st_mode))
         return old.st_mode & 0777 & ~mode_t(S_IWOTH);
-    return newFileBits;
+    return newFileBits(pattern);
 }
 
 }
@@ -141,8 +169,11 @@ AtomicFileWriter::AtomicFileWriter(const QString& path, SavedFileAccess access)
     removeStaleTemporaries(folder, prefix);
     const QByteArray pattern = QFile::encodeName(folder) + "/" + prefix;
     for (int tries = 0; tries < kTemporaryTries; ++tries) {
-        if (!makeTemporary(pattern))
+        m_fd = createUnder(pattern, 0600, m_temporary);
+        if (m_fd < 0) {
+            fail();
             return;
+        }
         // Held until the file is renamed or removed: tells a clean-up that this one is being
         // written. A clean-up of another writer may have taken it before the lock: try another.
         if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0 && namesFile(AT_FDCWD, m_temporary.constData(), m_fd))
@@ -152,30 +183,6 @@ AtomicFileWriter::AtomicFileWriter(const QString& path, SavedFileAccess access)
     }
     errno = EAGAIN;
     fail();
-}
-
-// Makes the temporary with the bits a new file gets (so they are known), then narrows it to its
-// owner while it is written.
-bool AtomicFileWriter::makeTemporary(const QByteArray& pattern)
-{
-    for (int tries = 0; tries < kTemporaryTries; ++tries) {
-        m_temporary = pattern + temporarySuffix();
-        m_fd = ::open(m_temporary.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (m_fd >= 0 || errno != EEXIST)
-            break;
-    }
-    struct stat made {};
-    if (m_fd < 0 || ::fstat(m_fd, &made) != 0 || ::fchmod(m_fd, 0600) != 0) {
-        fail();
-        if (m_fd >= 0) {
-            ::unlink(m_temporary.constData());
-            ::close(m_fd);
-            m_fd = -1;
-        }
-        return false;
-    }
-    m_newFileBits = made.st_mode & 0777;
-    return true;
 }
 
 AtomicFileWriter::~AtomicFileWriter()
@@ -238,7 +245,7 @@ bool AtomicFileWriter::place(bool replace)
     if (const int refusal = refusalOfName(path); refusal != 0 && m_failure == 0)
         m_failure = refusal;
     bool ok = isOk();
-    ok = ok && (::fchmod(m_fd, savedBits(path, m_access, m_newFileBits)) == 0 || fail());
+    ok = ok && (::fchmod(m_fd, savedBits(path, m_access, m_temporary.chopped(kTemporarySuffix))) == 0 || fail());
     ok = ok && (::fsync(m_fd) == 0 || fail());
     if (replace) {
         ok = ok && (::rename(m_temporary.constData(), path.constData()) == 0 || fail());

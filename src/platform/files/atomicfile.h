@@ -5,7 +5,6 @@
 #include <QString>
 
 #include <optional>
-#include <sys/types.h>
 
 namespace lintora::platform {
 
@@ -60,7 +59,6 @@ public:
     int failure() const { return m_failure; }
 
 private:
-    bool makeTemporary(const QByteArray& pattern);
     bool place(bool replace);
     bool fail();
 
@@ -69,8 +67,6 @@ private:
     QByteArray m_temporary;
     int m_fd = -1;
     int m_failure = 0;
-    // What a file made anew in the folder gets: 0666 less the umask.
-    mode_t m_newFileBits = 0600;
 };
 
 // The whole content of an ordinary file, or nothing when it cannot be read.
