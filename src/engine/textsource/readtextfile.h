@@ -101,8 +101,8 @@ public:
     // range; -1 is the start of the text) and raises OnTextIndex with its text. Only while open.
     void GoToIndex(int Index) override;
     // Text of a portion of the text opened (never of a file put in its place since; read through
-    // the handle held open), script tags kept, blanks and control bytes trimmed at both ends. Empty when closed, when the file is
-    // gone or hidden, or for a number outside 0..IndexCount.
+    // the handle held open), script tags kept, blanks and control bytes trimmed at both ends.
+    // Empty when closed, when the file is gone or hidden, or for a number outside 0..IndexCount.
     QByteArray ReadIndexText(int Index) const;
     // ReadIndexText with every script tag removed.
     QByteArray GetIndexText(int Index) const;

@@ -15,11 +15,11 @@ namespace lintora::platform {
 enum class SavedFileAccess { Usual, OwnerOnly };
 
 // Writes the whole file to a temporary file beside it (".<name>.XXXXXX") and renames it into
-// place. A link under the name is replaced, not followed. On any failure the old file is left as
-// it was, errno tells why (EINVAL for an empty path, EISDIR for a folder, EEXIST for anything else
-// that is no regular file, such as a device or a pipe: it is never replaced) and false is returned.
-// Temporaries of that name left by saves that never finished are removed first
-// (removeStaleTemporaries).
+// place. A link under the name is replaced, not followed (one to a folder counts as a folder). On
+// any failure the old file is left as it was, errno tells why (EINVAL for an empty path, EISDIR
+// for a folder, EEXIST for anything else that is no regular file, such as a device or a pipe: it
+// is never replaced) and false is returned. Temporaries of that name left by saves that never
+// finished are removed first (removeStaleTemporaries).
 bool writeFileAtomically(const QString& path, QByteArrayView data, SavedFileAccess access = SavedFileAccess::Usual);
 
 // As writeFileAtomically, but the file appears only when nothing has its name yet (a file, a
