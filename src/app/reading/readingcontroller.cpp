@@ -203,6 +203,8 @@ QString unwrittenFile(const QString& file, int error)
     case EACCES:
     case EPERM: reason = T("Нет прав на запись."); break;
     case EROFS: reason = T("Диск доступен только для чтения."); break;
+    // A device, a pipe or a socket under the buffer's name is never replaced.
+    case EEXIST: reason = T("Под этим именем не обычный файл."); break;
     default: reason = QString::fromLocal8Bit(std::strerror(error)); break;
     }
     return file + QLatin1Char('\n') + reason;
