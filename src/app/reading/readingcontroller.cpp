@@ -134,7 +134,7 @@ void ReadingController::LoadSettings()
 {
     TVideoPanel* video = m_widgets.VideoPanel1;
     TDisplaySettings& s = video->Settings();
-    LoadSettingsOrDefaultFont(s);
+    LoadSettingsOrDefaults(s);
     s.WindowStyle = m_windowStyle;
     video->SetHhag(s.Hhag);
     video->SetVhag(s.Vhag);

@@ -77,10 +77,11 @@ public:
     // The summary of the last text read, one line each, as the start page shows it; with no text
     // read yet, only its heading.
     QStringList LastTextSummary() const;
-    // Creation: "ssread.dat" into the display panel's record (missing or wrong-sized: the record
-    // stays as the window's design values left it), WindowStyle := the program's profile, then the
-    // spacings, the speed scale, the record's colours and margins (through the display panel's
-    // events) and the indicator panel's place and visibility.
+    // Creation: "ssread.dat" into the display panel's record (wrong-sized: the record stays as the
+    // window's design values left it; missing: so too, but with the default file's font and
+    // standard window profile, see LoadSettingsOrDefaults), WindowStyle := the program's profile,
+    // then the spacings, the speed scale, the record's colours and margins (through the display
+    // panel's events) and the indicator panel's place and visibility.
     void LoadSettings();
     // Closing: the current text's entry to the head of the list of read texts (saved), the
     // indicator panel's place and visibility and statusLabelsVisible into the record, the record
