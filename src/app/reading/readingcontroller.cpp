@@ -265,7 +265,7 @@ bool ReadingController::OpenDocumentWithTag(const QString& FileName, const QStri
         }
     }
     m_readTextFile.SetFileNameDoc(FileName);
-    m_readTextFile.OpenFile();
+    openReadTextFile();
     video->Start();
     // A buffer another program wrote is named as the clipboard's text is, not by its marker.
     m_window.SetDocumentCaption(bufferAsItStands ? baseNameOf(GetClipboardDocName()) : baseNameOf(FileName));
@@ -321,7 +321,7 @@ void ReadingController::readTextThroughBuffer(const QString& Tag, bool (*fill)(c
     m_readTextFile.SetFileNameDoc(GetClipboardDocName());
     // The bookmarks of the document read before belong to it, not to this text.
     detachBookmarks();
-    m_readTextFile.OpenFile();
+    openReadTextFile();
     video->Start();
     m_window.SetTextCaption(baseNameOf(GetClipboardDocName()));
 }
@@ -460,6 +460,27 @@ void ReadingController::ReadTextFile1OpenFile(QObject*, const QString&)
     if (TLineIndicator* volume = m_widgets.PanelShowSpeed1 ? m_widgets.PanelShowSpeed1->GetLineIndicator() : nullptr;
         volume && volume->OnLineIndicator)
         volume->OnLineIndicator(volume, 0, 0);
+}
+
+void ReadingController::openReadTextFile()
+{
+    m_readTextFile.OpenFile();
+    // The new text has no speed of its own yet, and its reading time starts again: the indicators
+    // and the status line say so at once. The time would wait for the next tick, and the speed for
+    // the first word read, for good while the reader pauses.
+    if (TPanelShowSpeed* panel = m_widgets.PanelShowSpeed1)
+        panel->SetSpeedValue(0);
+    showReadingTime();
+}
+
+void ReadingController::showReadingTime()
+{
+    // A tick out of turn: the time indicator shows and reports the time it holds, adding only what
+    // passed since its last tick while it counted (nothing while a text opens: the display is
+    // stopped then).
+    TPanelShowSpeed* panel = m_widgets.PanelShowSpeed1;
+    if (TLqzTimerIndicator* time = panel ? panel->GetLqzTimerIndicator() : nullptr)
+        time->TimerTick();
 }
 
 void ReadingController::ReadTextFile1ReadTextFile(QObject*, bool read, qint64, qint64)

@@ -291,6 +291,10 @@ private:
     void ReadTextFile1TextIndex(QObject* Sender, int index, const QByteArray& text);
     void ReadTextFile1ErrorOpenFile(QObject* Sender, const QString& text);
     void applyIndicatorPanelSettings();
+    // Opens the text source's file, the indicators showing no speed and the new reading time.
+    void openReadTextFile();
+    // The time indicator and the status line show the reading time the text source holds.
+    void showReadingTime();
     void warnAbout(const QString& text, const QString& FileName);
     // No bookmark file: the panel shows none, and nothing added goes anywhere.
     void detachBookmarks();

@@ -175,6 +175,7 @@ void ReadingController::N24Click()
     if (!ContinueDocument(document, m_propertyTextFile.GetPosition()))
         return;
     m_readTextFile.SetPeriodTime(duration);
+    showReadingTime();
     HidePointerUntilMouseMoves();
 }
 
@@ -206,6 +207,7 @@ void ReadingController::N29Click()
     if (!ContinueDocument(document, position))
         return;
     m_readTextFile.SetPeriodTime(duration);
+    showReadingTime();
     HidePointerUntilMouseMoves();
 }
 
