@@ -1,5 +1,6 @@
 #include "app/reading/readingcontroller.h"
 
+#include "app/reading/buffernames.h"
 #include "app/start/startword.h"
 #include "app/trainer/utrener.h"
 #include "engine/bookmarks/zakladki.h"
@@ -111,7 +112,7 @@ QStringList ReadingController::LastTextSummary() const
     const TPropertyTextFile& h = m_propertyTextFile;
     QStringList lines = {
         T("Последний раз Вы читали текст:"),
-        fileNamePart(h.GetDocName()),
+        fileNamePart(shownDocName(h.GetDocName())),
         QStringLiteral("-----------------------------"),
     };
     // No text read yet: an empty entry has no date (day 0 is 30.12.1899) and no volume.
@@ -179,8 +180,7 @@ QString refusalOf(const QString& FileName)
 {
     const QFileInfo info(FileName);
     // Names that stand for a buffer, not a document: never read through whatever buffer is there.
-    const bool bufferName = FileName == GetClipboardDocName() || FileName == QLatin1String(kTempTextDocument);
-    if (bufferName || FileName.isEmpty() || !info.exists() || !info.isFile() || !info.isReadable())
+    if (namesBufferText(FileName) || FileName.isEmpty() || !info.exists() || !info.isFile() || !info.isReadable())
         return T("Файл не найден или не читается:");
     QFile probe(FileName);
     if (!probe.open(QIODevice::ReadOnly))
@@ -231,7 +231,7 @@ bool ReadingController::OpenDocumentWithTag(const QString& FileName, const QStri
         || sameFile(FileName, buffer);
     if (!bufferAsItStands) {
         if (const QString refusal = refusalOf(FileName); !refusal.isEmpty()) {
-            warnAbout(refusal, FileName);
+            warnAbout(refusal, shownDocName(FileName));
             return false;
         }
     }
@@ -269,6 +269,23 @@ bool ReadingController::OpenDocumentWithTag(const QString& FileName, const QStri
     video->Start();
     // A buffer another program wrote is named as the clipboard's text is, not by its marker.
     m_window.SetDocumentCaption(bufferAsItStands ? baseNameOf(GetClipboardDocName()) : baseNameOf(FileName));
+    return true;
+}
+
+bool ReadingController::RestartText()
+{
+    if (!m_readTextFile.OpenedFile())
+        return false;
+    BusyGuard busy(*this);
+    TVideoPanel* video = m_widgets.VideoPanel1;
+    // Its entry is kept as a document's is when it is opened again; a clipboard text has none.
+    if (m_keepsHistory && !ReadsClipboardText())
+        m_propertyTextFile.SaveCurrent();
+    video->Stop();
+    video->ClearText();
+    m_readTextFile.CloseFile();
+    openReadTextFile();
+    video->Start();
     return true;
 }
 

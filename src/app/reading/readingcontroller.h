@@ -103,6 +103,10 @@ public:
     bool OpenDocumentWithTag(const QString& FileName, const QString& Tag);
     // OpenDocumentWithTag with the program's own buffer.
     bool OpenDocument(const QString& FileName);
+    // The text read starts again from its beginning, its buffer read as it stands (no conversion):
+    // the entry of the list of read texts kept as when a document is opened again, the display
+    // cleared, reading started. False when no text is open.
+    bool RestartText();
     // OpenDocument, then a jump to the portion holding the byte position Position (kept within the
     // text; none for Position <= 0) and reading starts.
     bool ContinueDocument(const QString& FileName, qint64 Position);
