@@ -89,8 +89,9 @@ private:
     {
         QHeaderView* header = m_view.header();
         const int heading = header->sectionSizeHint(kTypeColumn);
-        // Public in the base class, the tree view's own measure.
-        const int wanted = std::max(heading, static_cast<const QAbstractItemView&>(m_view).sizeHintForColumn(kTypeColumn));
+        // The tree view's own measure, public in its base class.
+        const auto& items = static_cast<const QAbstractItemView&>(m_view);
+        const int wanted = std::max(heading, items.sizeHintForColumn(kTypeColumn));
         header->resizeSection(kTypeColumn, std::max(heading, std::min(wanted, m_view.viewport()->width() / 3)));
     }
 
