@@ -4,6 +4,7 @@
 #include "testutil.h"
 #include "ui_tmflintora.h"
 
+#include "app/reading/buffernames.h"
 #include "app/reading/documentdialog.h"
 #include "app/start/startword.h"
 #include "app/mainwindow/tmflintora.h"
@@ -19,6 +20,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QDialog>
 #include <QFileDialog>
@@ -70,6 +72,26 @@ private:
     QTimer m_timer;
     QStringList m_texts;
     QStringList m_titles;
+};
+
+// Acts once on the first modal dialog (not a message box) that opens while it lives.
+class ModalDialog {
+public:
+    explicit ModalDialog(std::function<void(QDialog&)> act)
+    {
+        m_timer.setInterval(20);
+        QObject::connect(&m_timer, &QTimer::timeout, [this, act = std::move(act)] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog || qobject_cast<QMessageBox*>(dialog) || !dialog->isVisible())
+                return;
+            m_timer.stop();
+            act(*dialog);
+        });
+        m_timer.start();
+    }
+
+private:
+    QTimer m_timer;
 };
 
 struct OpenCase {
@@ -580,7 +602,9 @@ TEST(OpenDocument, ContinuingJumpsWithinTheTextAndNeverIntoABuffer)
         const int before = catcher.texts().size();
         EXPECT_FALSE(c.ContinueDocument(name, 5));
         ASSERT_EQ(catcher.texts().size(), before + 1);
-        EXPECT_EQ(catcher.texts().constLast(), QStringLiteral("Файл не найден или не читается: ") + name);
+        // A buffer's name is given as a window shows it.
+        EXPECT_EQ(catcher.texts().constLast(),
+                  QStringLiteral("Файл не найден или не читается: ") + lintora::app::shownDocName(name));
         EXPECT_EQ(c.ReadTextFile1().FileNameDoc(), a);
         EXPECT_EQ(readBytes(GetReadBufferPath(QStringLiteral("t"))), buffer);
     }
@@ -944,4 +968,61 @@ TEST(OpenDocument, TheOpenDialogListsDocumentsInAnyLetterCaseAndKeepsTheCurrentF
     EXPECT_EQ(QDir::currentPath(), current);
 }
 
+}
+
+// The start document (the buffer another program wrote, as the run command's sample) shows under
+// the clipboard text's name wherever a window names it: the list of read texts, the start page's
+// summary and the wizard's text field; and the wizard's OK starts it again from its buffer, as it
+// opens a document again.
+TEST(OpenDocument, TheStartDocumentShowsUnderTheClipboardNameAndTheWizardStartsItAgain)
+{
+    OwnDataFolder data;
+    QTemporaryDir docs;
+    const QString a = put(docs.filePath(QStringLiteral("a.txt")), kThreeSentences);
+    QByteArray sample;
+    for (int i = 0; i < 150; ++i)
+        sample += "Sample sentence number " + QByteArray::number(i) + ".\r\n";
+    put(GetReadBufferPath(QString()), sample);
+    const QString clipboardName = QString::fromUtf8("Текст из буфера обмена");
+
+    TMFLintora w(true);
+    MessageCatcher catcher;
+    ReadingController& c = w.Controller();
+    c.OpenStartDocument(QString::fromLatin1(kTempTextDocument));
+    ASSERT_EQ(c.ReadTextFile1().FileNameDoc(), QString::fromLatin1(kTempTextDocument));
+    c.ReadTextFile1().GoToIndex(120);
+    const qint64 reached = c.ReadTextFile1().PositionText();
+    ASSERT_GT(reached, 3000);
+
+    // The wizard, shown by its real launcher: its text field, then OK.
+    QString field;
+    {
+        const ModalDialog wizard([&](QDialog& shown) {
+            field = shown.findChild<QLabel*>(QStringLiteral("TextName"))->text();
+            shown.findChild<QAbstractButton*>(QStringLiteral("BitBtn7"))->click();
+        });
+        c.LqButton_4Click();
+    }
+    EXPECT_EQ(field, clipboardName + QStringLiteral(".txt"));
+    EXPECT_TRUE(catcher.texts().isEmpty()) << catcher.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(c.ReadTextFile1().FileNameDoc(), QString::fromLatin1(kTempTextDocument));
+    EXPECT_LE(c.ReadTextFile1().PositionText(), 1000) << "started again from the beginning";
+    EXPECT_TRUE(c.Widgets().VideoPanel1->TimeTest());
+
+    // Another document puts the start document at the head of the list of read texts.
+    ASSERT_TRUE(c.OpenDocument(a));
+    const QStringList summary = c.LastTextSummary();
+    ASSERT_GE(summary.size(), 2);
+    EXPECT_EQ(summary.at(1), clipboardName + QStringLiteral(".txt"));
+    QStringList listed;
+    {
+        const ModalDialog list([&](QDialog& shown) {
+            for (const QLabel* label : shown.findChildren<QLabel*>())
+                if (label->cursor().shape() == Qt::PointingHandCursor)
+                    listed << label->text();
+            shown.reject();
+        });
+        c.N29Click();
+    }
+    EXPECT_EQ(listed, (QStringList{clipboardName}));
 }
