@@ -140,8 +140,9 @@ TEST(ToolkitTranslations, TheFileDialogShowsTypesSizesAndDatesInTheInterfaceLang
                 EXPECT_TRUE(whole(name, 1));
                 EXPECT_TRUE(whole(name, 3));
                 EXPECT_LE(details->columnWidth(2), details->viewport()->width() / 3 + 1);
-                if (width > narrow)
+                if (width > narrow) {
                     EXPECT_TRUE(whole(name, 2));
+                }
             }
             EXPECT_GT(details->columnWidth(0), details->viewport()->width() / 5);
         }
