@@ -15,7 +15,9 @@ Brozpick::Brozpick(const QStringList& words, const QString& folder)
     m_process.setProcessChannelMode(QProcess::ForwardedChannels);
     if (!folder.isEmpty())
         m_process.setWorkingDirectory(folder);
-    m_process.start(QString::fromUtf8(BROZPICK_PROGRAM), words);
+    // A benchmark may run an earlier build beside this one.
+    const QString other = qEnvironmentVariable("LINTORA_BROZPICK");
+    m_process.start(other.isEmpty() ? QString::fromUtf8(BROZPICK_PROGRAM) : other, words);
 }
 
 Brozpick::~Brozpick()
@@ -76,16 +78,24 @@ QByteArray BrozpickTest::readThroughBrozpick(int mode)
     return readBytes(file);
 }
 
+std::optional<QString> readPageNow(int mode)
+{
+    try {
+        AtspiDocumentSource source;
+        if (source.GetIEDocument() == DocumentSource::Found::Ready)
+            return source.GetDocumentText(mode);
+    } catch (const ReadError&) {
+    }
+    return std::nullopt;
+}
+
 bool waitUntilReads(int mode, const QString& snippet)
 {
     const QDeadlineTimer deadline(240000);
     do {
-        AtspiDocumentSource source;
-        if (source.GetIEDocument() == DocumentSource::Found::Ready) {
-            const std::optional<QString> text = source.GetDocumentText(mode);
-            if (text && text->contains(snippet))
-                return true;
-        }
+        const std::optional<QString> text = readPageNow(mode);
+        if (text && text->contains(snippet))
+            return true;
         QThread::msleep(100);
     } while (!deadline.hasExpired());
     return false;
