@@ -65,23 +65,29 @@ Owned<AtspiAccessible> findObject(AtspiAccessible* object, int depth, const Matc
     return nullptr;
 }
 
-// The box on the screen of one character of `text` (its middle one, or its last), in the shown
-// page of the application `pid`.
-std::optional<QRect> characterOnScreen(qint64 pid, const QString& text, bool last)
+// The shown page of the application `pid`.
+Owned<AtspiAccessible> shownDocument(qint64 pid)
 {
     atspi_init();
     Owned<AtspiAccessible> desktop(atspi_get_desktop(0));
     if (!desktop)
-        return std::nullopt;
+        return nullptr;
     Owned<AtspiAccessible> app = findObject(desktop.get(), 1, [pid](AtspiAccessible* a) {
         return atspi_accessible_get_role(a, nullptr) == ATSPI_ROLE_APPLICATION
             && atspi_accessible_get_process_id(a, nullptr) == pid;
     });
     if (!app)
-        return std::nullopt;
-    Owned<AtspiAccessible> document = findObject(app.get(), 12, [](AtspiAccessible* a) {
+        return nullptr;
+    return findObject(app.get(), 12, [](AtspiAccessible* a) {
         return atspi_accessible_get_role(a, nullptr) == ATSPI_ROLE_DOCUMENT_WEB && holds(a, ATSPI_STATE_SHOWING);
     });
+}
+
+// The box on the screen of one character of `text` (its middle one, or its last), in the shown
+// page of the application `pid`.
+std::optional<QRect> characterOnScreen(qint64 pid, const QString& text, bool last)
+{
+    Owned<AtspiAccessible> document = shownDocument(pid);
     if (!document)
         return std::nullopt;
     int offset = -1;
@@ -121,6 +127,23 @@ std::optional<QRect> waitForCharacterOnScreen(qint64 pid, const QString& text, b
     while (!(box = characterOnScreen(pid, text, last)) && !deadline.hasExpired())
         QThread::msleep(100);
     return box;
+}
+
+// The box on the screen of the shown page of the application `pid`, asked until it answers.
+std::optional<QRect> waitForDocumentOnScreen(qint64 pid)
+{
+    const QDeadlineTimer deadline(30000);
+    do {
+        Owned<AtspiAccessible> document = shownDocument(pid);
+        Owned<AtspiComponent> component(document ? atspi_accessible_get_component_iface(document.get()) : nullptr);
+        AtspiRect* box = component ? atspi_component_get_extents(component.get(), ATSPI_COORD_TYPE_SCREEN, nullptr) : nullptr;
+        const QRect rect = box ? QRect(box->x, box->y, box->width, box->height) : QRect();
+        g_free(box);
+        if (rect.width() > 6 && rect.height() > 6)
+            return rect;
+        QThread::msleep(100);
+    } while (!deadline.hasExpired());
+    return std::nullopt;
 }
 
 bool moveMouse(QPoint to)
@@ -270,7 +293,11 @@ bool RealBrowser::dragFromBeyondEnds(const QString& from, const QString& to)
 
 bool RealBrowser::selectAll()
 {
-    return focus() && xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")});
+    // A click on the page's top-left corner first, so that the keys go to the page and not to
+    // where the browser's own focus was left (its address bar, say).
+    const std::optional<QRect> page = waitForDocumentOnScreen(pid());
+    return focus() && page && moveMouse(page->topLeft() + QPoint(3, 3)) && xdotool({QStringLiteral("click"), QStringLiteral("1")})
+        && xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")});
 }
 
 std::optional<QString> RealBrowser::copySelection()

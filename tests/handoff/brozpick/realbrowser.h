@@ -40,7 +40,7 @@ public:
     // character, to right of the end of the line that `to` ends, as a user selects from a
     // margin; false when either is not found on the screen in time.
     bool dragFromBeyondEnds(const QString& from, const QString& to);
-    // Presses Ctrl+A in the page: the browser selects the whole page.
+    // Clicks into the page and presses Ctrl+A: the browser selects the whole page.
     bool selectAll();
     // What the browser itself copies of its selection (Ctrl+C), read from the X clipboard; nothing
     // when it copied nothing in time.
