@@ -65,6 +65,16 @@ Owned<AtspiAccessible> findObject(AtspiAccessible* object, int depth, const Matc
     return nullptr;
 }
 
+// The object's box on the screen; empty when it has none.
+QRect boxOf(AtspiAccessible* object)
+{
+    Owned<AtspiComponent> component(atspi_accessible_get_component_iface(object));
+    AtspiRect* box = component ? atspi_component_get_extents(component.get(), ATSPI_COORD_TYPE_SCREEN, nullptr) : nullptr;
+    const QRect rect = box ? QRect(box->x, box->y, box->width, box->height) : QRect();
+    g_free(box);
+    return rect;
+}
+
 // The shown page of the application `pid`.
 Owned<AtspiAccessible> shownDocument(qint64 pid)
 {
@@ -78,8 +88,10 @@ Owned<AtspiAccessible> shownDocument(qint64 pid)
     });
     if (!app)
         return nullptr;
+    // Chromium keeps documents of no size on the screen that say they show.
     return findObject(app.get(), 12, [](AtspiAccessible* a) {
-        return atspi_accessible_get_role(a, nullptr) == ATSPI_ROLE_DOCUMENT_WEB && holds(a, ATSPI_STATE_SHOWING);
+        return atspi_accessible_get_role(a, nullptr) == ATSPI_ROLE_DOCUMENT_WEB && holds(a, ATSPI_STATE_SHOWING)
+            && !boxOf(a).isEmpty();
     });
 }
 
@@ -135,10 +147,7 @@ std::optional<QRect> waitForDocumentOnScreen(qint64 pid)
     const QDeadlineTimer deadline(30000);
     do {
         Owned<AtspiAccessible> document = shownDocument(pid);
-        Owned<AtspiComponent> component(document ? atspi_accessible_get_component_iface(document.get()) : nullptr);
-        AtspiRect* box = component ? atspi_component_get_extents(component.get(), ATSPI_COORD_TYPE_SCREEN, nullptr) : nullptr;
-        const QRect rect = box ? QRect(box->x, box->y, box->width, box->height) : QRect();
-        g_free(box);
+        const QRect rect = document ? boxOf(document.get()) : QRect();
         if (rect.width() > 6 && rect.height() > 6)
             return rect;
         QThread::msleep(100);
