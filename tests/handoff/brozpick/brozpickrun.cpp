@@ -2,6 +2,7 @@
 
 #include "handoff/brozpick/atspidocumentsource.h"
 #include "pagebus.h"
+#include "realbrowser.h"
 
 #include "testutil.h"
 
@@ -52,6 +53,24 @@ bool Brozpick::endsWell(int timeoutMs)
 {
     return m_process.waitForFinished(timeoutMs) && m_process.exitStatus() == QProcess::NormalExit
         && m_process.exitCode() == 0;
+}
+
+QString Brozpick::answerMessage(int timeoutMs)
+{
+    const QString text = messageShownBy(pid(), timeoutMs);
+    for (const unsigned long w : windowsOf(pid())) {
+        if (w != window())
+            xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(w)})
+                && xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    }
+    return text;
+}
+
+int Brozpick::exitCode(int timeoutMs)
+{
+    if (!m_process.waitForFinished(timeoutMs) || m_process.exitStatus() != QProcess::NormalExit)
+        return -1;
+    return m_process.exitCode();
 }
 
 QString Brozpick::title()

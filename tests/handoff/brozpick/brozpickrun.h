@@ -31,6 +31,11 @@ public:
     bool click(int x, int y);
     // Checks the radio of a mode (1 to 3) and clicks "Читать".
     bool read(int mode);
+    // The text of the message box it shows (as a screen reader reads it), then answered with Enter
+    // as a user answers it; "" when it shows none within timeoutMs.
+    QString answerMessage(int timeoutMs = 120000);
+    // Its exit code once it ended by itself; -1 when it did not end in time or did not end well.
+    int exitCode(int timeoutMs = 30000);
     // True once it has ended, however.
     bool hasEnded() { return m_process.state() == QProcess::NotRunning || m_process.waitForFinished(0); }
     // True when it ended by itself with status 0 in time.

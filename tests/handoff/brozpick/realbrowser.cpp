@@ -1,5 +1,6 @@
 #include "realbrowser.h"
 
+#include "loadedcore.h"
 #include "pagebus.h"
 #include "testutil.h"
 
@@ -180,11 +181,15 @@ std::optional<QByteArray> xclip(const QStringList& arguments, const QByteArray& 
 
 }
 
-RealBrowser::RealBrowser(Kind kind) : m_kind(kind)
+RealBrowser::RealBrowser(Kind kind, int cpu) : m_kind(kind)
 {
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     // A group of its own, so that its helper processes end with it.
-    m_process.setChildProcessModifier([] { ::setsid(); });
+    m_process.setChildProcessModifier([cpu] {
+        ::setsid();
+        if (cpu >= 0)
+            pinToCpu(cpu);
+    });
     if (kind == Kind::Firefox) {
         writeBytes(QDir(m_profile.path()).filePath(QStringLiteral("user.js")), kFirefoxPreferences);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -323,6 +328,54 @@ std::optional<QString> RealBrowser::copySelection()
         QThread::msleep(100);
     } while (!deadline.hasExpired());
     return std::nullopt;
+}
+
+namespace {
+
+// The name of the first label under an object of the application `pid` that `within` takes,
+// asked until there is one; "" when none comes within timeoutMs.
+template <class Within, class Label>
+QString waitForLabel(qint64 pid, int timeoutMs, const Within& within, const Label& label)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    do {
+        atspi_init();
+        Owned<AtspiAccessible> desktop(atspi_get_desktop(0));
+        Owned<AtspiAccessible> app = desktop ? findObject(desktop.get(), 1, [pid](AtspiAccessible* a) {
+            return atspi_accessible_get_role(a, nullptr) == ATSPI_ROLE_APPLICATION && atspi_accessible_get_process_id(a, nullptr) == pid;
+        }) : nullptr;
+        Owned<AtspiAccessible> container = app ? findObject(app.get(), 4, within) : nullptr;
+        QString text;
+        Owned<AtspiAccessible> found = container ? findObject(container.get(), 4, [&](AtspiAccessible* a) {
+            if (atspi_accessible_get_role(a, nullptr) != ATSPI_ROLE_LABEL || !holds(a, ATSPI_STATE_SHOWING))
+                return false;
+            gchar* name = atspi_accessible_get_name(a, nullptr);
+            text = QString::fromUtf8(name ? name : "");
+            g_free(name);
+            return label(text);
+        }) : nullptr;
+        if (found)
+            return text;
+        QThread::msleep(200);
+    } while (!deadline.hasExpired());
+    return {};
+}
+
+}
+
+QString messageShownBy(qint64 pid, int timeoutMs)
+{
+    return waitForLabel(
+        pid, timeoutMs, [](AtspiAccessible* a) { return atspi_accessible_get_role(a, nullptr) == ATSPI_ROLE_ALERT && holds(a, ATSPI_STATE_SHOWING); },
+        [](const QString& text) { return !text.isEmpty(); });
+}
+
+bool labelShownBy(qint64 pid, const QString& text, int timeoutMs)
+{
+    return waitForLabel(
+               pid, timeoutMs, [](AtspiAccessible* a) { return atspi_accessible_get_role(a, nullptr) != ATSPI_ROLE_APPLICATION; },
+               [&text](const QString& name) { return name == text; })
+        == text;
 }
 
 bool turnAccessibilityOn()
