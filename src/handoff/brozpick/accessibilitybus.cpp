@@ -50,6 +50,49 @@ Message stringCall(const char* destination, const char* path, const char* interf
     return m;
 }
 
+// An object on the way from an application to its web document.
+struct SearchItem {
+    SearchItem(AccessibleRef r, bool active) : ref(std::move(r)), inActive(active) {}
+    AccessibleRef ref;
+    bool inActive = false; // lies in an active top-level window
+    int role = 0;
+    bool showing = false;  // of a document
+    Box box;               // of a document
+    int childCount = 0;
+    std::vector<AccessibleRef> children;
+};
+
+void askRoles(BusLink& link, std::vector<SearchItem>& level, int depth)
+{
+    Calls calls(link);
+    for (SearchItem& item : level) {
+        calls.send(newCall(item.ref, kAccessible, "GetRole"), [&item](DBusMessage* m) { item.role = int(uintAnswer(m)); });
+        // The application's children are its top-level windows, whatever role they show.
+        if (depth == 1)
+            calls.send(newCall(item.ref, kAccessible, "GetState"),
+                       [&item](DBusMessage* m) { item.inActive = statesHold(m, ATSPI_STATE_ACTIVE); });
+    }
+    calls.finish();
+}
+
+// Of a document whether it shows and where; of another object how many children it has.
+void askShownOrCount(BusLink& link, std::vector<SearchItem>& level, bool count)
+{
+    Calls calls(link);
+    for (SearchItem& item : level) {
+        if (item.role == ATSPI_ROLE_DOCUMENT_WEB) {
+            calls.send(newCall(item.ref, kAccessible, "GetState"),
+                       [&item](DBusMessage* m) { item.showing = statesHold(m, ATSPI_STATE_SHOWING); });
+            // An application without a place for its objects gives every document some place.
+            calls.send(screenCall(item.ref, "org.a11y.atspi.Component", "GetExtents", {}),
+                       [&item](DBusMessage* m) { item.box = m ? boxAnswer(m) : Box{0, 0, 1, 1}; }, Calls::Accept::AnyError);
+        } else if (count) {
+            calls.send(propertyCall(item.ref, "ChildCount"), [&item](DBusMessage* m) { item.childCount = variantInt(m); });
+        }
+    }
+    calls.finish();
+}
+
 }
 
 void listChildren(Calls& calls, const AccessibleRef& ref, int count, std::vector<AccessibleRef>& children)
@@ -138,55 +181,29 @@ std::vector<Application> AccessibilityBus::applications()
 
 std::optional<AccessibleRef> AccessibilityBus::findDocument(const AccessibleRef& application)
 {
-    struct Item {
-        Item(AccessibleRef r, bool active) : ref(std::move(r)), inActive(active) {}
-        AccessibleRef ref;
-        bool inActive = false; // lies in an active top-level window
-        int role = 0;
-        bool holds = false;    // the state asked for
-        Box box;               // of a document
-        int childCount = 0;
-        std::vector<AccessibleRef> children;
-    };
-    std::vector<Item> level{{application, false}};
+    std::vector<SearchItem> level{{application, false}};
     std::optional<AccessibleRef> inactive;
     for (int depth = 0; depth <= kDocumentDepth && !level.empty(); ++depth) {
-        Calls first(*m_link);
-        for (Item& item : level) {
-            first.send(newCall(item.ref, kAccessible, "GetRole"), [&item](DBusMessage* m) { item.role = int(uintAnswer(m)); });
-            // The application's children are its top-level windows, whatever role they show.
-            if (depth == 1)
-                first.send(newCall(item.ref, kAccessible, "GetState"),
-                           [&item](DBusMessage* m) { item.inActive = statesHold(m, ATSPI_STATE_ACTIVE); });
-        }
-        first.finish();
-        Calls second(*m_link);
-        for (Item& item : level) {
-            if (item.role == ATSPI_ROLE_DOCUMENT_WEB) {
-                second.send(newCall(item.ref, kAccessible, "GetState"),
-                            [&item](DBusMessage* m) { item.holds = statesHold(m, ATSPI_STATE_SHOWING); });
-                second.send(screenCall(item.ref, "org.a11y.atspi.Component", "GetExtents", {}),
-                            [&item](DBusMessage* m) { item.box = m ? boxAnswer(m) : Box{0, 0, 1, 1}; }, Calls::Accept::AnyError);
-            } else if (depth < kDocumentDepth)
-                second.send(propertyCall(item.ref, "ChildCount"), [&item](DBusMessage* m) { item.childCount = variantInt(m); });
-        }
-        second.finish();
-        Calls third(*m_link);
-        for (Item& item : level) {
-            // Chromium keeps documents of nothing on the screen that say they are showing.
-            if (item.role == ATSPI_ROLE_DOCUMENT_WEB && item.holds && !item.box.empty()) {
-                if (item.inActive)
-                    return item.ref;
-                if (!inactive)
-                    inactive = item.ref;
+        askRoles(*m_link, level, depth);
+        askShownOrCount(*m_link, level, depth < kDocumentDepth);
+        Calls calls(*m_link);
+        for (SearchItem& item : level) {
+            if (item.role != ATSPI_ROLE_DOCUMENT_WEB) {
+                listChildren(calls, item.ref, item.childCount, item.children);
+                continue;
             }
-            // Frames inside a page are part of it.
-            if (item.role != ATSPI_ROLE_DOCUMENT_WEB)
-                listChildren(third, item.ref, item.childCount, item.children);
+            // Frames inside a page are part of it; Chromium keeps documents of nothing on the
+            // screen that say they are showing.
+            if (!item.showing || item.box.empty())
+                continue;
+            if (item.inActive)
+                return item.ref;
+            if (!inactive)
+                inactive = item.ref;
         }
-        third.finish();
-        std::vector<Item> next;
-        for (Item& item : level) {
+        calls.finish();
+        std::vector<SearchItem> next;
+        for (SearchItem& item : level) {
             for (AccessibleRef& child : item.children) {
                 if (!isNull(child))
                     next.emplace_back(std::move(child), item.inActive);

@@ -190,26 +190,31 @@ private:
             if (!expands(p))
                 continue;
             if (node.hasText) {
-                for (qsizetype at = node.text.indexOf(kEmbeddedObject); at >= 0; at = node.text.indexOf(kEmbeddedObject, at + 1))
-                    p.embedded.emplace_back(int(at));
-                if (p.embedded.empty())
-                    continue;
-                // A few children come in one call; many are counted and then asked for one by one.
-                if (p.embedded.size() <= kWholeChildList)
-                    calls.send(newCall(p.ref, kAccessible, "GetChildren"), [&p](DBusMessage* m) {
-                        p.listed = refsAnswer(m);
-                        p.childCount = int(p.listed.size());
-                    });
-                else
-                    calls.send(propertyCall(p.ref, "ChildCount"), [&p](DBusMessage* m) { p.childCount = variantInt(m); });
+                countEmbedded(calls, p, node);
                 continue;
             }
-            if (!p.leftOut)
-                calls.send(propertyCall(p.ref, "ChildCount"), [&p](DBusMessage* m) { p.childCount = variantInt(m); });
-            if (!p.leftOut && isTextLeafRole(node.role))
+            calls.send(propertyCall(p.ref, "ChildCount"), [&p](DBusMessage* m) { p.childCount = variantInt(m); });
+            if (isTextLeafRole(node.role))
                 calls.send(propertyCall(p.ref, "Name"), [&node](DBusMessage* m) { node.name = variantString(m); });
         }
         calls.finish();
+    }
+
+    // The embedded-object characters of a text, and its children: a few come in one call, many
+    // are counted and then asked for one by one.
+    void countEmbedded(Calls& calls, Pending& p, const PageNode& node)
+    {
+        for (qsizetype at = node.text.indexOf(kEmbeddedObject); at >= 0; at = node.text.indexOf(kEmbeddedObject, at + 1))
+            p.embedded.emplace_back(int(at));
+        if (p.embedded.empty())
+            return;
+        if (p.embedded.size() <= kWholeChildList)
+            calls.send(newCall(p.ref, kAccessible, "GetChildren"), [&p](DBusMessage* m) {
+                p.listed = refsAnswer(m);
+                p.childCount = int(p.listed.size());
+            });
+        else
+            calls.send(propertyCall(p.ref, "ChildCount"), [&p](DBusMessage* m) { p.childCount = variantInt(m); });
     }
 
     void takeSelection(Pending& p, PageNode& node, DBusMessage* m)
@@ -247,30 +252,40 @@ private:
     // many as such characters, else looked up by offset.
     void children(std::vector<Pending>& level)
     {
-        Calls first(m_link);
+        Calls calls(m_link);
         for (Pending& p : level) {
             if (!expands(p))
                 continue;
-            if (!nodeOf(p).hasText) {
-                listChildren(first, p.ref, p.childCount, p.children);
-                continue;
-            }
-            const int count = int(p.embedded.size());
-            if (p.childCount == count) {
-                for (int i = 0; i < count; ++i) {
-                    Embedded& e = p.embedded[std::size_t(i)];
-                    if (p.listed.size() == std::size_t(count))
-                        e.object = std::move(p.listed[std::size_t(i)]);
-                    else
-                        first.send(newCall(p.ref, kAccessible, "GetChildAtIndex", {i}), [&e](DBusMessage* m) { e.object = refAnswer(m); });
-                }
-            } else if (count > 1 && p.hypertext) {
-                first.send(newCall(p.ref, kHypertext, "GetNLinks"), [&p](DBusMessage* m) { p.links = m ? intAnswer(m) : -1; },
+            if (!nodeOf(p).hasText)
+                listChildren(calls, p.ref, p.childCount, p.children);
+            else if (p.childCount == int(p.embedded.size()))
+                childrenInOrder(calls, p);
+            else if (p.embedded.size() > 1 && p.hypertext)
+                calls.send(newCall(p.ref, kHypertext, "GetNLinks"), [&p](DBusMessage* m) { p.links = m ? intAnswer(m) : -1; },
                            Calls::Accept::NotOffered);
-            }
         }
-        first.finish();
-        Calls byLink(m_link);
+        calls.finish();
+        linkIndexes(level);
+        followLinks(level);
+    }
+
+    // The children of a text that are as many as its embedded-object characters stand for them
+    // in order.
+    void childrenInOrder(Calls& calls, Pending& p)
+    {
+        for (std::size_t i = 0; i < p.embedded.size(); ++i) {
+            Embedded& e = p.embedded[i];
+            if (p.listed.size() == p.embedded.size())
+                e.object = std::move(p.listed[i]);
+            else
+                calls.send(newCall(p.ref, kAccessible, "GetChildAtIndex", {int(i)}), [&e](DBusMessage* m) { e.object = refAnswer(m); });
+        }
+    }
+
+    // Else the text's links do: counted when they are as many, else looked up by offset.
+    void linkIndexes(std::vector<Pending>& level)
+    {
+        Calls calls(m_link);
         for (Pending& p : level) {
             const int count = int(p.embedded.size());
             if (p.childCount == count || !p.hypertext)
@@ -282,27 +297,31 @@ private:
                     continue;
                 }
                 const int asked = linkIndexOffset(p.textOffsets(nodeOf(p)), e.offset, m_counting);
-                byLink.send(newCall(p.ref, kHypertext, "GetLinkIndex", {asked}),
-                            [&e](DBusMessage* m) { e.linkIndex = m ? intAnswer(m) : -1; }, Calls::Accept::NotOffered);
+                calls.send(newCall(p.ref, kHypertext, "GetLinkIndex", {asked}),
+                           [&e](DBusMessage* m) { e.linkIndex = m ? intAnswer(m) : -1; }, Calls::Accept::NotOffered);
             }
         }
-        byLink.finish();
-        Calls second(m_link);
+        calls.finish();
+    }
+
+    void followLinks(std::vector<Pending>& level)
+    {
+        Calls links(m_link);
         for (Pending& p : level) {
             for (Embedded& e : p.embedded) {
                 if (e.linkIndex >= 0)
-                    second.send(newCall(p.ref, kHypertext, "GetLink", {e.linkIndex}), [&e](DBusMessage* m) { e.link = refAnswer(m); });
+                    links.send(newCall(p.ref, kHypertext, "GetLink", {e.linkIndex}), [&e](DBusMessage* m) { e.link = refAnswer(m); });
             }
         }
-        second.finish();
-        Calls third(m_link);
+        links.finish();
+        Calls objects(m_link);
         for (Pending& p : level) {
             for (Embedded& e : p.embedded) {
                 if (!isNull(e.link))
-                    third.send(newCall(e.link, kHyperlink, "GetObject", {0}), [&e](DBusMessage* m) { e.object = refAnswer(m); });
+                    objects.send(newCall(e.link, kHyperlink, "GetObject", {0}), [&e](DBusMessage* m) { e.object = refAnswer(m); });
             }
         }
-        third.finish();
+        objects.finish();
     }
 
     // Whether a selection in the parent reaches the child at `offset`.
