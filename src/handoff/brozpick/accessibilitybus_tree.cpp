@@ -34,13 +34,17 @@ struct Embedded {
     AccessibleRef object;
 };
 
+// How far a selection reaches an object: not at all, in part or it cannot be told (it asks for its
+// own selections), or wholly (a range of its parent passes over it: it is taken whole unasked).
+enum class Reach { None, Edge, Whole };
+
 // An object being read, by its place in the tree.
 struct Pending {
     Pending(AccessibleRef r, std::size_t n, int d) : ref(std::move(r)), node(n), depth(d) {}
     AccessibleRef ref;
     std::size_t node;
     int depth;
-    bool covered = false;     // a range of its parent holds it (selections)
+    Reach reach = Reach::None; // how far a selection reaches it
     bool kept = false;        // lies on the way to an object the caller keeps
     bool leftOut = false;     // nothing of it is read
     bool textOffered = false; // its interfaces include Text (when they are asked for)
@@ -110,6 +114,7 @@ public:
         m_met.firstTime(root);
         std::vector<Pending> level{{root, 0, 0}};
         level.front().kept = !m_keep.isEmpty();
+        level.front().reach = Reach::Edge; // the root's own report tells
         std::vector<Pending> parents;
         while (!level.empty()) {
             roles(level);
@@ -164,7 +169,7 @@ private:
                 if (m)
                     node.text = stringAnswer(m);
             }, lacking());
-            if (m_what == Fetch::Selections)
+            if (m_what == Fetch::Selections && p.reach != Reach::Whole)
                 calls.send(newCall(p.ref, kText, "GetNSelections"),
                            [&p](DBusMessage* m) { p.selections = m ? std::clamp(intAnswer(m), 0, kMaxSelections) : 0; }, lacking());
         }
@@ -176,7 +181,7 @@ private:
     {
         const PageNode& node = m_tree.nodes[p.node];
         return p.depth < kMaxPageDepth && !p.leftOut
-            && (m_what == Fetch::Text || !node.hasText || p.selections > 0 || p.covered || p.kept);
+            && (m_what == Fetch::Text || !node.hasText || p.selections > 0 || p.reach != Reach::None || p.kept);
     }
 
     // The selected ranges, what the objects below are, and the names of text leaves.
@@ -324,16 +329,24 @@ private:
         objects.finish();
     }
 
-    // Whether a selection in the parent reaches the child at `offset`.
-    bool coveredAt(const Pending& parent, int offset)
+    // How far a selection in the parent reaches the child at `offset`.
+    Reach reachAt(const Pending& parent, int offset)
     {
         const PageNode& node = m_tree.nodes[parent.node];
-        if (m_what == Fetch::Text || node.selectionLost)
-            return true;
+        if (m_what == Fetch::Text)
+            return Reach::Whole;
+        if (node.selectionLost)
+            return Reach::Edge;
         if (!node.hasText || node.selections.isEmpty())
-            return parent.covered;
-        return std::any_of(node.selections.begin(), node.selections.end(),
-                           [offset](const auto& range) { return range.first <= offset && offset < range.second; });
+            return parent.reach;
+        Reach reach = Reach::None;
+        for (const auto& [start, end] : node.selections) {
+            if (start < offset && offset + 1 < end)
+                return Reach::Whole;
+            if (start <= offset && offset < end)
+                reach = Reach::Edge;
+        }
+        return reach;
     }
 
     std::vector<Pending> nextLevel(std::vector<Pending>& level)
@@ -347,7 +360,7 @@ private:
             m_refs.push_back(ref);
             m_tree.nodes[parent.node].children.push_back({index, offset});
             Pending& child = next.emplace_back(std::move(ref), index, parent.depth + 1);
-            child.covered = coveredAt(parent, offset);
+            child.reach = reachAt(parent, offset);
             child.kept = m_keep.contains(child.ref.bus + ' ' + child.ref.path);
         };
         for (Pending& p : level) {
