@@ -21,7 +21,8 @@
 namespace {
 bool writeHandOverFile(const QString& path, const QByteArray& text)
 {
-    return !path.isEmpty() && lintora::platform::writeFileAtomically(path, text + QByteArrayLiteral("\r\n"));
+    return !path.isEmpty() && lintora::platform::writeFileAtomically(path, text + QByteArrayLiteral("\r\n"),
+                                                                   lintora::platform::SavedFileAccess::OwnerOnly);
 }
 
 bool startProgram(const QString& program, qint64* pid)
