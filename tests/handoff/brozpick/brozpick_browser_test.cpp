@@ -312,7 +312,7 @@ TEST_P(OnTheBrowsersPeopleUse, ALongPageOnABusyCoreIsHandedOverWholeEveryTime)
 TEST_P(OnTheBrowsersPeopleUse, ABrowserStoppedPartwayThroughAReadGivesNothingAndAMessageSayingWhy)
 {
     ASSERT_TRUE(lintora::test::turnAccessibilityOn());
-    // On a busy core the long page takes a few seconds to read.
+    // On a busy core the long page takes a few seconds to read: the browser stops partway through.
     lintora::test::LoadedCore core;
     RealBrowser browser(GetParam(), core.cpu());
     const QString page = lintora::test::put(m_dir.filePath(QStringLiteral("long.html")),
@@ -323,13 +323,16 @@ TEST_P(OnTheBrowsersPeopleUse, ABrowserStoppedPartwayThroughAReadGivesNothingAnd
     ASSERT_TRUE(browser.focus());
     lintora::test::Brozpick run;
     ASSERT_NE(run.window(), 0u);
+    // The window shows once brozpick has met the browser; the browser stops as soon as "Читать"
+    // has been clicked, while the read's calls are under way. (Stopping it once the window shows
+    // that it reads raced with a read of a few seconds: a poll of the window that took longer
+    // missed the label.)
     ASSERT_TRUE(run.read(1));
-    // Once the window shows that it reads, the read has run for a second: the browser stops then.
-    ASSERT_TRUE(lintora::test::labelShownBy(run.pid(), QString::fromUtf8("Страницата се чете..."), 60000))
-        << "the window shows that it reads (as liblexikit.so beside the program says it)";
     ::kill(pid_t(browser.pid()), SIGSTOP);
     QElapsedTimer timer;
     timer.start();
+    EXPECT_TRUE(lintora::test::labelShownBy(run.pid(), QString::fromUtf8("Страницата се чете..."), 60000))
+        << "the window shows that it reads (as liblexikit.so beside the program says it)";
     EXPECT_EQ(run.answerMessage(lintora::handoff::AccessibilityBus::kNoAnswerMs + 60000),
               QString::fromUtf8("Браузърът спря да отговаря. Страницата не е прочетена."));
     EXPECT_GE(timer.elapsed(), lintora::handoff::AccessibilityBus::kNoAnswerMs - 1000) << "not before the browser was given its time";
