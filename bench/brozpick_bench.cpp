@@ -1,37 +1,54 @@
-// The page picker's whole-page read on Debian's Chromium (what "Читать" costs in mode 1: the page
-// over the accessibility bus, its text, the 1251 bytes and the hand-over file) on generated pages
-// of 1,000 and 10,000 paragraphs, next to the page's own document.body.innerText read, which the
-// page's script times when it has loaded and shows in its title. Also the look for the page at
-// start (the browser, its document, the focused element). Runs on an X display and session bus
-// of its own. Prints medians and the ratio of the hand-over to innerText; run by hand:
-//   build/bench/brozpick_bench [repetitions]
-// Given pages (local files, such as a manual of /usr/share/doc), it reads those instead on
-// Chromium and Firefox ESR: the whole page, and the selection after Ctrl+A:
-//   build/bench/brozpick_bench [repetitions] page.html...
+// The page picker on long pages in Debian's Chromium and Firefox ESR, beside the browser's own copy,
+// as a user meets both: brozpick from the click on "Читать" until the hand-over file has been
+// replaced (whole page, and the selection after Ctrl+A), the browser's copy from Ctrl+C until it
+// holds the clipboard. Each repetition measures all three one after the other, so that a busy
+// machine weighs on them alike. The pages: a generated page of over 40,000 words, and Debian's
+// nettle manual when it is installed; or the pages given (local files). Runs on an X display and
+// session bus of its own and prints medians; run by hand:
+//   build/bench/brozpick_bench [repetitions] [page.html...]
+// LINTORA_BROZPICK=path/to/brozpick measures that build instead (an earlier one, for a before and
+// after table).
+// The earlier table, the whole-page read on Chromium on generated pages of 1,000 and 10,000
+// paragraphs next to the page's own document.body.innerText read (which the page's script times
+// and shows in its title), with the look for the page at start:
+//   build/bench/brozpick_bench innertext [repetitions]
 #include "brozpickrun.h"
 #include "handoff/brozpick/atspidocumentsource.h"
 #include "handoff/handover.h"
+#include "longpage.h"
+#include "platform/codepage.h"
 #include "pagebus.h"
 #include "platform/files/registry.h"
 #include "privatedisplay.h"
 #include "realbrowser.h"
 #include "services/storage/lqzreg.h"
 #include "testenv.h"
+#include "testutil.h"
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <xcb/xcb.h>
+
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <optional>
 
 namespace {
+
+constexpr const char* kNettleManual = "/usr/share/doc/nettle-dev/nettle.html";
 
 double median(std::vector<double> values)
 {
@@ -59,25 +76,10 @@ QByteArray page(int paragraphs, int repetitions)
     return html + "</body></html>\n";
 }
 
-// Median milliseconds of reading `mode` and handing it over; the words of the text too.
-std::optional<std::pair<double, qsizetype>> timeRead(int mode, int repetitions)
+// The words of a text.
+qsizetype wordCount(const QString& text)
 {
-    std::vector<double> times;
-    qsizetype words = 0;
-    for (int r = 0; r < repetitions; ++r) {
-        AtspiDocumentSource source;
-        if (source.GetIEDocument() != DocumentSource::Found::Ready)
-            return std::nullopt;
-        QElapsedTimer timer;
-        timer.start();
-        const std::optional<QString> text = source.GetDocumentText(mode);
-        if (!text)
-            return std::nullopt;
-        WriteBufferFile(HandOverBytes(*text));
-        times.push_back(double(timer.nsecsElapsed()) / 1e6);
-        words = text->split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts).size();
-    }
-    return std::pair(median(times), words);
+    return text.split(QRegularExpression(QStringLiteral("\\s+")), Qt::SkipEmptyParts).size();
 }
 
 // True once the page reads whole as the same words twice running (the browser builds its tree
@@ -87,20 +89,133 @@ bool settled()
     const QDeadlineTimer deadline(240000);
     qsizetype before = -1;
     do {
-        const auto read = timeRead(1, 1);
-        if (read && read->second > 0 && read->second == before)
+        const std::optional<QString> text = lintora::test::readPageNow(1);
+        const qsizetype words = text ? wordCount(*text) : -1;
+        if (words > 0 && words == before)
             return true;
-        before = read ? read->second : -1;
+        before = words;
         QThread::msleep(500);
     } while (!deadline.hasExpired());
     return false;
 }
 
-int readPages(const QStringList& pages, int repetitions)
+// What the X clipboard holds as text.
+QByteArray clipboardText()
+{
+    QProcess read;
+    read.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-out")});
+    return read.waitForFinished(30000) ? read.readAllStandardOutput() : QByteArray();
+}
+
+// The owner of the X clipboard, 0 when none or no display.
+xcb_window_t clipboardOwner(xcb_connection_t* c, xcb_atom_t clipboard)
+{
+    const std::unique_ptr<xcb_get_selection_owner_reply_t, decltype(&std::free)> reply(
+        xcb_get_selection_owner_reply(c, xcb_get_selection_owner(c, clipboard), nullptr), &std::free);
+    return reply ? reply->owner : 0;
+}
+
+// The browser's own copy of its whole page as a user makes it: Ctrl+A, then Ctrl+C timed until the
+// clipboard's owner changed (the browser takes the clipboard once it has the text). Milliseconds
+// and the copy's words; nothing when it copied nothing in time.
+std::optional<std::pair<double, qsizetype>> timeCopy(lintora::test::RealBrowser& browser)
+{
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    const auto disconnect = qScopeGuard([c] { xcb_disconnect(c); });
+    const std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> atom(
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, 9, "CLIPBOARD"), nullptr), &std::free);
+    if (!atom || !browser.selectAll())
+        return std::nullopt;
+    // A mark of our own in the clipboard first, so that the browser's taking it shows. xclip takes
+    // the clipboard in a process of its own after it returns: the mark is waited for.
+    const QByteArray markText = "no copy yet";
+    QProcess mark;
+    mark.setStandardOutputFile(QProcess::nullDevice());
+    mark.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-in")});
+    mark.write(markText);
+    mark.closeWriteChannel();
+    mark.waitForFinished(10000);
+    const QDeadlineTimer marked(10000);
+    while (clipboardText() != markText) {
+        if (marked.hasExpired())
+            return std::nullopt;
+        QThread::msleep(10);
+    }
+    const xcb_window_t before = clipboardOwner(c, atom->atom);
+    QElapsedTimer timer;
+    timer.start();
+    if (!lintora::test::xdotool({QStringLiteral("key"), QStringLiteral("ctrl+c")}))
+        return std::nullopt;
+    while (clipboardOwner(c, atom->atom) == before) {
+        if (timer.hasExpired(120000))
+            return std::nullopt;
+        QThread::usleep(500);
+    }
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    return std::pair(ms, wordCount(QString::fromUtf8(clipboardText())));
+}
+
+// Identifies one version of a file: a hand-over replaces the file whole.
+std::pair<ino_t, qint64> version(const QString& file)
+{
+    struct stat st {};
+    if (::stat(QFile::encodeName(file).constData(), &st) != 0)
+        return {0, -1};
+    return {st.st_ino, qint64(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec};
+}
+
+// One run of the brozpick program as a user runs it: its window, the radio of `mode`, a click on
+// "Читать", timed until the hand-over file has been replaced. Milliseconds and the words handed
+// over; nothing when nothing was handed over in time.
+std::optional<std::pair<double, qsizetype>> timeBrozpick(int mode, const QString& file)
+{
+    const auto before = version(file);
+    lintora::test::Brozpick run;
+    if (!run.window() || (mode != 1 && !run.click(60, 16 + 24 * (mode - 1))))
+        return std::nullopt;
+    QElapsedTimer timer;
+    timer.start();
+    if (!run.click(181, 100))
+        return std::nullopt;
+    while (version(file) == before) {
+        if ((run.hasEnded() && version(file) == before) || timer.hasExpired(180000))
+            return std::nullopt;
+        QThread::usleep(500);
+    }
+    const double ms = double(timer.nsecsElapsed()) / 1e6;
+    run.endsWell();
+    QFile in(file);
+    if (!in.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return std::pair(ms, wordCount(lintora::platform::fromCp1251(in.readAll())));
+}
+
+// Medians of what `measure` answers, or nothing when one of its runs failed.
+template <class Measure>
+std::optional<std::pair<double, qsizetype>> medianOf(int repetitions, const Measure& measure)
+{
+    std::vector<double> times;
+    qsizetype words = 0;
+    for (int r = 0; r < repetitions; ++r) {
+        const auto one = measure();
+        if (!one)
+            return std::nullopt;
+        times.push_back(one->first);
+        words = one->second;
+    }
+    return std::pair(median(times), words);
+}
+
+// The pages on Chromium and Firefox ESR, brozpick beside the browser's own copy, each repetition
+// of each measured one after the other in the same minute.
+int readPages(const QStringList& pages, int repetitions, const QString& file)
 {
     using Kind = lintora::test::RealBrowser::Kind;
-    std::printf("medians of %d\n%-12s %-28s %8s %14s %14s\n", repetitions, "browser", "page", "words", "whole page ms",
-                "select-all ms");
+    std::printf("medians of %d; brozpick from the click on \"Читать\" until the hand-over file is replaced; the\n"
+                "browser's copy from Ctrl+C (after Ctrl+A) until the browser holds the clipboard\n",
+                repetitions);
+    std::printf("%-12s %-16s %9s %9s %10s %10s %10s %7s %7s\n", "browser", "page", "words", "copied", "page ms",
+                "select ms", "copy ms", "ratio", "failed");
     for (const Kind kind : {Kind::Chromium, Kind::Firefox}) {
         lintora::test::RealBrowser browser(kind);
         for (const QString& page : pages) {
@@ -108,20 +223,35 @@ int readPages(const QStringList& pages, int repetitions)
                 std::fprintf(stderr, "%s not readable\n", qPrintable(page));
                 return 1;
             }
-            const auto whole = timeRead(1, repetitions);
-            if (!whole || !browser.focus() || !browser.selectAll() || !lintora::test::waitUntilReads(3, QStringLiteral(" ")))
-                return 1;
-            const auto all = timeRead(3, repetitions);
-            if (!all)
-                return 1;
-            std::printf("%-12s %-28s %8lld %14.0f %14.0f\n", qPrintable(lintora::test::RealBrowser::name(kind)),
-                        qPrintable(QFileInfo(page).fileName()), static_cast<long long>(whole->second), whole->first, all->first);
+            // Medians of the runs that handed over (or copied); the others are counted.
+            std::vector<double> whole, selection, copy;
+            qsizetype words = 0, copied = 0;
+            int failed = 0;
+            for (int r = 0; r < repetitions; ++r) {
+                // The copy leaves the whole page selected for the selection's read.
+                const auto c = timeCopy(browser);
+                const auto w = timeBrozpick(1, file);
+                const auto s = c ? timeBrozpick(3, file) : std::nullopt;
+                for (const auto& [run, times] : {std::pair(&c, &copy), std::pair(&w, &whole), std::pair(&s, &selection)}) {
+                    if (*run)
+                        times->push_back((*run)->first);
+                    else
+                        ++failed;
+                }
+                copied = c ? c->second : copied;
+                words = w ? w->second : words;
+                if (!browser.focus())
+                    return 1;
+            }
+            std::printf("%-12s %-16s %9lld %9lld %10.0f %10.0f %10.0f %7.2f %7d\n",
+                        qPrintable(lintora::test::RealBrowser::name(kind)), qPrintable(QFileInfo(page).fileName()),
+                        static_cast<long long>(words), static_cast<long long>(copied), median(whole), median(selection),
+                        median(copy), median(whole) / std::max(median(copy), 0.001), failed);
             std::fflush(stdout);
         }
     }
     return 0;
 }
-
 }
 
 int main(int argc, char** argv)
@@ -135,7 +265,10 @@ int main(int argc, char** argv)
     qputenv("DISPLAY", display.name().toUtf8());
     qputenv("QT_QPA_PLATFORM", "xcb");
     QCoreApplication app(argc, argv);
-    const int repetitions = argc > 1 ? std::max(1, QByteArray(argv[1]).toInt()) : 5;
+    const bool innerTextTable = argc > 1 && qstrcmp(argv[1], "innertext") == 0;
+    const int number = innerTextTable ? 2 : 1;
+    const int repetitions = argc > number ? std::max(1, QByteArray(argv[number]).toInt()) : 5;
+    const int firstPage = number + 1;
     if (!lintora::test::PageBus::start() || !lintora::test::turnAccessibilityOn()) {
         std::fprintf(stderr, "no accessibility bus\n");
         return 1;
@@ -145,12 +278,21 @@ int main(int argc, char** argv)
         lintora::platform::Registry reg;
         reg.OpenKey(QString::fromLatin1(kLintoraKey), true);
         reg.WriteString(QStringLiteral("FileLqzBufer"), dir.filePath(QStringLiteral("bufer.dat")));
+        // A reading program that ends at once, so that each run of brozpick hands over.
+        reg.WriteString(QStringLiteral("FileLqzIEExe"), QStringLiteral("/bin/true"));
     }
-    if (argc > 2) {
+    const QString file = dir.filePath(QStringLiteral("bufer.dat"));
+    if (!innerTextTable) {
         QStringList pages;
-        for (int i = 2; i < argc; ++i)
+        for (int i = firstPage; i < argc; ++i)
             pages += QFileInfo(QString::fromLocal8Bit(argv[i])).absoluteFilePath();
-        return readPages(pages, repetitions);
+        if (pages.isEmpty()) {
+            pages += lintora::test::put(dir.filePath(QStringLiteral("longpage.html")),
+                                        lintora::test::longPage(lintora::test::kLongPageSections));
+            if (QFileInfo::exists(QString::fromLatin1(kNettleManual)))
+                pages += QString::fromLatin1(kNettleManual);
+        }
+        return readPages(pages, repetitions, file);
     }
     lintora::test::RealBrowser browser(lintora::test::RealBrowser::Kind::Chromium);
     std::printf("Chromium, medians of %d\n", repetitions);
@@ -175,11 +317,15 @@ int main(int argc, char** argv)
             AtspiDocumentSource source;
             QElapsedTimer timer;
             timer.start();
-            if (source.GetIEDocument() != DocumentSource::Found::Ready)
-                return 1;
-            find.push_back(double(timer.nsecsElapsed()) / 1e6);
-            timer.restart();
-            const std::optional<QString> text = source.GetDocumentText(1);
+            std::optional<QString> text;
+            try {
+                if (source.GetIEDocument() != DocumentSource::Found::Ready)
+                    return 1;
+                find.push_back(double(timer.nsecsElapsed()) / 1e6);
+                timer.restart();
+                text = source.GetDocumentText(1);
+            } catch (const ReadError&) {
+            }
             read.push_back(double(timer.nsecsElapsed()) / 1e6);
             if (!text)
                 return 1;

@@ -1,372 +1,129 @@
 #include "handoff/brozpick/accessibilitybus.h"
 
+#include "handoff/brozpick/buscalls.h"
+
 #include <atspi/atspi-constants.h>
-#include <dbus/dbus.h>
 
-#include <QSet>
-
-#include <algorithm>
-#include <functional>
+#include <sys/socket.h>
+#include <unistd.h>
 
 namespace lintora::handoff {
 
 namespace {
 
 constexpr const char* kAccessible = "org.a11y.atspi.Accessible";
-constexpr const char* kText = "org.a11y.atspi.Text";
-constexpr const char* kHypertext = "org.a11y.atspi.Hypertext";
-constexpr const char* kHyperlink = "org.a11y.atspi.Hyperlink";
-// The path the bus gives for "no object".
-constexpr const char* kNullPath = "/org/a11y/atspi/null";
-constexpr const char* kProperties = "org.freedesktop.DBus.Properties";
-// Calls waiting for their answers at one time. The time limit of a call runs from its sending and
-// the browser answers one call after the other, so the window must be answered well within it.
-constexpr std::size_t kWindow = 128;
-// Objects with more children than this list them one by one: the browser may take longer than the
-// time limit to list thousands at once.
+// Objects with more children than this list them one by one: a browser may take long over
+// listing thousands at once.
 constexpr int kWholeChildList = 64;
-// More selections in one text object than a reader can mean are not asked for.
-constexpr int kMaxSelections = 256;
 
-struct MessageUnref {
-    void operator()(DBusMessage* m) const { dbus_message_unref(m); }
-};
-using Message = std::unique_ptr<DBusMessage, MessageUnref>;
-
-Message newCall(const AccessibleRef& ref, const char* interface, const char* method)
+DBusConnection* openPrivate(const QByteArray& address, bool registerOnBus)
 {
-    Message m(dbus_message_new_method_call(ref.bus.constData(), ref.path.constData(), interface, method));
-    if (!m)
-        throw AccessibilityError("bad object reference");
+    DBusConnection* connection = dbus_connection_open_private(address.constData(), nullptr);
+    if (!connection)
+        return nullptr;
+    dbus_connection_set_exit_on_disconnect(connection, false);
+    if (registerOnBus && !dbus_bus_register(connection, nullptr)) {
+        dbus_connection_close(connection);
+        dbus_connection_unref(connection);
+        return nullptr;
+    }
+    return connection;
+}
+
+// True when the process at the other end of a connection is `pid`, of our own user. The socket's
+// credentials say, whatever way of authentication the application's server chose.
+bool peerIs(DBusConnection* connection, qint64 pid)
+{
+    int fd = -1;
+    ucred peer{};
+    socklen_t size = sizeof peer;
+    return dbus_connection_get_unix_fd(connection, &fd) && ::getsockopt(fd, SOL_SOCKET, SO_PEERCRED, &peer, &size) == 0
+        && peer.pid == pid && peer.uid == ::getuid();
+}
+
+Message stringCall(const char* destination, const char* path, const char* interface, const char* method, const QByteArray& argument)
+{
+    Message m(dbus_message_new_method_call(destination, path, interface, method));
+    const char* value = argument.constData();
+    if (!m || !dbus_message_append_args(m.get(), DBUS_TYPE_STRING, &value, DBUS_TYPE_INVALID))
+        throw ReadError(ReadFailure::ErrorAnswer, "bad call");
     return m;
 }
 
-// Calls sent at once and awaited one after the other, each with the time limit.
-class Batch {
-public:
-    explicit Batch(DBusConnection* connection, int timeoutMs = AccessibilityBus::kCallTimeoutMs)
-        : m_connection(connection), m_timeoutMs(timeoutMs)
-    {
+// An object on the way from an application to its web document.
+struct SearchItem {
+    SearchItem(AccessibleRef r, bool active) : ref(std::move(r)), inActive(active) {}
+    AccessibleRef ref;
+    bool inActive = false; // lies in an active top-level window
+    int role = 0;
+    bool showing = false;  // of a document
+    Box box;               // of a document
+    int childCount = 0;
+    std::vector<AccessibleRef> children;
+};
+
+void askRoles(BusLink& link, std::vector<SearchItem>& level, int depth)
+{
+    Calls calls(link);
+    for (SearchItem& item : level) {
+        calls.send(newCall(item.ref, kAccessible, "GetRole"), [&item](DBusMessage* m) { item.role = int(uintAnswer(m)); });
+        // The application's children are its top-level windows, whatever role they show.
+        if (depth == 1)
+            calls.send(newCall(item.ref, kAccessible, "GetState"),
+                       [&item](DBusMessage* m) { item.inActive = statesHold(m, ATSPI_STATE_ACTIVE); });
     }
-    ~Batch()
-    {
-        for (DBusPendingCall* p : m_pending) {
-            if (p) {
-                dbus_pending_call_cancel(p);
-                dbus_pending_call_unref(p);
-            }
+    calls.finish();
+}
+
+// Of a document whether it shows and where; of another object how many children it has.
+void askShownOrCount(BusLink& link, std::vector<SearchItem>& level, bool count)
+{
+    Calls calls(link);
+    for (SearchItem& item : level) {
+        if (item.role == ATSPI_ROLE_DOCUMENT_WEB) {
+            calls.send(newCall(item.ref, kAccessible, "GetState"),
+                       [&item](DBusMessage* m) { item.showing = statesHold(m, ATSPI_STATE_SHOWING); });
+            // An application without a place for its objects gives every document some place.
+            calls.send(screenCall(item.ref, "org.a11y.atspi.Component", "GetExtents", {}),
+                       [&item](DBusMessage* m) { item.box = m ? boxAnswer(m) : Box{0, 0, 1, 1}; }, Calls::Accept::AnyError);
+        } else if (count) {
+            calls.send(propertyCall(item.ref, "ChildCount"), [&item](DBusMessage* m) { item.childCount = variantInt(m); });
         }
     }
-    Batch(const Batch&) = delete;
-    Batch& operator=(const Batch&) = delete;
-
-    std::size_t send(Message call)
-    {
-        DBusPendingCall* pending = nullptr;
-        if (!dbus_connection_send_with_reply(m_connection, call.get(), &pending, m_timeoutMs)
-            || !pending)
-            throw AccessibilityError("the accessibility bus is gone");
-        m_pending.push_back(pending);
-        return m_pending.size() - 1;
-    }
-    // The answer of call `index`; throws when it is an error or did not come in time.
-    Message answer(std::size_t index)
-    {
-        DBusPendingCall* pending = m_pending.at(index);
-        m_pending[index] = nullptr;
-        dbus_pending_call_block(pending);
-        Message reply(dbus_pending_call_steal_reply(pending));
-        dbus_pending_call_unref(pending);
-        if (!reply || dbus_message_get_type(reply.get()) != DBUS_MESSAGE_TYPE_METHOD_RETURN)
-            throw AccessibilityError("no answer from the accessible object");
-        return reply;
-    }
-
-private:
-    DBusConnection* m_connection;
-    int m_timeoutMs;
-    std::vector<DBusPendingCall*> m_pending;
-};
-
-// Calls kept flowing: at most kWindow wait for their answers; each answer goes to its handler, in
-// the order the calls were sent. A failed call throws from send() or finish().
-class Pipeline {
-public:
-    using Handler = std::function<void(const Message&)>;
-    explicit Pipeline(DBusConnection* connection) : m_batch(connection) {}
-
-    void send(Message call, Handler handler)
-    {
-        if (m_handlers.size() - m_next >= kWindow)
-            answerOne();
-        m_batch.send(std::move(call));
-        m_handlers.push_back(std::move(handler));
-    }
-    void finish()
-    {
-        while (m_next < m_handlers.size())
-            answerOne();
-    }
-
-private:
-    void answerOne()
-    {
-        const Message answer = m_batch.answer(m_next);
-        Handler handler = std::move(m_handlers[m_next++]);
-        handler(answer);
-    }
-    Batch m_batch;
-    std::vector<Handler> m_handlers;
-    std::size_t m_next = 0;
-};
-
-// Readers of the answers; a value of an unexpected type throws.
-DBusMessageIter firstArgument(DBusMessage* m, int type)
-{
-    DBusMessageIter it;
-    if (!dbus_message_iter_init(m, &it) || dbus_message_iter_get_arg_type(&it) != type)
-        throw AccessibilityError("unexpected answer");
-    return it;
+    calls.finish();
 }
 
-template <class Basic>
-Basic basicAt(DBusMessageIter& it, int type)
-{
-    if (dbus_message_iter_get_arg_type(&it) != type)
-        throw AccessibilityError("unexpected answer");
-    Basic value{};
-    dbus_message_iter_get_basic(&it, &value);
-    return value;
 }
 
-QString stringFrom(DBusMessageIter& it)
-{
-    return QString::fromUtf8(basicAt<const char*>(it, DBUS_TYPE_STRING));
-}
-
-// Walks the items of the array the iterator stands on.
-void forEachItem(DBusMessageIter& array, const std::function<void(DBusMessageIter&)>& visit)
-{
-    if (dbus_message_iter_get_arg_type(&array) != DBUS_TYPE_ARRAY)
-        throw AccessibilityError("unexpected answer");
-    DBusMessageIter item;
-    dbus_message_iter_recurse(&array, &item);
-    while (dbus_message_iter_get_arg_type(&item) != DBUS_TYPE_INVALID) {
-        visit(item);
-        dbus_message_iter_next(&item);
-    }
-}
-
-AccessibleRef refFrom(DBusMessageIter& item)
-{
-    if (dbus_message_iter_get_arg_type(&item) != DBUS_TYPE_STRUCT)
-        throw AccessibilityError("unexpected answer");
-    DBusMessageIter field;
-    dbus_message_iter_recurse(&item, &field);
-    AccessibleRef ref;
-    ref.bus = basicAt<const char*>(field, DBUS_TYPE_STRING);
-    dbus_message_iter_next(&field);
-    ref.path = basicAt<const char*>(field, DBUS_TYPE_OBJECT_PATH);
-    return ref;
-}
-
-std::vector<AccessibleRef> childrenFrom(const Message& m)
-{
-    DBusMessageIter it = firstArgument(m.get(), DBUS_TYPE_ARRAY);
-    std::vector<AccessibleRef> children;
-    forEachItem(it, [&](DBusMessageIter& item) { children.push_back(refFrom(item)); });
-    return children;
-}
-
-// True when the answer of GetInterfaces names `interface`.
-bool offers(const Message& m, const char* interface)
-{
-    DBusMessageIter it = firstArgument(m.get(), DBUS_TYPE_ARRAY);
-    bool found = false;
-    forEachItem(it, [&](DBusMessageIter& item) { found = found || stringFrom(item) == QLatin1String(interface); });
-    return found;
-}
-
-// The object reference an answer holds.
-AccessibleRef refAnswer(const Message& m)
-{
-    DBusMessageIter it;
-    if (!dbus_message_iter_init(m.get(), &it))
-        throw AccessibilityError("unexpected answer");
-    return refFrom(it);
-}
-
-bool hasState(const Message& m, int state)
-{
-    DBusMessageIter it = firstArgument(m.get(), DBUS_TYPE_ARRAY);
-    std::vector<uint32_t> words;
-    forEachItem(it, [&](DBusMessageIter& item) { words.push_back(basicAt<uint32_t>(item, DBUS_TYPE_UINT32)); });
-    const std::size_t word = std::size_t(state) / 32;
-    return word < words.size() && (words[word] >> (state % 32) & 1u) != 0;
-}
-
-QString variantString(const Message& m)
-{
-    DBusMessageIter it = firstArgument(m.get(), DBUS_TYPE_VARIANT);
-    DBusMessageIter inner;
-    dbus_message_iter_recurse(&it, &inner);
-    return stringFrom(inner);
-}
-
-int variantInt(const Message& m)
-{
-    DBusMessageIter it = firstArgument(m.get(), DBUS_TYPE_VARIANT);
-    DBusMessageIter inner;
-    dbus_message_iter_recurse(&it, &inner);
-    return basicAt<dbus_int32_t>(inner, DBUS_TYPE_INT32);
-}
-
-int intFrom(const Message& m)
-{
-    DBusMessageIter it = firstArgument(m.get(), DBUS_TYPE_INT32);
-    return basicAt<dbus_int32_t>(it, DBUS_TYPE_INT32);
-}
-
-Message callWithInts(const AccessibleRef& ref, const char* interface, const char* method,
-                     std::initializer_list<dbus_int32_t> args)
-{
-    Message m = newCall(ref, interface, method);
-    for (dbus_int32_t value : args)
-        dbus_message_append_args(m.get(), DBUS_TYPE_INT32, &value, DBUS_TYPE_INVALID);
-    return m;
-}
-
-Message textCall(const AccessibleRef& ref, const char* method, std::initializer_list<dbus_int32_t> args)
-{
-    return callWithInts(ref, kText, method, args);
-}
-
-Message propertyCall(const AccessibleRef& ref, const char* property)
-{
-    Message m = newCall(ref, kProperties, "Get");
-    const char* interface = kAccessible;
-    dbus_message_append_args(m.get(), DBUS_TYPE_STRING, &interface, DBUS_TYPE_STRING, &property, DBUS_TYPE_INVALID);
-    return m;
-}
-
-// Asks for the children of an object that said it has `count` of them; `children` gets them.
-void listChildren(Pipeline& calls, const AccessibleRef& ref, int count, std::vector<AccessibleRef>& children)
+void listChildren(Calls& calls, const AccessibleRef& ref, int count, std::vector<AccessibleRef>& children)
 {
     if (count <= 0)
         return;
+    if (std::size_t(count) > AccessibilityBus::kMaxObjects)
+        throw ReadError(ReadFailure::TooManyObjects, "too many objects");
     if (count <= kWholeChildList) {
-        calls.send(newCall(ref, kAccessible, "GetChildren"), [&children](const Message& m) { children = childrenFrom(m); });
+        calls.send(newCall(ref, kAccessible, "GetChildren"), [&children](DBusMessage* m) { children = refsAnswer(m); });
         return;
     }
-    if (std::size_t(count) > AccessibilityBus::kMaxObjects)
-        throw AccessibilityError("too many objects");
     children.resize(std::size_t(count));
     for (int i = 0; i < count; ++i) {
-        calls.send(callWithInts(ref, kAccessible, "GetChildAtIndex", {i}),
-                   [&children, i](const Message& m) { children[std::size_t(i)] = refAnswer(m); });
+        calls.send(newCall(ref, kAccessible, "GetChildAtIndex", {i}),
+                   [&children, i](DBusMessage* m) { children[std::size_t(i)] = refAnswer(m); });
     }
 }
 
-// An embedded-object character of a text: the link the text has there and the object that link
-// stands for.
-struct Embedded {
-    explicit Embedded(int at) : offset(at) {}
-    int offset; // in 16-bit units of the text
-    int linkIndex = -1;
-    AccessibleRef link;
-    AccessibleRef object;
-};
+AccessibilityBus::AccessibilityBus(std::unique_ptr<BusLink> link) : m_link(std::move(link)) {}
 
-// An object being read, by its place in the tree.
-struct Pending {
-    Pending(AccessibleRef r, std::size_t n, int d) : ref(std::move(r)), node(n), depth(d) {}
-    AccessibleRef ref;
-    std::size_t node;
-    int depth;
-    int childCount = 0;
-    bool hypertext = false;
-    std::vector<AccessibleRef> children; // an object without text: its children
-    int selections = 0;
-    std::vector<Embedded> embedded; // an object with a text: its embedded objects, in text order
-    std::optional<TextOffsets> offsets; // of its text, once needed
-    const TextOffsets& textOffsets(const PageNode& node)
-    {
-        if (!offsets)
-            offsets.emplace(node.text);
-        return *offsets;
-    }
-};
-
-bool isNull(const AccessibleRef& ref)
-{
-    return ref.bus.isEmpty() || ref.path.isEmpty() || ref.path == kNullPath;
-}
-
-// The objects met so far: each is read once, even where the browser names an object twice or a
-// child names one of its parents.
-class MetObjects {
-public:
-    bool firstTime(const AccessibleRef& ref)
-    {
-        const qsizetype before = m_met.size();
-        m_met.insert(ref.bus + ' ' + ref.path);
-        return m_met.size() != before;
-    }
-    std::size_t size() const { return std::size_t(m_met.size()); }
-
-private:
-    QSet<QByteArray> m_met;
-};
-
-// The objects of the next level below `level`, added to `tree` when one is given; throws when the
-// objects met grow past the limit.
-std::vector<Pending> nextLevel(std::vector<Pending>& level, PageTree* tree, MetObjects& met)
-{
-    std::vector<Pending> next;
-    auto add = [&](Pending& parent, AccessibleRef&& ref, int offset) {
-        if (isNull(ref) || !met.firstTime(ref))
-            return;
-        if (met.size() > AccessibilityBus::kMaxObjects)
-            throw AccessibilityError("too many objects");
-        std::size_t index = 0;
-        if (tree) {
-            index = tree->nodes.size();
-            tree->nodes.emplace_back();
-            tree->nodes[parent.node].children.push_back({index, offset});
-        }
-        next.emplace_back(std::move(ref), index, parent.depth + 1);
-    };
-    for (Pending& p : level) {
-        for (AccessibleRef& child : p.children)
-            add(p, std::move(child), -1);
-        for (Embedded& e : p.embedded)
-            add(p, std::move(e.object), e.offset);
-    }
-    return next;
-}
-
-}
-
-AccessibilityBus::~AccessibilityBus()
-{
-    dbus_connection_close(m_connection);
-    dbus_connection_unref(m_connection);
-}
+AccessibilityBus::~AccessibilityBus() = default;
 
 std::unique_ptr<AccessibilityBus> AccessibilityBus::connect(const QByteArray& address)
 {
     if (address.isEmpty())
         return nullptr;
-    DBusConnection* connection = dbus_connection_open_private(address.constData(), nullptr);
+    DBusConnection* connection = openPrivate(address, true);
     if (!connection)
         return nullptr;
-    dbus_connection_set_exit_on_disconnect(connection, false);
-    if (!dbus_bus_register(connection, nullptr)) {
-        dbus_connection_close(connection);
-        dbus_connection_unref(connection);
-        return nullptr;
-    }
-    return std::unique_ptr<AccessibilityBus>(new AccessibilityBus(connection));
+    return std::unique_ptr<AccessibilityBus>(new AccessibilityBus(std::make_unique<BusLink>(connection, kNoAnswerMs, kReadBoundMs)));
 }
 
 QByteArray AccessibilityBus::findAddress(int timeoutMs)
@@ -375,154 +132,206 @@ QByteArray AccessibilityBus::findAddress(int timeoutMs)
     if (!fromEnvironment.isEmpty())
         return fromEnvironment;
     const QByteArray session = qgetenv("DBUS_SESSION_BUS_ADDRESS");
-    if (session.isEmpty())
-        return {};
-    DBusConnection* connection = dbus_connection_open_private(session.constData(), nullptr);
+    DBusConnection* connection = session.isEmpty() ? nullptr : openPrivate(session, true);
     if (!connection)
         return {};
-    dbus_connection_set_exit_on_disconnect(connection, false);
-    QByteArray address;
-    if (dbus_bus_register(connection, nullptr)) {
-        try {
-            Batch batch(connection, timeoutMs);
-            const std::size_t call = batch.send(newCall({"org.a11y.Bus", "/org/a11y/bus"}, "org.a11y.Bus", "GetAddress"));
-            const Message reply = batch.answer(call);
-            DBusMessageIter it = firstArgument(reply.get(), DBUS_TYPE_STRING);
-            address = basicAt<const char*>(it, DBUS_TYPE_STRING);
-        } catch (const AccessibilityError&) {
-        }
+    BusLink link(connection, timeoutMs, timeoutMs);
+    try {
+        Calls calls(link);
+        QByteArray address;
+        calls.send(newCall({"org.a11y.Bus", "/org/a11y/bus"}, "org.a11y.Bus", "GetAddress"),
+                   [&address](DBusMessage* m) { address = stringAnswer(m).toUtf8(); });
+        calls.finish();
+        return address;
+    } catch (const ReadError&) {
+        return {};
     }
-    dbus_connection_close(connection);
-    dbus_connection_unref(connection);
-    return address;
 }
 
-PageTree AccessibilityBus::fetchTree(const AccessibleRef& root, Fetch what, const BusCounting& counting)
+void AccessibilityBus::beginRead()
 {
-    PageTree tree;
-    tree.nodes.emplace_back();
-    MetObjects met;
-    met.firstTime(root);
-    std::vector<Pending> level{{root, 0, 0}};
-    while (!level.empty()) {
-        Pipeline first(m_connection);
-        for (Pending& p : level) {
-            PageNode& node = tree.nodes[p.node];
-            first.send(propertyCall(p.ref, "ChildCount"), [&p](const Message& m) { p.childCount = variantInt(m); });
-            first.send(newCall(p.ref, kAccessible, "GetRole"), [&node](const Message& m) {
-                DBusMessageIter it = firstArgument(m.get(), DBUS_TYPE_UINT32);
-                node.role = int(basicAt<uint32_t>(it, DBUS_TYPE_UINT32));
-            });
-            first.send(newCall(p.ref, kAccessible, "GetInterfaces"), [&node, &p](const Message& m) {
-                node.hasText = offers(m, kText);
-                p.hypertext = offers(m, kHypertext);
-            });
-        }
-        first.finish();
+    m_link->beginRead();
+}
 
-        Pipeline second(m_connection);
-        for (Pending& p : level) {
-            PageNode& node = tree.nodes[p.node];
-            if (node.role == ATSPI_ROLE_PASSWORD_TEXT) {
-                node.hasText = false; // never read
-                continue;
-            }
-            if (node.hasText) {
-                // The children that no embedded-object character stands for are runs of this
-                // text; the others are reached through the links below.
-                second.send(textCall(p.ref, "GetText", {0, -1}), [&node](const Message& m) {
-                    DBusMessageIter it = firstArgument(m.get(), DBUS_TYPE_STRING);
-                    node.text = stringFrom(it);
-                });
-                if (what == Fetch::Selections)
-                    second.send(textCall(p.ref, "GetNSelections", {}),
-                                [&p](const Message& m) { p.selections = std::clamp(intFrom(m), 0, kMaxSelections); });
-                continue;
-            }
-            if (p.depth < kMaxPageDepth)
-                listChildren(second, p.ref, p.childCount, p.children);
-            if (p.childCount <= 0 && isTextLeafRole(node.role))
-                second.send(propertyCall(p.ref, "Name"), [&node](const Message& m) { node.name = variantString(m); });
-        }
-        second.finish();
+void AccessibilityBus::cancel()
+{
+    m_link->cancel();
+}
 
-        // The selected ranges; and each embedded-object character to the object it stands for,
-        // never by counting: its offset to the text's link there, that link to its object.
-        Pipeline third(m_connection);
-        for (Pending& p : level) {
-            PageNode& node = tree.nodes[p.node];
-            for (int i = 0; i < p.selections; ++i) {
-                third.send(textCall(p.ref, "GetSelection", {i}), [&node, &p, &counting](const Message& m) {
-                    DBusMessageIter it = firstArgument(m.get(), DBUS_TYPE_INT32);
-                    const int start = basicAt<dbus_int32_t>(it, DBUS_TYPE_INT32);
-                    dbus_message_iter_next(&it);
-                    const int end = basicAt<dbus_int32_t>(it, DBUS_TYPE_INT32);
-                    const auto [from, to] = selectionInUnits(p.textOffsets(node), start, end, counting);
-                    node.selections.append({int(from), int(to)});
-                });
-            }
-            if (!node.hasText || !p.hypertext || p.depth >= kMaxPageDepth)
-                continue;
-            for (qsizetype at = node.text.indexOf(kEmbeddedObject); at >= 0; at = node.text.indexOf(kEmbeddedObject, at + 1))
-                p.embedded.emplace_back(int(at));
-            for (Embedded& e : p.embedded) {
-                const int asked = linkIndexOffset(p.textOffsets(node), e.offset, counting);
-                third.send(callWithInts(p.ref, kHypertext, "GetLinkIndex", {asked}),
-                           [&e](const Message& m) { e.linkIndex = intFrom(m); });
-            }
-        }
-        third.finish();
-
-        Pipeline fourth(m_connection);
-        for (Pending& p : level) {
-            for (Embedded& e : p.embedded) {
-                if (e.linkIndex >= 0)
-                    fourth.send(callWithInts(p.ref, kHypertext, "GetLink", {e.linkIndex}),
-                                [&e](const Message& m) { e.link = refAnswer(m); });
-            }
-        }
-        fourth.finish();
-
-        Pipeline fifth(m_connection);
-        for (Pending& p : level) {
-            for (Embedded& e : p.embedded) {
-                if (!isNull(e.link))
-                    fifth.send(callWithInts(e.link, kHyperlink, "GetObject", {0}),
-                               [&e](const Message& m) { e.object = refAnswer(m); });
-            }
-        }
-        fifth.finish();
-
-        level = nextLevel(level, &tree, met);
+std::vector<Application> AccessibilityBus::applications()
+{
+    std::vector<Application> apps;
+    Calls calls(*m_link);
+    calls.send(newCall({"org.a11y.atspi.Registry", "/org/a11y/atspi/accessible/root"}, kAccessible, "GetChildren"),
+               [&apps](DBusMessage* m) {
+                   for (AccessibleRef& root : refsAnswer(m))
+                       apps.push_back({std::move(root), 0});
+               });
+    calls.finish();
+    // An application that left the bus since it was listed keeps no process.
+    Calls pids(*m_link);
+    for (Application& app : apps) {
+        pids.send(stringCall("org.freedesktop.DBus", "/org/freedesktop/DBus", "org.freedesktop.DBus", "GetConnectionUnixProcessID",
+                             app.root.bus),
+                  [&app](DBusMessage* m) { app.pid = m ? uintAnswer(m) : 0; }, Calls::Accept::AnyError);
     }
-    return tree;
+    pids.finish();
+    return apps;
+}
+
+std::optional<AccessibleRef> AccessibilityBus::findDocument(const AccessibleRef& application)
+{
+    std::vector<SearchItem> level{{application, false}};
+    std::optional<AccessibleRef> inactive;
+    for (int depth = 0; depth <= kDocumentDepth && !level.empty(); ++depth) {
+        askRoles(*m_link, level, depth);
+        askShownOrCount(*m_link, level, depth < kDocumentDepth);
+        Calls calls(*m_link);
+        for (SearchItem& item : level) {
+            if (item.role != ATSPI_ROLE_DOCUMENT_WEB) {
+                listChildren(calls, item.ref, item.childCount, item.children);
+                continue;
+            }
+            // Frames inside a page are part of it; Chromium keeps documents of nothing on the
+            // screen that say they are showing.
+            if (!item.showing || item.box.empty())
+                continue;
+            if (item.inActive)
+                return item.ref;
+            if (!inactive)
+                inactive = item.ref;
+        }
+        calls.finish();
+        std::vector<SearchItem> next;
+        for (SearchItem& item : level) {
+            for (AccessibleRef& child : item.children) {
+                if (!isNull(child))
+                    next.emplace_back(std::move(child), item.inActive);
+            }
+        }
+        level = std::move(next);
+    }
+    return inactive;
+}
+
+QString AccessibilityBus::toolkitName(const AccessibleRef& application)
+{
+    QString name;
+    Calls calls(*m_link);
+    calls.send(propertyCall(application, "ToolkitName", "org.a11y.atspi.Application"),
+               [&name](DBusMessage* m) { name = m ? variantString(m) : QString(); }, Calls::Accept::AnyError);
+    calls.finish();
+    return name;
+}
+
+bool AccessibilityBus::connectDirectly(const Application& application)
+{
+    // Not every toolkit offers one, nor says so by the book.
+    QByteArray address;
+    Calls calls(*m_link);
+    calls.send(newCall(application.root, "org.a11y.atspi.Application", "GetApplicationBusAddress"),
+               [&address](DBusMessage* m) { address = m ? stringAnswer(m).toUtf8() : QByteArray(); }, Calls::Accept::AnyError);
+    calls.finish();
+    if (!address.startsWith("unix:") || application.pid <= 0)
+        return false;
+    DBusConnection* direct = openPrivate(address, false);
+    if (!direct)
+        return false;
+    m_link->setDirect(application.root.bus, direct);
+    try {
+        // The first answer also completes the connection's handshake, after which its peer is known.
+        role(application.root);
+        if (peerIs(direct, application.pid))
+            return true;
+    } catch (const ReadError& e) {
+        if (e.why() != ReadFailure::ErrorAnswer && e.why() != ReadFailure::BrowserGone)
+            throw;
+    }
+    m_link->setDirect({}, nullptr);
+    return false;
+}
+
+bool AccessibilityBus::waitWhileBusy(const AccessibleRef& document, int atMostMs)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(atMostMs);
+    for (;;) {
+        bool busy = false;
+        Calls calls(*m_link);
+        calls.send(newCall(document, kAccessible, "GetState"), [&busy](DBusMessage* m) { busy = statesHold(m, ATSPI_STATE_BUSY); });
+        calls.finish();
+        if (!busy)
+            return true;
+        if (std::chrono::steady_clock::now() >= until)
+            return false;
+        m_link->pause(std::chrono::milliseconds(200));
+    }
+}
+
+int AccessibilityBus::role(const AccessibleRef& object)
+{
+    int role = 0;
+    Calls calls(*m_link);
+    calls.send(newCall(object, kAccessible, "GetRole"), [&role](DBusMessage* m) { role = int(uintAnswer(m)); });
+    calls.finish();
+    return role;
+}
+
+std::vector<AccessibleRef> AccessibilityBus::ancestors(const AccessibleRef& object, const AccessibleRef& root)
+{
+    std::vector<AccessibleRef> path{object};
+    while (path.size() <= std::size_t(kMaxPageDepth)) {
+        if (path.back() == root) {
+            path.pop_back();
+            return path;
+        }
+        AccessibleRef parent;
+        Calls calls(*m_link);
+        calls.send(propertyCall(path.back(), "Parent"), [&parent](DBusMessage* m) { parent = variantRef(m); });
+        calls.finish();
+        if (isNull(parent))
+            break;
+        path.push_back(std::move(parent));
+    }
+    return {};
 }
 
 std::optional<AccessibleRef> AccessibilityBus::findWithState(const AccessibleRef& root, int state)
 {
+    struct Item {
+        Item(AccessibleRef r, int d) : ref(std::move(r)), depth(d) {}
+        AccessibleRef ref;
+        int depth = 0;
+        bool holds = false;
+        int childCount = 0;
+        std::vector<AccessibleRef> children;
+    };
+    std::vector<Item> level{{root, 0}};
     MetObjects met;
     met.firstTime(root);
-    std::vector<Pending> level{{root, 0, 0}};
     while (!level.empty()) {
-        std::vector<char> holds(level.size(), 0);
-        Pipeline first(m_connection);
-        for (std::size_t i = 0; i < level.size(); ++i) {
-            Pending& p = level[i];
-            first.send(newCall(p.ref, kAccessible, "GetState"), [&holds, i, state](const Message& m) { holds[i] = hasState(m, state); });
-            first.send(propertyCall(p.ref, "ChildCount"), [&p](const Message& m) { p.childCount = variantInt(m); });
+        Calls first(*m_link);
+        for (Item& item : level) {
+            first.send(newCall(item.ref, kAccessible, "GetState"), [&item, state](DBusMessage* m) { item.holds = statesHold(m, state); });
+            if (item.depth < kMaxPageDepth)
+                first.send(propertyCall(item.ref, "ChildCount"), [&item](DBusMessage* m) { item.childCount = variantInt(m); });
         }
         first.finish();
-        for (std::size_t i = 0; i < level.size(); ++i) {
-            if (holds[i])
-                return level[i].ref;
+        for (const Item& item : level) {
+            if (item.holds)
+                return item.ref;
         }
-        Pipeline second(m_connection);
-        for (Pending& p : level) {
-            if (p.depth < kMaxPageDepth)
-                listChildren(second, p.ref, p.childCount, p.children);
-        }
+        Calls second(*m_link);
+        for (Item& item : level)
+            listChildren(second, item.ref, item.childCount, item.children);
         second.finish();
-        level = nextLevel(level, nullptr, met); // only the objects are wanted, not the tree
+        std::vector<Item> next;
+        for (Item& item : level) {
+            for (AccessibleRef& child : item.children) {
+                if (!isNull(child) && met.firstTime(child))
+                    next.emplace_back(std::move(child), item.depth + 1);
+            }
+        }
+        level = std::move(next);
     }
     return std::nullopt;
 }

@@ -17,6 +17,8 @@ int RunBrozpick(const QStringList& words, std::unique_ptr<DocumentSource> source
         TranslateForm(&form);
         form.show();
         status = QApplication::exec();
+        if (status == 0 && !form.handedOver())
+            status = kNothingHandedOver;
     }
     FreeInterfaceLanguage(lintora::services::isLanguageTestRun(words));
     return status;

@@ -38,6 +38,10 @@ BusCounting BusCounting::ofToolkit(QStringView toolkitName)
     if (toolkitName.compare(QLatin1String("Chromium"), Qt::CaseInsensitive) == 0) {
         counting.linkIndexInUnits = true;
         counting.selectionsConvertedTwice = true;
+        counting.unknownMethodWhereLacking = true;
+    } else if (toolkitName.compare(QLatin1String("Gecko"), Qt::CaseInsensitive) == 0) {
+        counting.unknownMethodWhereLacking = true;
+        counting.marksGeneratedText = true;
     }
     return counting;
 }
@@ -58,6 +62,26 @@ std::pair<qsizetype, qsizetype> selectionInUnits(const TextOffsets& text, int st
     };
     const qsizetype from = units(start);
     return {from, std::max(from, units(end))};
+}
+
+}
+
+namespace lintora::handoff {
+
+bool selectionLost(int start, int end, const BusCounting& counting)
+{
+    return counting.selectionsConvertedTwice && start == 0 && end == 0;
+}
+
+std::vector<qsizetype> lostSelectionPlaces(const TextOffsets& text)
+{
+    std::vector<qsizetype> places;
+    for (const qsizetype unit : text.astralUnits()) {
+        // Character offset unit + 1, taken as units, is the second half of the character there.
+        if (unit + 1 <= text.characters())
+            places.push_back(text.toUnits(unit + 1));
+    }
+    return places;
 }
 
 }

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <optional>
 
 namespace lintora::handoff {
 
@@ -45,6 +46,12 @@ public:
         dropBlankLine();
         if (m_out.size() > m_lineStart)
             newLine();
+    }
+    // A blank between what was written and what follows, unless one stands there already.
+    void separate()
+    {
+        if (!m_lineBlank && !isBlank(m_out.back()))
+            m_out += QLatin1Char(' ');
     }
     QString result()
     {
@@ -127,14 +134,68 @@ enum class Take { Whole, Selection };
 struct Cover {
     bool covered = false; // a range of the parent holds the whole object
     bool first = false;   // the object's character starts a range the parent reported
-    bool alone = false;   // ... and is all that range holds
+    bool last = false;    // the object's character ends a range the parent reported
+    bool alone = false;   // both
 };
+
+// The parts of its text an object with a lost selection has selected, and whether they start at
+// its start and end at its end because the selection passes beyond it.
+struct Derived {
+    Ranges ranges;
+    bool cutStart = false;
+    bool cutEnd = false;
+};
+
+// What an object whose selection was lost has selected, from how its parent's range holds it, its
+// caret (the end the user moved last) and the places where a lost end can lie.
+Derived lostSelection(const PageNode& node, const Cover& cover)
+{
+    if (!cover.covered)
+        return {};
+    const qsizetype length = node.text.size();
+    const std::vector<int>& places = node.lostPlaces;
+    auto lost = [&](qsizetype at) { return std::binary_search(places.begin(), places.end(), int(at)); };
+    Derived derived;
+    std::optional<qsizetype> start;
+    std::optional<qsizetype> end;
+    if (!cover.first)
+        start = 0;
+    if (!cover.last)
+        end = length;
+    derived.cutStart = start.has_value();
+    derived.cutEnd = end.has_value();
+    if (node.caret >= 0) {
+        if (!start && end)
+            start = node.caret;
+        else if (start && !end)
+            end = node.caret;
+        else if (!start && !end)
+            (lost(node.caret) || node.caret == length ? end : start) = node.caret;
+    }
+    // The loss fell on the end the other one does not explain; of several places, the one that
+    // takes more.
+    if (!end) {
+        end = length;
+        if (start && !lost(*start) && !places.empty() && places.back() > *start)
+            end = places.back();
+    }
+    if (!start) {
+        start = 0;
+        if (!lost(*end) && !places.empty() && places.front() < *end)
+            start = places.front();
+    }
+    if (*start < *end)
+        derived.ranges = {{*start, std::min(*end, length)}};
+    return derived;
+}
 
 // One object on the walk and how far it has been read.
 struct Visit {
     std::size_t node = 0;
     bool covered = false;          // a range of the parent holds the whole object
-    bool reported = false;         // its ranges are the selections it reported
+    bool reported = false;         // its ranges are the selections it reported (or derived)
+    bool cutStart = false;         // its first range starts at its start as the selection passes it
+    bool cutEnd = false;           // its last range ends at its end as the selection passes it
     bool block = false;            // stands on lines of its own
     Ranges ranges;                 // the parts of its text to take
     std::size_t child = 0;         // next entry of its children
@@ -152,7 +213,8 @@ public:
     {
         if (m_tree.nodes.empty())
             return {};
-        enter(0, Cover{m_take == Take::Whole}, true);
+        // The root's own report decides; when its selection was lost, both ends lie in it.
+        enter(0, m_take == Take::Whole ? Cover{true} : Cover{false, true, true, true}, true);
         while (!m_stack.empty()) {
             if (!step())
                 leave();
@@ -170,7 +232,7 @@ private:
         // What the user typed into a field is no page text, as in the page's own innerText; the
         // field itself is read when it is what was asked for, and a selection inside it is
         // taken, but not one that passes over it. A password is never read.
-        if (node.role == ATSPI_ROLE_PASSWORD_TEXT)
+        if (node.role == ATSPI_ROLE_PASSWORD_TEXT || (isPageButtonRole(node.role) && !root))
             return false;
         const bool field = isFormFieldRole(node.role);
         if (field && !root && (m_take == Take::Whole || (cover.covered && !cover.alone)))
@@ -181,6 +243,12 @@ private:
         if (node.hasText) {
             if (m_take == Take::Whole) {
                 visit.ranges = {{0, node.text.size()}};
+            } else if (node.selectionLost) {
+                Derived derived = lostSelection(node, root ? Cover{true, true, true, true} : cover);
+                visit.ranges = std::move(derived.ranges);
+                visit.reported = true;
+                visit.cutStart = derived.cutStart;
+                visit.cutEnd = derived.cutEnd;
             } else {
                 visit.ranges = selectedRanges(node);
                 visit.reported = !node.selections.isEmpty();
@@ -232,7 +300,7 @@ private:
             qsizetype embedded = text.indexOf(kEmbeddedObject, visit.at);
             if (embedded < 0)
                 embedded = text.size();
-            takeRun(visit, text, visit.at, embedded);
+            takeRun(visit, node, visit.at, embedded);
             visit.at = embedded + 1;
             if (embedded == text.size())
                 break;
@@ -240,8 +308,11 @@ private:
                 ++visit.child;
             if (visit.child < node.children.size() && node.children[visit.child].offset == embedded) {
                 const std::size_t child = node.children[visit.child++].node;
+                const Cover cover = coverAt(visit, embedded);
+                if (standsApart(node, embedded) && (cover.covered || m_take == Take::Whole))
+                    m_out.separate();
                 // `visit` may move when the stack grows.
-                if (enter(child, coverAt(visit, embedded), false))
+                if (enter(child, cover, false))
                     return true;
             }
         }
@@ -255,13 +326,15 @@ private:
         if (!range)
             return cover;
         cover.covered = true;
-        cover.first = visit.reported && range->first == embedded;
-        cover.alone = cover.first && range->second == embedded + 1;
+        cover.first = visit.reported && range->first == embedded && !(visit.cutStart && range == &visit.ranges.front());
+        cover.last = visit.reported && range->second == embedded + 1 && !(visit.cutEnd && range == &visit.ranges.back());
+        cover.alone = cover.first && cover.last;
         return cover;
     }
 
-    // Appends the parts of text[from, to) that lie in the object's ranges.
-    void takeRun(Visit& visit, const QString& text, qsizetype from, qsizetype to)
+    // Appends the parts of text[from, to) that lie in the object's ranges, without what the
+    // style sheet added, with a blank where things stand apart.
+    void takeRun(Visit& visit, const PageNode& node, qsizetype from, qsizetype to)
     {
         for (std::size_t r = 0; r < visit.ranges.size() && visit.ranges[r].first < to; ++r) {
             const qsizetype start = std::max(from, visit.ranges[r].first);
@@ -271,8 +344,28 @@ private:
             if (visit.lastRange != SIZE_MAX && visit.lastRange != r)
                 m_out.breakLine();
             visit.lastRange = r;
-            m_out.append(QStringView(text).mid(start, end - start));
+            if (standsApart(node, start))
+                m_out.separate();
+            appendWithout(node, start, end);
         }
+    }
+
+    void appendWithout(const PageNode& node, qsizetype from, qsizetype to)
+    {
+        for (const auto& [start, end] : node.leftOut) {
+            if (end <= from || start >= to)
+                continue;
+            if (start > from)
+                m_out.append(QStringView(node.text).mid(from, start - from));
+            from = std::max<qsizetype>(from, end);
+        }
+        if (from < to)
+            m_out.append(QStringView(node.text).mid(from, to - from));
+    }
+
+    static bool standsApart(const PageNode& node, qsizetype at)
+    {
+        return std::binary_search(node.apart.begin(), node.apart.end(), int(at));
     }
 
     const PageTree& m_tree;
@@ -321,6 +414,11 @@ bool isBlockRole(int role)
 bool isTextLeafRole(int role)
 {
     return role == ATSPI_ROLE_LABEL || role == ATSPI_ROLE_STATIC;
+}
+
+bool isPageButtonRole(int role)
+{
+    return role == ATSPI_ROLE_PUSH_BUTTON || role == ATSPI_ROLE_TOGGLE_BUTTON || role == ATSPI_ROLE_PUSH_BUTTON_MENU;
 }
 
 bool isFormFieldRole(int role)

@@ -34,6 +34,16 @@ struct PageNode {
     // QString counts), cut to the text; an empty one (start == end) where it reports a selection
     // that holds nothing of its text, such as one starting at its end.
     QList<std::pair<int, int>> selections;
+    // It reports a selection the application could not give (Chromium): what of it is selected
+    // follows from its parent's range, its caret and the places where a lost end can lie.
+    bool selectionLost = false;
+    std::vector<int> lostPlaces; // in 16-bit units of `text`, in order
+    int caret = -1;              // in 16-bit units of `text`; -1 when the caret is not in it
+    // Where what stands before and what stands after stand apart on the screen although nothing
+    // separates them in `text`: a blank goes before the unit at each of these places, in order.
+    std::vector<int> apart;
+    // Parts of `text` [start, end) in 16-bit units that the page's style sheet added: left out.
+    std::vector<std::pair<int, int>> leftOut;
     // In document order. An object with a text lists the objects its embedded-object characters
     // stand for, by offset; its other children are runs of its own text and are not listed.
     std::vector<PageChild> children;
@@ -48,8 +58,9 @@ struct PageTree {
 // The text of a page or element as a reader sees it: each text object's text once, with the
 // object each embedded-object character stands for put in its place (a character that stands for
 // none is left out), the names of text leaves that offer no text interface, nothing of images and
-// other objects, nothing of the form fields below the root (the root itself is read), nothing of
-// a password field. Paragraphs, headings, list items, table cells and headers, labels, forms and
+// other objects, nothing of the form fields and push buttons below the root (the root itself is
+// read), nothing of a password field, nothing the style sheet added (PageNode::leftOut), a blank
+// where things stand apart (PageNode::apart). Paragraphs, headings, list items, table cells and headers, labels, forms and
 // other blocks stand on lines of their own. A line that holds only blanks (no-break spaces too)
 // and invisible fillers is left out. Lines are separated by CR LF; no line break at the start or
 // the end; no U+FFFC. "" for an empty tree.
@@ -72,5 +83,7 @@ bool isBlockRole(int role);
 bool isTextLeafRole(int role);
 // True for form fields (text fields, spin buttons, combo boxes): their value is no page text.
 bool isFormFieldRole(int role);
+// True for the page's own buttons: what they say is no page text.
+bool isPageButtonRole(int role);
 
 }

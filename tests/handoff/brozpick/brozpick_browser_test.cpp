@@ -1,12 +1,19 @@
 // brozpick on the browsers people use: Debian's Chromium and Firefox ESR with their accessibility
-// on, each on the test's own X display and session bus with the accessibility bus, showing small
-// pages of our own. For each page and mode: the words handed over, each once, in page order,
-// none glued to its neighbour, the same from both browsers. Selections a user makes with the
-// mouse and keys are read against what the browser itself copies of them (Ctrl+C, X clipboard).
+// on, each on the test's own X display and session bus with the accessibility bus, showing pages
+// of our own. For each page and mode: the words handed over, each once, in page order, none glued
+// to its neighbour, the same from both browsers where both show the same. Selections a user makes
+// with the mouse and keys are read against what the browser itself copies of them (Ctrl+C, X
+// clipboard). A long page on a core kept busy is handed over whole every time, and a browser
+// stopped partway through a read gives nothing and a message that says so.
 #include "brozpickrun.h"
+#include "handoff/brozpick/accessibilitybus.h"
+#include "loadedcore.h"
+#include "longpage.h"
 #include "platform/codepage.h"
 #include "realbrowser.h"
 #include "testutil.h"
+
+#include <QElapsedTimer>
 
 #include <QRegularExpression>
 
@@ -33,6 +40,7 @@ struct Selecting {
     const char* from;  // the word clicked, or the text whose line the drag starts right of
     const char* to;    // the text whose line the drag ends right of
     const char* words; // handed over; nullptr: what the browser itself copies
+    const char* chromium = nullptr; // handed over in Chromium, where that differs
 };
 
 struct PageCase {
@@ -42,6 +50,7 @@ struct PageCase {
     const char* words[3];    // handed over in modes 1 to 3, separated by blanks; nullptr: not read
     std::vector<Selecting> selecting = {}; // then, one after the other
     const char* readsAs = nullptr; // what its text holds once readable; the first word by default
+    const char* chromiumWhole = nullptr; // handed over in mode 1 in Chromium, where that differs
 };
 
 const PageCase kPages[] = {
@@ -93,6 +102,29 @@ const PageCase kPages[] = {
      {{Selecting::DragFromBeyondEnds, "Cell", "link text.", "Field: and a link text."},
       {Selecting::DoubleClick, "value", nullptr, nullptr}},
      "Ёлка"},
+    // Emoji and mathematical letters ending paragraphs, plain and with code inside: Chromium loses
+    // its own report of the selection there.
+    {"emoji.html", "Emoji ready", nullptr,
+     {"Alpha one two three four Bravo five six seven ? Charlie eight nine ten ?? Delta eleven twelve thirteen ? Golf end",
+      "Alpha one two three four Bravo five six seven ? Charlie eight nine ten ?? Delta eleven twelve thirteen ? Golf end",
+      nullptr},
+     {{Selecting::TripleClick, "Bravo", nullptr, nullptr},
+      {Selecting::TripleClick, "Delta", nullptr, nullptr},
+      {Selecting::DragFromBeyondEnds, "four", "Golf end", nullptr},
+      {Selecting::DragFromBeyondEnds, "four", "Charlie eight nine ten", nullptr}}},
+    // The page's own buttons and what its style sheet adds: Firefox's copy leaves both out, and
+    // so does brozpick where Firefox marks them; Chromium's copy keeps the buttons' labels glued
+    // to the code and marks no added text, which brozpick then sets apart as it stands apart.
+    {"badges.html", "Badges ready", nullptr,
+     {"buf.parent buffer.atob(data) blob.bytes() # The Buffers and MACs stay whole. const buf = Buffer.from('latin1'); "
+      "console.log(buf.toString('utf8')); Last words here.",
+      nullptr, nullptr},
+     {{Selecting::SelectAll, nullptr, nullptr, nullptr,
+       "buf.parent deprecated buffer.atob(data) legacy blob.bytes() # The Buffers and MACs stay whole. "
+       "const buf = Buffer.from('latin1'); console.log(buf.toString('utf8')); Last words here."}},
+     "Last words",
+     "buf.parent deprecated buffer.atob(data) legacy blob.bytes() # The Buffers and MACs stay whole. "
+     "const buf = Buffer.from('latin1'); console.log(buf.toString('utf8')); Last words here."},
 };
 
 const char* const kModes[] = {"whole page", "focused element", "selection"};
@@ -152,21 +184,16 @@ bool select(lintora::test::RealBrowser& browser, const Selecting& s)
 
 class OnTheBrowsersPeopleUse : public lintora::test::BrozpickTest, public ::testing::WithParamInterface<Kind> {
 protected:
-    // readThroughBrozpick, run again when nothing was handed over: brozpick gives up on a bus or
-    // browser that takes longer than a second to answer a call, and on a loaded machine of two
-    // cores that now and then happens. Three runs at most.
-    QByteArray readPatiently(int mode)
+    bool chromium() const { return GetParam() == Kind::Chromium; }
+    // One run of brozpick in `mode`, as a user runs it: the hand-over file's bytes after it, and
+    // its exit code.
+    std::pair<QByteArray, int> readOnce(int mode)
     {
-        for (int run = 1; run <= 3; ++run) {
-            lintora::test::Brozpick brozpick;
-            const bool wentWell = brozpick.readsAndEnds(mode);
-            const QByteArray handedOver = readBytes(file);
-            if (wentWell && handedOver != kEarlier)
-                return handedOver;
-            std::printf("run %d of mode %d handed nothing over: the bus or browser was slow to answer\n", run, mode);
-        }
-        ADD_FAILURE() << "nothing handed over in three runs";
-        return kEarlier;
+        lintora::test::Brozpick brozpick;
+        const bool clicked = brozpick.window() != 0 && brozpick.read(mode);
+        const int code = brozpick.exitCode(300000);
+        EXPECT_TRUE(clicked);
+        return {readBytes(file), code};
     }
 };
 
@@ -204,7 +231,8 @@ TEST_P(OnTheBrowsersPeopleUse, EachModeHandsEveryWordOverOnceInPageOrder)
         ASSERT_TRUE(browser.focus());
         ASSERT_TRUE(waitUntilReads(mode, QString()));
         ASSERT_TRUE(lintora::test::writeBytes(file, kEarlier));
-        const QByteArray handedOver = readPatiently(mode);
+        const auto [handedOver, code] = readOnce(mode);
+        EXPECT_EQ(code, 0);
         ASSERT_EQ(program->waitForStarts(++starts).count(QStringLiteral("done")), starts) << "handed over";
         EXPECT_TRUE(handedOver.endsWith("\r\n"));
         const std::string got = words(lintora::platform::fromCp1251(handedOver));
@@ -226,8 +254,9 @@ TEST_P(OnTheBrowsersPeopleUse, EachModeHandsEveryWordOverOnceInPageOrder)
             if (!c.words[mode - 1])
                 continue;
             SCOPED_TRACE(kModes[mode - 1]);
-            readAndCheck(mode, page + QStringLiteral(" | ") + QString::fromLatin1(kModes[mode - 1]),
-                         words(QString::fromUtf8(c.words[mode - 1])), QString());
+            const char* expected = mode == 1 && chromium() && c.chromiumWhole ? c.chromiumWhole : c.words[mode - 1];
+            readAndCheck(mode, page + QStringLiteral(" | ") + QString::fromLatin1(kModes[mode - 1]), words(QString::fromUtf8(expected)),
+                         QString());
             if (HasFatalFailure())
                 return;
         }
@@ -238,17 +267,78 @@ TEST_P(OnTheBrowsersPeopleUse, EachModeHandsEveryWordOverOnceInPageOrder)
             const std::optional<QString> copied = browser.copySelection();
             ASSERT_TRUE(copied) << "the browser copied nothing";
             const std::string copy = words(asHandedOver(*copied));
-            readAndCheck(3, page + QStringLiteral(" | ") + what, s.words ? words(QString::fromUtf8(s.words)) : copy,
+            const char* expected = chromium() && s.chromium ? s.chromium : s.words;
+            readAndCheck(3, page + QStringLiteral(" | ") + what, expected ? words(QString::fromUtf8(expected)) : copy,
                          QString::fromStdString(copy));
             if (HasFatalFailure())
                 return;
         }
     }
-    // Last, the same browser stopped: nothing is handed over and the window closes all the same.
-    ASSERT_TRUE(lintora::test::writeBytes(file, kEarlier));
+}
+
+TEST_P(OnTheBrowsersPeopleUse, ALongPageOnABusyCoreIsHandedOverWholeEveryTime)
+{
+    ASSERT_TRUE(lintora::test::turnAccessibilityOn());
+    // The browser shares one core with two busy loops: it answers slowly, as on a busy machine.
+    lintora::test::LoadedCore core;
+    ASSERT_TRUE(core.running());
+    RealBrowser browser(GetParam(), core.cpu());
+    const QString page = lintora::test::put(m_dir.filePath(QStringLiteral("long.html")),
+                                            lintora::test::longPage(lintora::test::kLongPageSections));
+    ASSERT_TRUE(browser.open(page));
+    ASSERT_EQ(browser.waitForTitle(QStringLiteral("Long page")), QStringLiteral("Long page"));
+    ASSERT_TRUE(waitUntilReads(1, QStringLiteral("End of the long page.")));
+    ASSERT_TRUE(browser.selectAll());
+    const std::optional<QString> copied = browser.copySelection();
+    ASSERT_TRUE(copied) << "the browser copied nothing";
+    const std::string copy = words(asHandedOver(*copied));
+    ASSERT_GE(std::count(copy.begin(), copy.end(), ' ') + 1, 40000);
+    for (int pick = 1; pick <= 5; ++pick) {
+        SCOPED_TRACE(pick);
+        ASSERT_TRUE(browser.focus());
+        ASSERT_TRUE(lintora::test::writeBytes(file, kEarlier));
+        QElapsedTimer timer;
+        timer.start();
+        const auto [handedOver, code] = readOnce(1);
+        std::printf("%s, pick %d of the long page on a busy core: %lld ms\n", qPrintable(RealBrowser::name(GetParam())), pick,
+                    static_cast<long long>(timer.elapsed()));
+        EXPECT_EQ(code, 0);
+        EXPECT_TRUE(words(lintora::platform::fromCp1251(handedOver)) == copy) << "the whole page, as the browser copies it";
+        EXPECT_EQ(program->waitForStarts(pick).count(QStringLiteral("done")), pick);
+    }
+    EXPECT_TRUE(core.running()) << "the core stayed busy throughout";
+}
+
+TEST_P(OnTheBrowsersPeopleUse, ABrowserStoppedPartwayThroughAReadGivesNothingAndAMessageSayingWhy)
+{
+    ASSERT_TRUE(lintora::test::turnAccessibilityOn());
+    // On a busy core the long page takes a few seconds to read: the browser stops partway through.
+    lintora::test::LoadedCore core;
+    RealBrowser browser(GetParam(), core.cpu());
+    const QString page = lintora::test::put(m_dir.filePath(QStringLiteral("long.html")),
+                                            lintora::test::longPage(lintora::test::kLongPageSections));
+    ASSERT_TRUE(browser.open(page));
+    ASSERT_EQ(browser.waitForTitle(QStringLiteral("Long page")), QStringLiteral("Long page"));
+    ASSERT_TRUE(waitUntilReads(1, QStringLiteral("End of the long page.")));
+    ASSERT_TRUE(browser.focus());
+    lintora::test::Brozpick run;
+    ASSERT_NE(run.window(), 0u);
+    // The window shows once brozpick has met the browser; the browser stops as soon as "Читать"
+    // has been clicked, while the read's calls are under way. (Stopping it once the window shows
+    // that it reads raced with a read of a few seconds: a poll of the window that took longer
+    // missed the label.)
+    ASSERT_TRUE(run.read(1));
     ::kill(pid_t(browser.pid()), SIGSTOP);
-    EXPECT_EQ(readThroughBrozpick(1), kEarlier) << "stopped browser";
-    EXPECT_EQ(program->record().count(QStringLiteral("done")), starts);
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_TRUE(lintora::test::labelShownBy(run.pid(), QString::fromUtf8("Страницата се чете..."), 60000))
+        << "the window shows that it reads (as liblexikit.so beside the program says it)";
+    EXPECT_EQ(run.answerMessage(lintora::handoff::AccessibilityBus::kNoAnswerMs + 60000),
+              QString::fromUtf8("Браузърът спря да отговаря. Страницата не е прочетена."));
+    EXPECT_GE(timer.elapsed(), lintora::handoff::AccessibilityBus::kNoAnswerMs - 1000) << "not before the browser was given its time";
+    EXPECT_EQ(run.exitCode(), 1);
+    EXPECT_EQ(readBytes(file), kEarlier);
+    EXPECT_TRUE(program->record().isEmpty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Browsers, OnTheBrowsersPeopleUse, ::testing::Values(Kind::Chromium, Kind::Firefox),

@@ -3,6 +3,7 @@
 #include "brozpickrun.h"
 #include "pagebus.h"
 #include "platform/codepage.h"
+#include "realbrowser.h"
 #include "handoff_testkit.h"
 #include "testutil.h"
 
@@ -97,20 +98,28 @@ TEST_F(BrozpickOnTheBus, WithoutABrowserTheWindowShowsAndClosesByItself)
     lintora::test::MapWatcher watcher;
     Brozpick run;
     EXPECT_TRUE(watcher.sawWindowOf(run.pid())) << "the window maps";
-    EXPECT_TRUE(run.endsWell());
+    EXPECT_EQ(run.exitCode(), 1) << "nothing handed over";
     EXPECT_EQ(readBytes(file), kEarlier);
     EXPECT_EQ(QFileInfo(file).lastModified(), before);
     EXPECT_TRUE(program->record().isEmpty());
 }
 
-TEST_F(BrozpickOnTheBus, AHungOrVanishedBrowserGivesNothing)
+TEST_F(BrozpickOnTheBus, AHungOrVanishedBrowserGivesNothingAndAMessageSayingWhy)
 {
+    // The messages as liblexikit.so beside the program gives them, read as a screen reader reads
+    // them.
+    ASSERT_TRUE(lintora::test::turnAccessibilityOn());
     {
         PageBrowser browser(fixturePage("page_one.html"), QStringLiteral("Page one"));
         ASSERT_TRUE(browser.waitLoaded());
         ASSERT_TRUE(waitUntilReadable(QString::fromUtf8("Второй абзац")));
         ::kill(pid_t(browser.pid()), SIGSTOP);
-        EXPECT_EQ(readThroughBrozpick(1), kEarlier) << "stopped browser";
+        Brozpick run;
+        ASSERT_NE(run.window(), 0u) << "the window shows while the look waits for the browser";
+        EXPECT_TRUE(run.read(1));
+        EXPECT_EQ(run.answerMessage(), QString::fromUtf8("Браузърът спря да отговаря. Страницата не е прочетена.")) << "stopped browser";
+        EXPECT_EQ(run.exitCode(), 1);
+        EXPECT_EQ(readBytes(file), kEarlier);
     }
     {
         PageBrowser browser(fixturePage("page_one.html"), QStringLiteral("Page one"));
@@ -120,8 +129,9 @@ TEST_F(BrozpickOnTheBus, AHungOrVanishedBrowserGivesNothing)
         ASSERT_NE(run.window(), 0u);
         ::kill(pid_t(browser.pid()), SIGKILL);
         EXPECT_TRUE(run.read(1));
-        EXPECT_TRUE(run.endsWell());
-        EXPECT_EQ(readBytes(file), kEarlier) << "browser killed before reading";
+        EXPECT_EQ(run.answerMessage(), QString::fromUtf8("Браузърът се затвори. Страницата не е прочетена.")) << "browser killed before reading";
+        EXPECT_EQ(run.exitCode(), 1);
+        EXPECT_EQ(readBytes(file), kEarlier);
     }
     EXPECT_TRUE(program->record().isEmpty());
 }
@@ -169,7 +179,7 @@ TEST_F(BrozpickOnTheBus, WithoutAnyBusTheWindowClosesByItself)
     Brozpick run;
     qputenv("DBUS_SESSION_BUS_ADDRESS", session);
     EXPECT_TRUE(watcher.sawWindowOf(run.pid()));
-    EXPECT_TRUE(run.endsWell());
+    EXPECT_EQ(run.exitCode(), 1);
     EXPECT_EQ(readBytes(file), kEarlier);
 }
 
@@ -191,7 +201,7 @@ TEST_F(BrozpickOnTheBus, LanguageTestFilesOnlyForTheOneWordTest)
     }
     for (std::size_t i = 0; i < runs.size(); ++i) {
         SCOPED_TRACE(cases[i].words.join(QLatin1Char(' ')).toStdString());
-        EXPECT_TRUE(runs[i]->endsWell());
+        EXPECT_EQ(runs[i]->exitCode(), 1) << "no browser: it closes by itself, nothing handed over";
         const QDir folder(folders[i]->path());
         EXPECT_EQ(folder.exists(QStringLiteral("RusStroki.txt")), cases[i].files);
         EXPECT_EQ(folder.exists(QStringLiteral("sRusNew.txt")), cases[i].files);

@@ -2,6 +2,7 @@
 
 #include "handoff/brozpick/atspidocumentsource.h"
 #include "pagebus.h"
+#include "realbrowser.h"
 
 #include "testutil.h"
 
@@ -15,7 +16,9 @@ Brozpick::Brozpick(const QStringList& words, const QString& folder)
     m_process.setProcessChannelMode(QProcess::ForwardedChannels);
     if (!folder.isEmpty())
         m_process.setWorkingDirectory(folder);
-    m_process.start(QString::fromUtf8(BROZPICK_PROGRAM), words);
+    // A benchmark may run an earlier build beside this one.
+    const QString other = qEnvironmentVariable("LINTORA_BROZPICK");
+    m_process.start(other.isEmpty() ? QString::fromUtf8(BROZPICK_PROGRAM) : other, words);
 }
 
 Brozpick::~Brozpick()
@@ -52,6 +55,24 @@ bool Brozpick::endsWell(int timeoutMs)
         && m_process.exitCode() == 0;
 }
 
+QString Brozpick::answerMessage(int timeoutMs)
+{
+    const QString text = messageShownBy(pid(), timeoutMs);
+    for (const unsigned long w : windowsOf(pid())) {
+        if (w != window())
+            xdotool({QStringLiteral("windowfocus"), QStringLiteral("--sync"), QString::number(w)})
+                && xdotool({QStringLiteral("key"), QStringLiteral("Return")});
+    }
+    return text;
+}
+
+int Brozpick::exitCode(int timeoutMs)
+{
+    if (!m_process.waitForFinished(timeoutMs) || m_process.exitStatus() != QProcess::NormalExit)
+        return -1;
+    return m_process.exitCode();
+}
+
 QString Brozpick::title()
 {
     return windowName(window());
@@ -76,16 +97,24 @@ QByteArray BrozpickTest::readThroughBrozpick(int mode)
     return readBytes(file);
 }
 
+std::optional<QString> readPageNow(int mode)
+{
+    try {
+        AtspiDocumentSource source;
+        if (source.GetIEDocument() == DocumentSource::Found::Ready)
+            return source.GetDocumentText(mode);
+    } catch (const ReadError&) {
+    }
+    return std::nullopt;
+}
+
 bool waitUntilReads(int mode, const QString& snippet)
 {
     const QDeadlineTimer deadline(240000);
     do {
-        AtspiDocumentSource source;
-        if (source.GetIEDocument() == DocumentSource::Found::Ready) {
-            const std::optional<QString> text = source.GetDocumentText(mode);
-            if (text && text->contains(snippet))
-                return true;
-        }
+        const std::optional<QString> text = readPageNow(mode);
+        if (text && text->contains(snippet))
+            return true;
         QThread::msleep(100);
     } while (!deadline.hasExpired());
     return false;

@@ -11,11 +11,12 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <optional>
 
 namespace lintora::test {
 
-// One run of the brozpick program, driven by xdotool's mouse as a user drives it. Killed when
-// still running at the end.
+// One run of the brozpick program (the one built here, or the one LINTORA_BROZPICK names), driven
+// by xdotool's mouse as a user drives it. Killed when still running at the end.
 class Brozpick {
 public:
     explicit Brozpick(const QStringList& words = {}, const QString& folder = {});
@@ -30,6 +31,13 @@ public:
     bool click(int x, int y);
     // Checks the radio of a mode (1 to 3) and clicks "Читать".
     bool read(int mode);
+    // The text of the message box it shows (as a screen reader reads it), then answered with Enter
+    // as a user answers it; "" when it shows none within timeoutMs.
+    QString answerMessage(int timeoutMs = 120000);
+    // Its exit code once it ended by itself; -1 when it did not end in time or did not end well.
+    int exitCode(int timeoutMs = 30000);
+    // True once it has ended, however.
+    bool hasEnded() { return m_process.state() == QProcess::NotRunning || m_process.waitForFinished(0); }
     // True when it ended by itself with status 0 in time.
     bool endsWell(int timeoutMs = 30000);
     // Shows its window, reads in `mode` and ends well: true when all went as a user's run goes.
@@ -57,6 +65,10 @@ protected:
     QString file;
     std::unique_ptr<RecordingProgram> program;
 };
+
+// The top-most browser's page read now in `mode` (as brozpick's modes), in this process; nothing
+// when there is no page or it could not be read.
+std::optional<QString> readPageNow(int mode);
 
 // True once the top-most browser's page reads in `mode` (as brozpick's modes) as a text holding
 // `snippet`. Waits up to four minutes: a page of megabytes takes a browser a while on a busy

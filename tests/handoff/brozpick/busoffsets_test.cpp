@@ -11,6 +11,7 @@
 
 using lintora::handoff::BusCounting;
 using lintora::handoff::linkIndexOffset;
+using lintora::handoff::lostSelectionPlaces;
 using lintora::handoff::selectionInUnits;
 using lintora::handoff::TextOffsets;
 
@@ -114,5 +115,49 @@ TEST(BusOffsets, SelectionRangesAndFieldRangesComeInUnits)
         const QString t = text(c.text);
         const auto [from, to] = selectionInUnits(TextOffsets(t), c.start, c.end, c.counting);
         EXPECT_EQ(t.mid(from, to - from), text(c.selected));
+    }
+}
+
+TEST(BusOffsets, ChromiumLosesASelectionWhoseEndTakenAsUnitsFallsInsideACharacterBeyondU_FFFF)
+{
+    // Chromium's (0, 0) is a lost selection, Firefox's an empty one at the start.
+    EXPECT_TRUE(lintora::handoff::selectionLost(0, 0, kChromium));
+    EXPECT_FALSE(lintora::handoff::selectionLost(0, 0, kFirefox));
+    EXPECT_FALSE(lintora::handoff::selectionLost(0, 24, kChromium));
+    const struct {
+        const char* text;
+        std::vector<qsizetype> places; // in units
+    } cases[] = {
+        {"Alpha one two three four", {}},
+        {"Bravo five six seven 🙂", {23}},         // its end: a triple click on it is lost
+        {"Charlie eight nine ten 𝒜𝒞", {25}},       // between the letters; its end converts to 24
+        {"😀😀😀 x", {2, 6, 8}},                     // after the first, after the third, the end
+        {"a😀b😀", {3}},                             // after the first only: the end converts
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(lostSelectionPlaces(TextOffsets(QString::fromUtf8(c.text))), c.places);
+    }
+}
+
+TEST(BusOffsets, EachBrowsersWaysByItsToolkitName)
+{
+    const struct {
+        const char* toolkit;
+        bool linkInUnits, twice, unknownMethod, generated;
+    } cases[] = {
+        {"Chromium", true, true, true, false},
+        {"chromium", true, true, true, false},
+        {"Gecko", false, false, true, true},
+        {"Qt", false, false, false, false},
+        {"", false, false, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.toolkit);
+        const BusCounting counting = BusCounting::ofToolkit(QString::fromUtf8(c.toolkit));
+        EXPECT_EQ(counting.linkIndexInUnits, c.linkInUnits);
+        EXPECT_EQ(counting.selectionsConvertedTwice, c.twice);
+        EXPECT_EQ(counting.unknownMethodWhereLacking, c.unknownMethod);
+        EXPECT_EQ(counting.marksGeneratedText, c.generated);
     }
 }

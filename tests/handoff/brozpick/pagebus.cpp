@@ -121,17 +121,26 @@ QString windowName(unsigned long window)
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
 }
 
+QList<unsigned long> windowsOf(qint64 pid)
+{
+    QProcess p;
+    p.start(QStringLiteral("xdotool"), {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), QString::number(pid)});
+    p.waitForFinished(10000);
+    QList<unsigned long> windows;
+    for (const QByteArray& id : p.readAllStandardOutput().split('\n')) {
+        if (!id.trimmed().isEmpty())
+            windows += id.trimmed().toULong();
+    }
+    return windows;
+}
+
 unsigned long waitForWindowOf(qint64 pid, int timeoutMs)
 {
     const QDeadlineTimer deadline(timeoutMs);
     do {
-        QProcess p;
-        p.start(QStringLiteral("xdotool"),
-                {QStringLiteral("search"), QStringLiteral("--onlyvisible"), QStringLiteral("--pid"), QString::number(pid)});
-        p.waitForFinished(10000);
-        const QList<QByteArray> ids = p.readAllStandardOutput().split('\n');
-        if (!ids.first().trimmed().isEmpty())
-            return ids.first().trimmed().toULong();
+        const QList<unsigned long> windows = windowsOf(pid);
+        if (!windows.isEmpty())
+            return windows.first();
         QThread::msleep(50);
     } while (!deadline.hasExpired());
     return 0;

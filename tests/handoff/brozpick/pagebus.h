@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QProcess>
 #include <QString>
 #include <QStringList>
@@ -51,6 +52,8 @@ private:
     std::unique_ptr<Data> d;
 };
 
+// The shown windows of a process on the X display, by its process id.
+QList<unsigned long> windowsOf(qint64 pid);
 // The window of a process on the X display, by its process id; 0 when none is shown in time.
 unsigned long waitForWindowOf(qint64 pid, int timeoutMs = 20000);
 // Runs xdotool with the arguments; true when it succeeded.

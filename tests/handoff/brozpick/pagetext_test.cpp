@@ -4,6 +4,8 @@
 // at which offset; Qt's web view gives names of static-text leaves only.
 #include "handoff/brozpick/pagetext.h"
 
+#include "handoff/brozpick/busoffsets.h"
+
 #include <QRegularExpression>
 
 #include <atspi/atspi-constants.h>
@@ -71,6 +73,17 @@ PageTree tree(const Shape& root)
     PageTree t;
     add(root, t);
     return t;
+}
+
+// An object whose selection Chromium lost (it reported (0, 0)), with the caret in it at `caret`
+// (16-bit units) or elsewhere (-1).
+Shape lost(Shape s, int caret = -1)
+{
+    s.node.selectionLost = true;
+    s.node.caret = caret;
+    for (const qsizetype place : lintora::handoff::lostSelectionPlaces(lintora::handoff::TextOffsets(s.node.text)))
+        s.node.lostPlaces.push_back(int(place));
+    return s;
 }
 
 // The parts of the page all cases share.
@@ -277,6 +290,113 @@ TEST(PageText, TakesTheSelectionOnceInDocumentOrder)
         EXPECT_EQ(lintora::handoff::selectedText(tree(c.page)), QString::fromUtf8(c.expected));
     }
     EXPECT_EQ(lintora::handoff::selectedText(PageTree{}), QString());
+}
+
+TEST(PageText, ASelectionChromiumLostComesFromTheParentsRangeAndTheCaret)
+{
+    // What Chromium 156 reports for five paragraphs, emoji and mathematical letters at the ends
+    // of the second to fourth, selected as a user selects them: the document's range is right,
+    // while a paragraph whose selection ends next to a character beyond U+FFFF says (0, 0).
+    const char* alpha = "Alpha one two three four";
+    const char* bravo = "Bravo five six seven 🙂";
+    const char* charlie = "Charlie eight nine ten 𝒜𝒞";
+    const char* delta = "Delta eleven * thirteen 🙂";
+    const auto page = [&](QList<std::pair<int, int>> range, std::vector<Shape> paragraphs) {
+        std::vector<Shape> placed;
+        for (std::size_t i = 0; i < paragraphs.size(); ++i)
+            placed.push_back(at(int(i), std::move(paragraphs[i])));
+        return text(ATSPI_ROLE_DOCUMENT_WEB, "*****", std::move(placed), std::move(range));
+    };
+    const auto code = [](QList<std::pair<int, int>> range = {}) { return at(13, text(ATSPI_ROLE_STATIC, "twelve", {}, std::move(range))); };
+    const struct {
+        const char* what;
+        Shape page;
+        const char* expected;
+    } cases[] = {
+        {"a triple click on a paragraph ending in an emoji; the caret at the next one's start",
+         page({{1, 2}}, {text(ATSPI_ROLE_PARAGRAPH, alpha), lost(text(ATSPI_ROLE_PARAGRAPH, bravo)), text(ATSPI_ROLE_PARAGRAPH, charlie),
+                         text(ATSPI_ROLE_PARAGRAPH, delta, {code()}), text(ATSPI_ROLE_PARAGRAPH, "Golf end")}),
+         "Bravo five six seven 🙂"},
+        {"... on one with inline code in it: the code in its place, not alone",
+         page({{3, 4}}, {text(ATSPI_ROLE_PARAGRAPH, alpha), text(ATSPI_ROLE_PARAGRAPH, bravo), text(ATSPI_ROLE_PARAGRAPH, charlie),
+                         lost(text(ATSPI_ROLE_PARAGRAPH, delta, {code({{0, 6}})})), text(ATSPI_ROLE_PARAGRAPH, "Golf end")}),
+         "Delta eleven twelve thirteen 🙂"},
+        {"a drag from Alpha to Golf: paragraphs the range passes over whole",
+         page({{0, 5}}, {text(ATSPI_ROLE_PARAGRAPH, alpha, {}, {{2, 24}}), lost(text(ATSPI_ROLE_PARAGRAPH, bravo)),
+                         text(ATSPI_ROLE_PARAGRAPH, charlie, {}, {{0, 27}}), lost(text(ATSPI_ROLE_PARAGRAPH, delta, {code({{0, 6}})})),
+                         text(ATSPI_ROLE_PARAGRAPH, "Golf end", {}, {{0, 8}})}),
+         "pha one two three four\r\nBravo five six seven 🙂\r\nCharlie eight nine ten 𝒜𝒞\r\n"
+         "Delta eleven twelve thirteen 🙂\r\nGolf end"},
+        {"a drag that ends between the two letters: the caret tells where",
+         page({{0, 3}}, {text(ATSPI_ROLE_PARAGRAPH, alpha, {}, {{2, 24}}), lost(text(ATSPI_ROLE_PARAGRAPH, bravo)),
+                         lost(text(ATSPI_ROLE_PARAGRAPH, charlie), 25), text(ATSPI_ROLE_PARAGRAPH, delta, {code()}),
+                         text(ATSPI_ROLE_PARAGRAPH, "Golf end")}),
+         "pha one two three four\r\nBravo five six seven 🙂\r\nCharlie eight nine ten 𝒜"},
+        {"... dragged the other way, the caret at the start: the one place the lost end can lie",
+         page({{0, 3}}, {text(ATSPI_ROLE_PARAGRAPH, alpha, {}, {{2, 24}}), lost(text(ATSPI_ROLE_PARAGRAPH, bravo)),
+                         lost(text(ATSPI_ROLE_PARAGRAPH, charlie)), text(ATSPI_ROLE_PARAGRAPH, delta, {code()}),
+                         text(ATSPI_ROLE_PARAGRAPH, "Golf end")}),
+         "pha one two three four\r\nBravo five six seven 🙂\r\nCharlie eight nine ten 𝒜"},
+        {"a drag that starts between the two letters: the caret there, the rest after it",
+         page({{2, 5}}, {text(ATSPI_ROLE_PARAGRAPH, alpha), text(ATSPI_ROLE_PARAGRAPH, bravo), lost(text(ATSPI_ROLE_PARAGRAPH, charlie), 25),
+                         lost(text(ATSPI_ROLE_PARAGRAPH, delta, {code({{0, 6}})})), text(ATSPI_ROLE_PARAGRAPH, "Golf end", {}, {{0, 4}})}),
+         "𝒞\r\nDelta eleven twelve thirteen 🙂\r\nGolf"},
+        {"a lost paragraph no range of its parent holds gives nothing",
+         page({{0, 1}}, {text(ATSPI_ROLE_PARAGRAPH, alpha, {}, {{0, 5}}), lost(text(ATSPI_ROLE_PARAGRAPH, bravo))}), "Alpha"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(lintora::handoff::selectedText(tree(c.page)), QString::fromUtf8(c.expected));
+    }
+}
+
+TEST(PageText, LeavesOutThePagesButtonsAndStyleSheetTextAndSetsApartWhatStandsApart)
+{
+    const auto marked = [](Shape s, std::vector<std::pair<int, int>> leftOut, std::vector<int> apart) {
+        s.node.leftOut = std::move(leftOut);
+        s.node.apart = std::move(apart);
+        return s;
+    };
+    const struct {
+        const char* what;
+        Shape page;
+        const char* whole;
+        const char* selected;
+    } cases[] = {
+        {"a code block's copy button and a button inside a sentence",
+         text(ATSPI_ROLE_DOCUMENT_WEB, "**",
+              {at(0, text(ATSPI_ROLE_SECTION, "**",
+                          {at(0, text(ATSPI_ROLE_STATIC, "console.log(buf);", {}, {{0, 17}})),
+                           at(1, text(ATSPI_ROLE_PUSH_BUTTON, "COPY", {}, {{0, 4}}))},
+                          {{0, 2}})),
+               at(1, text(ATSPI_ROLE_PARAGRAPH, "Form * here.", {at(5, text(ATSPI_ROLE_PUSH_BUTTON, "Press", {}, {{0, 5}}))}, {{0, 12}}))},
+              {{0, 2}}),
+         "console.log(buf);\r\nForm  here.", "console.log(buf);\r\nForm  here."},
+        {"a badge the style sheet adds after a link, marked: left out",
+         marked(text(ATSPI_ROLE_LIST_ITEM, "• *deprecated", {at(2, text(ATSPI_ROLE_LINK, "buf.parent", {}, {{0, 10}}))}, {{0, 13}}),
+                {{3, 13}}, {}),
+         "• buf.parent", "• buf.parent"},
+        {"a badge standing apart, unmarked: a word of its own",
+         marked(text(ATSPI_ROLE_LIST_ITEM, "• *deprecated", {at(2, text(ATSPI_ROLE_LINK, "buf.parent", {}, {{0, 10}}))}, {{0, 13}}),
+                {}, {3}),
+         "• buf.parent deprecated", "• buf.parent deprecated"},
+        {"a heading's anchor placed apart from the code before it",
+         marked(text(ATSPI_ROLE_HEADING, "**",
+                     {at(0, text(ATSPI_ROLE_STATIC, "blob.bytes()", {}, {{0, 12}})), at(1, text(ATSPI_ROLE_LINK, "#", {}, {{0, 1}}))},
+                     {{0, 2}}),
+                {}, {1}),
+         "blob.bytes() #", "blob.bytes() #"},
+        {"a part the selection leaves out is not set apart",
+         marked(text(ATSPI_ROLE_PARAGRAPH, "The *s stay.", {at(4, text(ATSPI_ROLE_STATIC, "MAC"))}, {{6, 12}}), {}, {5}),
+         "The MAC s stay.", " stay."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(lintora::handoff::readableText(tree(c.page)), QString::fromUtf8(c.whole));
+        EXPECT_EQ(lintora::handoff::selectedText(tree(c.page)), QString::fromUtf8(c.selected));
+    }
+    EXPECT_EQ(lintora::handoff::readableText(tree(text(ATSPI_ROLE_PUSH_BUTTON, "Press"))), QStringLiteral("Press"))
+        << "the focused element itself is read";
 }
 
 TEST(PageText, AHundredThousandLevelsOfNestingAreReadWithoutRecursion)

@@ -1,5 +1,6 @@
 #include "realbrowser.h"
 
+#include "loadedcore.h"
 #include "pagebus.h"
 #include "testutil.h"
 
@@ -65,23 +66,41 @@ Owned<AtspiAccessible> findObject(AtspiAccessible* object, int depth, const Matc
     return nullptr;
 }
 
-// The box on the screen of one character of `text` (its middle one, or its last), in the shown
-// page of the application `pid`.
-std::optional<QRect> characterOnScreen(qint64 pid, const QString& text, bool last)
+// The object's box on the screen; empty when it has none.
+QRect boxOf(AtspiAccessible* object)
+{
+    Owned<AtspiComponent> component(atspi_accessible_get_component_iface(object));
+    AtspiRect* box = component ? atspi_component_get_extents(component.get(), ATSPI_COORD_TYPE_SCREEN, nullptr) : nullptr;
+    const QRect rect = box ? QRect(box->x, box->y, box->width, box->height) : QRect();
+    g_free(box);
+    return rect;
+}
+
+// The shown page of the application `pid`.
+Owned<AtspiAccessible> shownDocument(qint64 pid)
 {
     atspi_init();
     Owned<AtspiAccessible> desktop(atspi_get_desktop(0));
     if (!desktop)
-        return std::nullopt;
+        return nullptr;
     Owned<AtspiAccessible> app = findObject(desktop.get(), 1, [pid](AtspiAccessible* a) {
         return atspi_accessible_get_role(a, nullptr) == ATSPI_ROLE_APPLICATION
             && atspi_accessible_get_process_id(a, nullptr) == pid;
     });
     if (!app)
-        return std::nullopt;
-    Owned<AtspiAccessible> document = findObject(app.get(), 12, [](AtspiAccessible* a) {
-        return atspi_accessible_get_role(a, nullptr) == ATSPI_ROLE_DOCUMENT_WEB && holds(a, ATSPI_STATE_SHOWING);
+        return nullptr;
+    // Chromium keeps documents of no size on the screen that say they show.
+    return findObject(app.get(), 12, [](AtspiAccessible* a) {
+        return atspi_accessible_get_role(a, nullptr) == ATSPI_ROLE_DOCUMENT_WEB && holds(a, ATSPI_STATE_SHOWING)
+            && !boxOf(a).isEmpty();
     });
+}
+
+// The box on the screen of one character of `text` (its middle one, or its last), in the shown
+// page of the application `pid`.
+std::optional<QRect> characterOnScreen(qint64 pid, const QString& text, bool last)
+{
+    Owned<AtspiAccessible> document = shownDocument(pid);
     if (!document)
         return std::nullopt;
     int offset = -1;
@@ -123,6 +142,20 @@ std::optional<QRect> waitForCharacterOnScreen(qint64 pid, const QString& text, b
     return box;
 }
 
+// The box on the screen of the shown page of the application `pid`, asked until it answers.
+std::optional<QRect> waitForDocumentOnScreen(qint64 pid)
+{
+    const QDeadlineTimer deadline(30000);
+    do {
+        Owned<AtspiAccessible> document = shownDocument(pid);
+        const QRect rect = document ? boxOf(document.get()) : QRect();
+        if (rect.width() > 6 && rect.height() > 6)
+            return rect;
+        QThread::msleep(100);
+    } while (!deadline.hasExpired());
+    return std::nullopt;
+}
+
 bool moveMouse(QPoint to)
 {
     return xdotool({QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(to.x()), QString::number(to.y())});
@@ -148,11 +181,15 @@ std::optional<QByteArray> xclip(const QStringList& arguments, const QByteArray& 
 
 }
 
-RealBrowser::RealBrowser(Kind kind) : m_kind(kind)
+RealBrowser::RealBrowser(Kind kind, int cpu) : m_kind(kind)
 {
     m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     // A group of its own, so that its helper processes end with it.
-    m_process.setChildProcessModifier([] { ::setsid(); });
+    m_process.setChildProcessModifier([cpu] {
+        ::setsid();
+        if (cpu >= 0)
+            pinToCpu(cpu);
+    });
     if (kind == Kind::Firefox) {
         writeBytes(QDir(m_profile.path()).filePath(QStringLiteral("user.js")), kFirefoxPreferences);
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
@@ -270,7 +307,11 @@ bool RealBrowser::dragFromBeyondEnds(const QString& from, const QString& to)
 
 bool RealBrowser::selectAll()
 {
-    return focus() && xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")});
+    // A click on the page's top-left corner first, so that the keys go to the page and not to
+    // where the browser's own focus was left (its address bar, say).
+    const std::optional<QRect> page = waitForDocumentOnScreen(pid());
+    return focus() && page && moveMouse(page->topLeft() + QPoint(3, 3)) && xdotool({QStringLiteral("click"), QStringLiteral("1")})
+        && xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")});
 }
 
 std::optional<QString> RealBrowser::copySelection()
@@ -287,6 +328,54 @@ std::optional<QString> RealBrowser::copySelection()
         QThread::msleep(100);
     } while (!deadline.hasExpired());
     return std::nullopt;
+}
+
+namespace {
+
+// The name of the first label under an object of the application `pid` that `within` takes,
+// asked until there is one; "" when none comes within timeoutMs.
+template <class Within, class Label>
+QString waitForLabel(qint64 pid, int timeoutMs, const Within& within, const Label& label)
+{
+    const QDeadlineTimer deadline(timeoutMs);
+    do {
+        atspi_init();
+        Owned<AtspiAccessible> desktop(atspi_get_desktop(0));
+        Owned<AtspiAccessible> app = desktop ? findObject(desktop.get(), 1, [pid](AtspiAccessible* a) {
+            return atspi_accessible_get_role(a, nullptr) == ATSPI_ROLE_APPLICATION && atspi_accessible_get_process_id(a, nullptr) == pid;
+        }) : nullptr;
+        Owned<AtspiAccessible> container = app ? findObject(app.get(), 4, within) : nullptr;
+        QString text;
+        Owned<AtspiAccessible> found = container ? findObject(container.get(), 4, [&](AtspiAccessible* a) {
+            if (atspi_accessible_get_role(a, nullptr) != ATSPI_ROLE_LABEL || !holds(a, ATSPI_STATE_SHOWING))
+                return false;
+            gchar* name = atspi_accessible_get_name(a, nullptr);
+            text = QString::fromUtf8(name ? name : "");
+            g_free(name);
+            return label(text);
+        }) : nullptr;
+        if (found)
+            return text;
+        QThread::msleep(200);
+    } while (!deadline.hasExpired());
+    return {};
+}
+
+}
+
+QString messageShownBy(qint64 pid, int timeoutMs)
+{
+    return waitForLabel(
+        pid, timeoutMs, [](AtspiAccessible* a) { return atspi_accessible_get_role(a, nullptr) == ATSPI_ROLE_ALERT && holds(a, ATSPI_STATE_SHOWING); },
+        [](const QString& text) { return !text.isEmpty(); });
+}
+
+bool labelShownBy(qint64 pid, const QString& text, int timeoutMs)
+{
+    return waitForLabel(
+               pid, timeoutMs, [](AtspiAccessible* a) { return atspi_accessible_get_role(a, nullptr) != ATSPI_ROLE_APPLICATION; },
+               [&text](const QString& name) { return name == text; })
+        == text;
 }
 
 bool turnAccessibilityOn()

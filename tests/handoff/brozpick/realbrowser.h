@@ -17,7 +17,8 @@ class RealBrowser {
 public:
     enum class Kind { Chromium, Firefox };
 
-    explicit RealBrowser(Kind kind);
+    // cpu: the one core the browser and all its processes run on; -1: any.
+    explicit RealBrowser(Kind kind, int cpu = -1);
     ~RealBrowser();
     RealBrowser(const RealBrowser&) = delete;
     RealBrowser& operator=(const RealBrowser&) = delete;
@@ -40,7 +41,7 @@ public:
     // character, to right of the end of the line that `to` ends, as a user selects from a
     // margin; false when either is not found on the screen in time.
     bool dragFromBeyondEnds(const QString& from, const QString& to);
-    // Presses Ctrl+A in the page: the browser selects the whole page.
+    // Clicks into the page and presses Ctrl+A: the browser selects the whole page.
     bool selectAll();
     // What the browser itself copies of its selection (Ctrl+C), read from the X clipboard; nothing
     // when it copied nothing in time.
@@ -58,6 +59,13 @@ private:
     QProcess m_process;
     unsigned long m_window = 0;
 };
+
+// The text of the message box the application `pid` shows, read over the accessibility bus as a
+// screen reader reads it; "" when it shows none within timeoutMs.
+QString messageShownBy(qint64 pid, int timeoutMs);
+// True once the application `pid` shows a label that says `text`; false when none does within
+// timeoutMs.
+bool labelShownBy(qint64 pid, const QString& text, int timeoutMs);
 
 // Tells the programs on the session bus that the desktop's accessibility is on, as a desktop does
 // when a screen reader runs; Chromium asks for this when it starts. False when the accessibility
