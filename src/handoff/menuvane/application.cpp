@@ -83,7 +83,7 @@ void TApplication::handOver(quint64 id, const QString& str)
 
 void TApplication::handedOver(quint64 id, std::optional<HandOverEnd> end, const QString& reason)
 {
-    if (!end)
+    if (!end || *end == HandOverEnd::NotWatched)
         answer(id, QDBusError::errorString(QDBusError::Failed), reason);
     else if (*end == HandOverEnd::NotWritten)
         answer(id, QLatin1String(kErrorNotWritten), reason);

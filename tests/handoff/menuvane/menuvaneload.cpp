@@ -1,5 +1,7 @@
 #include "menuvaneload.h"
 
+#include "receiptline.h"
+
 #include "handoff/menuvane/menuvaneregistration.h"
 #include "platform/codepage.h"
 #include "platform/files/registry.h"
@@ -73,15 +75,16 @@ bool writeValue(const char* name, const QString& value)
     return reg.OpenKey(QString::fromLatin1(kLintoraKey), true) && reg.WriteString(QString::fromLatin1(name), value);
 }
 
-// Records, one line per start, the MD5 of the hand-over file as it finds it and its arguments.
+// Records, one line per start, the MD5 of the hand-over file as it finds it and its arguments, and
+// gives its receipt.
 QString writeReceiver(const QString& folder, const QString& handOver, const QString& record)
 {
     const QString path = folder + QStringLiteral("/receiver");
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return {};
-    file.write("#!/bin/sh\nsum=$(md5sum < '" + QFile::encodeName(handOver) + "')\nprintf '%s %s\\n' \"${sum%% *}\" \"$*\" >> '"
-               + QFile::encodeName(record) + "'\n");
+    file.write("#!/bin/bash\nsum=$(md5sum < '" + QFile::encodeName(handOver) + "')\nprintf '%s %s\\n' \"${sum%% *}\" \"$*\" >> '"
+               + QFile::encodeName(record) + "'\n" + receiptLine());
     file.close();
     ::chmod(QFile::encodeName(path).constData(), 0755);
     return path;
