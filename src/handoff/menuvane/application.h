@@ -9,6 +9,8 @@
 #include <QThreadPool>
 
 #include <chrono>
+#include <memory>
+#include <mutex>
 #include <optional>
 
 enum class HandOverEnd;
@@ -68,6 +70,12 @@ private:
     void taken();
     void answered();
 
+    // How an answer sent on the connection's thread reaches this object, while it lives.
+    struct Link {
+        std::mutex guard;
+        TApplication* object = nullptr;
+    };
+
     uint m_ownerUid;
     QDBusConnection m_asking;
     int m_inProgress = 0;
@@ -76,6 +84,7 @@ private:
     quint64 m_lastCall = 0;
     // One thread: the hand-overs' file work, one after another, on plain data only.
     QThreadPool m_pool;
+    std::shared_ptr<Link> m_link;
 };
 
 // How long a hand-over waits for its reader: a reading program starting on a busy desktop.

@@ -43,6 +43,11 @@ namespace {
 
 const QString kName = QLatin1String(kMenuvaneBusName);
 
+bool allFinished(const std::vector<QDBusPendingCall>& calls)
+{
+    return std::all_of(calls.cbegin(), calls.cend(), [](const QDBusPendingCall& c) { return c.isFinished(); });
+}
+
 class MenuvaneProgram : public MenuvaneBusTest {
 protected:
     void SetUp() override
@@ -72,6 +77,43 @@ protected:
     {
         return "[D-BUS Service]\nName=menuvane.Application\nExec='" + dir.path().toUtf8()
             + "/a b'\\\\''c\"$d\\\\e/menuvane' -Embedding\n";
+    }
+
+    // Makes the bus start menuvane through a wrapper that keeps each copy's exit code and what it
+    // wrote to stderr, and starts it only once letCopiesStart() was called: the calls that made the
+    // bus start it are all held for it by then. A copy writes its own activation file as it
+    // starts, so this is called again before each copy a test watches.
+    void startCopiesThroughWrapper()
+    {
+        QFile::remove(copiesMayStart());
+        const QString wrapper = dir.filePath(QStringLiteral("menuvane-wrapper"));
+        ASSERT_TRUE(writeBytes(wrapper, "#!/bin/sh\nwhile [ ! -e '" + QFile::encodeName(copiesMayStart())
+                                            + "' ]; do sleep 0.05; done\n" + quoteForBusExec(menuvane).toUtf8()
+                                            + " -Embedding 2>>'" + QFile::encodeName(copyErrors()) + "'\necho $? >> '"
+                                            + QFile::encodeName(copyExitCodes()) + "'\n"));
+        ::chmod(QFile::encodeName(wrapper).constData(), 0755);
+        ASSERT_TRUE(writeBytes(serviceFile, "[D-BUS Service]\nName=menuvane.Application\nExec="
+                                                + quoteForBusExec(wrapper).toUtf8() + "\n"));
+    }
+    // Once the bus has every call sent on these connections so far (a round trip to the bus on each
+    // comes back after its calls), lets the copy the bus is starting for them start.
+    void letCopiesStartWhenTheBusHasTheCalls(const std::vector<QDBusConnection>& callers)
+    {
+        std::vector<QDBusPendingCall> roundTrips;
+        for (const QDBusConnection& caller : callers)
+            roundTrips.push_back(caller.asyncCall(busDaemonCall(QStringLiteral("GetId")), 120000));
+        EXPECT_TRUE(spinUntil([&] { return allFinished(roundTrips); }, 130000));
+        writeBytes(copiesMayStart(), QByteArray());
+    }
+    QString copiesMayStart() const { return dir.filePath(QStringLiteral("copies may start")); }
+    QString copyErrors() const { return dir.filePath(QStringLiteral("copy errors.txt")); }
+    QString copyExitCodes() const { return dir.filePath(QStringLiteral("copy exit codes.txt")); }
+    // The exit codes of the copies the wrapper started, once `copies` of them have ended.
+    QStringList waitForCopiesToEnd(int copies)
+    {
+        const auto codes = [&] { return QString::fromLatin1(readBytes(copyExitCodes())).split(QLatin1Char('\n'), Qt::SkipEmptyParts); };
+        spinUntil([&] { return codes().size() >= copies; }, 120000);
+        return codes();
     }
 
     QString menuvane;
@@ -365,20 +407,17 @@ QString textOfSize(const QString& name, qsizetype bytes)
 }
 
 // The bus library stops reading a connection while the calls it holds pass 63 MiB and reads on
-// when they are released; a copy that released them on the wrong thread read nothing more.
+// when they are released; a copy that released them on the wrong thread read nothing more. The
+// calls make the bus start the copy, so they all reach that one.
 TEST_F(MenuvaneProgram, LargeTextThenSmallCallsAtOnceAreAllServedAndTheCopyEndsWell)
 {
-    ASSERT_EQ(run({QStringLiteral("-RegServer")}).exitCode, 0);
     constexpr qsizetype kMB = 1000 * 1000;
+    int copies = 0;
     for (const qsizetype size : {70 * kMB, 100 * kMB}) {
         SCOPED_TRACE(size);
         program = std::make_unique<RecordingProgram>(file);
         useGoodValues();
-        QProcess copy;
-        copy.setProcessEnvironment(bus.environment());
-        copy.start(menuvane, QStringList());
-        ASSERT_TRUE(spinUntil([&] { return nameHasOwner(); }));
-        const QString owner = client.interface()->serviceOwner(kName).value();
+        startCopiesThroughWrapper();
 
         QStringList texts{textOfSize(QStringLiteral("Большой"), size)};
         for (int i = 1; i <= 3; ++i)
@@ -386,16 +425,12 @@ TEST_F(MenuvaneProgram, LargeTextThenSmallCallsAtOnceAreAllServedAndTheCopyEndsW
         QStringList expected;
         std::vector<QDBusPendingCall> calls;
         for (const QString& text : std::as_const(texts)) {
-            // To this copy itself, which serves whatever reaches it.
-            QDBusMessage call = QDBusMessage::createMethodCall(owner, QLatin1String(kMenuvaneObjectPath),
-                                                               QLatin1String(kMenuvaneInterface), QStringLiteral("SetText"));
-            call << text;
-            calls.push_back(client.asyncCall(call, 120000));
+            calls.push_back(client.asyncCall(setTextMessage(text), 120000));
             expected << md5Hex(lintora::platform::toCp1251(text) + "\r\n");
         }
         texts.clear();
-        ASSERT_TRUE(spinUntil([&] { return std::all_of(calls.cbegin(), calls.cend(), [](const auto& c) { return c.isFinished(); }); },
-                              130000));
+        letCopiesStartWhenTheBusHasTheCalls({client});
+        ASSERT_TRUE(spinUntil([&] { return allFinished(calls); }, 130000));
         for (const QDBusPendingCall& c : calls)
             EXPECT_EQ(c.reply().type(), QDBusMessage::ReplyMessage) << c.reply().errorName().toStdString();
         EXPECT_EQ(program->waitForStarts(4).count(QStringLiteral("done")), 4);
@@ -404,10 +439,77 @@ TEST_F(MenuvaneProgram, LargeTextThenSmallCallsAtOnceAreAllServedAndTheCopyEndsW
         expected.sort();
         EXPECT_EQ(found.join(QLatin1Char(' ')).toStdString(), expected.join(QLatin1Char(' ')).toStdString());
 
-        ASSERT_TRUE(spinUntil([&] { return copy.state() == QProcess::NotRunning; }, 60000));
-        EXPECT_EQ(copy.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(copy.exitCode(), 0);
-        const QByteArray err = copy.readAllStandardError();
+        ++copies;
+        EXPECT_EQ(waitForCopiesToEnd(copies), QStringList(copies, QStringLiteral("0")));
+        const QByteArray err = readBytes(copyErrors());
         EXPECT_FALSE(err.contains("QSocketNotifier")) << err.constData();
     }
+}
+
+namespace {
+
+// Long enough for several large calls, one after another, on a busy machine.
+constexpr int kLongCallMs = 300000;
+
+// A call of a text each, at once, from a connection of each caller's own (added to callers); the
+// MD5 of each text's hand-over file. The texts differ in their first line; each is let go once
+// sent.
+std::vector<QDBusPendingCall> callAtOnce(PrivateBus& bus, const QStringList& names, qsizetype bytes,
+                                         std::vector<QDBusConnection>& callers, QStringList& sums)
+{
+    const QString body = textOfSize(QString(), bytes);
+    std::vector<QDBusPendingCall> calls;
+    for (const QString& name : names) {
+        QString text = body;
+        text.replace(0, name.size(), name);
+        sums << md5Hex(lintora::platform::toCp1251(text) + "\r\n");
+        callers.push_back(bus.connect(name));
+        calls.push_back(callers.back().asyncCall(setTextMessage(text), kLongCallMs));
+    }
+    return calls;
+}
+
+}
+
+// Four callers with 64 MiB each make the bus start a copy. Each text passes the 63 MiB the
+// copy's connection reads before it stops, so the bus's answer to the copy's name request, which
+// comes behind the calls it held for the copy, comes only once the copy has served them all. The
+// readers of the first three starts keep the text unread until the test ends, so that answer comes
+// after three whole read waits, later than any time-out the bus library sets by itself; the fourth
+// reads. Every caller is answered and the copy ends well.
+TEST_F(MenuvaneProgram, FourLargeCallsThatStartTheCopyAreAllAnsweredHoweverLateTheNameComes)
+{
+    constexpr qsizetype kMiB = 1024 * 1024;
+    const QString stop = dir.filePath(QStringLiteral("stop"));
+    const QString reader = dir.filePath(QStringLiteral("reader"));
+    ASSERT_TRUE(writeBytes(reader, "#!/bin/sh\nfor n in 1 2 3; do\n  if mkdir '" + QFile::encodeName(dir.filePath(QStringLiteral("start")))
+                                       + "'$n 2>/dev/null; then\n    exec >/dev/null 2>&1\n    while [ ! -e '"
+                                       + QFile::encodeName(stop) + "' ]; do sleep 0.1; done; exit 0\n  fi\ndone\nexec '"
+                                       + QFile::encodeName(program->path) + "' \"$@\"\n"));
+    ::chmod(QFile::encodeName(reader).constData(), 0755);
+    setLintoraValue("FileLqzIEExe", reader);
+    startCopiesThroughWrapper();
+    QStringList sums;
+    std::vector<QDBusConnection> callers;
+    const std::vector<QDBusPendingCall> calls
+        = callAtOnce(bus, {QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("third"), QStringLiteral("fourth")},
+                     64 * kMiB, callers, sums);
+    letCopiesStartWhenTheBusHasTheCalls(callers);
+    const bool finished = spinUntil([&] { return allFinished(calls); }, kLongCallMs + 10000);
+    writeBytes(stop, QByteArray());
+    ASSERT_TRUE(finished);
+    QStringList read;
+    int unread = 0;
+    for (size_t i = 0; i < calls.size(); ++i) {
+        const QDBusMessage answer = calls[i].reply();
+        if (answer.type() == QDBusMessage::ReplyMessage)
+            read << sums[qsizetype(i)];
+        else
+            unread += answer.errorName() == QLatin1String(kErrorNotRead) ? 1 : 0;
+    }
+    EXPECT_EQ(unread, 3);
+    EXPECT_EQ(read.size(), 1);
+    EXPECT_EQ(program->waitForStarts(1).count(QStringLiteral("done")), 1);
+    EXPECT_EQ(program->sums(), read);
+    EXPECT_EQ(waitForCopiesToEnd(1), QStringList{QStringLiteral("0")});
 }

@@ -264,6 +264,53 @@ TEST_F(MenuvaneBlindBus, ACallerTheBusCannotNameIsNotTakenForAnotherUser)
     EXPECT_EQ(program->record(), QStringList());
 }
 
+namespace {
+
+// A bus that will not let anyone have menuvane's name.
+class MenuvaneNameRefused : public MenuvaneBusTest {
+protected:
+    MenuvaneNameRefused()
+        : MenuvaneBusTest(false, "    <deny own=\"menuvane.Application\"/>\n")
+    {
+    }
+};
+
+}
+
+// A call the object took before the bus answered the name request is answered all the same, and
+// only then does the server end.
+TEST_F(MenuvaneNameRefused, ACallTakenBeforeTheNameIsRefusedIsStillAnswered)
+{
+    // The reader waits for the test's word before it reads, so the call is under way meanwhile.
+    const QString go = dir.filePath(QStringLiteral("go"));
+    const QString reader = dir.filePath(QStringLiteral("reader"));
+    ASSERT_TRUE(writeBytes(reader, "#!/bin/sh\nwhile [ ! -e '" + QFile::encodeName(go) + "' ]; do sleep 0.05; done\nexec '"
+                                       + QFile::encodeName(program->path) + "' \"$@\"\n"));
+    ::chmod(QFile::encodeName(reader).constData(), 0755);
+    setLintoraValue("FileLqzIEExe", reader);
+    TApplication object(::geteuid(), bus.connect(QStringLiteral("asking")));
+    // The object takes the call through a connection of its own, before the server asks.
+    QDBusConnection side = bus.connect(QStringLiteral("side"));
+    ASSERT_TRUE(side.registerObject(QLatin1String(kMenuvaneObjectPath), &object, QDBusConnection::ExportAllSlots));
+    QDBusMessage call = QDBusMessage::createMethodCall(side.baseService(), QLatin1String(kMenuvaneObjectPath),
+                                                       QLatin1String(kMenuvaneInterface), QStringLiteral("SetText"));
+    call << QStringLiteral("text");
+    const QDBusPendingCall pending = client.asyncCall(call, 120000);
+    ASSERT_TRUE(spinUntil([&] { return object.callsInProgress() > 0; }));
+
+    MenuvaneServer server(bus.connect(QStringLiteral("server")), &object, 1h, 1h);
+    bool ended = false;
+    QObject::connect(&server, &MenuvaneServer::ended, [&] { ended = true; });
+    EXPECT_EQ(server.start(), MenuvaneServer::Outcome::Failed);
+    EXPECT_FALSE(ended);
+    writeBytes(go, QByteArray());
+    EXPECT_TRUE(spinUntil([&] { return ended; }));
+    EXPECT_TRUE(spinUntil([&] { return pending.isFinished(); }));
+    EXPECT_EQ(pending.reply().type(), QDBusMessage::ReplyMessage) << pending.reply().errorMessage().toStdString();
+    EXPECT_EQ(program->foundText(), QByteArray("text\r\n"));
+    side.unregisterObject(QLatin1String(kMenuvaneObjectPath));
+}
+
 TEST_F(MenuvaneService, TwentyMegabyteTextIsHandedOverWhole)
 {
     serve(::geteuid());
