@@ -226,6 +226,10 @@ TEST_F(MenuvaneProgram, WrittenFileActivatesTheProgramForEveryCaller)
         {"gdbus, outside the code page", [&] { return gdbus("'—€中'"); }, hexBytes("97 88 3F 0D 0A")},
         {"dbus-send, Russian", [&] { return dbusSend("Привет"); }, hexBytes("CF F0 E8 E2 E5 F2 0D 0A")},
         {"dbus-send, outside the code page", [&] { return dbusSend("—€中"); }, hexBytes("97 88 3F 0D 0A")},
+        // A letter and its combining mark as one letter, one '?' for a character beyond 16 bits,
+        // no zero-width blank, a white bullet as the bullet.
+        {"dbus-send, composed, wide, invisible and bullet", [&] { return dbusSend("е\u0308😀\u200b◦"); },
+         hexBytes("B8 3F 95 0D 0A")},
         {"by the method name alone", [&] { return byName("Привет"); }, hexBytes("CF F0 E8 E2 E5 F2 0D 0A")},
     };
     int starts = 0;
