@@ -381,7 +381,8 @@ TEST(HandOver, TextsAndFileNamesReachTheReadingBuffer)
         const auto running = waitForRunningCopy(first->processId());
         ASSERT_TRUE(running.has_value());
         EXPECT_TRUE(waitForBytes(data.file(QStringLiteral("rbufer.txt")), "a b\r\nc.\r\n"));
-        EXPECT_TRUE(QFileInfo(data.file(QStringLiteral("zakladki/doc.txt_0_12"))).isDir());
+        // The buffer is written before the document's bookmark folder is made.
+        EXPECT_TRUE(waitUntil([&] { return QFileInfo(data.file(QStringLiteral("zakladki/doc.txt_0_12"))).isDir(); }));
         EXPECT_TRUE(closeThroughChannel(*running));
         EXPECT_TRUE(first->waitForFinished(20000));
     }
