@@ -79,7 +79,9 @@ public:
     // Starts the program with the other end, which this process then lets go.
     bool start(const QString& program)
     {
-        // Inheritable only while the program starts.
+        // Inheritable only while the program starts (the toolkit's detached start sets nothing up
+        // in the child). A program another thread of this process started in that moment would
+        // hold the end too, which could only delay noticing that the reader ended.
         ::fcntl(m_fds[1], F_SETFD, 0);
         const bool started = startProgram(program, lintora::services::handOverReceiptValue(m_fds[1], ::getpid()));
         ::close(m_fds[1]);
