@@ -5,6 +5,7 @@
 #include "handoff/menuvane/menuvaneserver.h"
 #include "handoff_testkit.h"
 #include "menuvane_testkit.h"
+#include "menuvaneprogram.h"
 #include "menuvaneload.h"
 #include "privatebus.h"
 #include "platform/codepage.h"
@@ -42,83 +43,6 @@ using namespace lintora::test;
 namespace {
 
 const QString kName = QLatin1String(kMenuvaneBusName);
-
-bool allFinished(const std::vector<QDBusPendingCall>& calls)
-{
-    return std::all_of(calls.cbegin(), calls.cend(), [](const QDBusPendingCall& c) { return c.isFinished(); });
-}
-
-class MenuvaneProgram : public MenuvaneBusTest {
-protected:
-    void SetUp() override
-    {
-        MenuvaneBusTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        // A blank, both quotes, "$" and "\" in the folder's name.
-        const QString folder = dir.filePath(QStringLiteral("a b'c\"$d\\e"));
-        ASSERT_TRUE(QDir().mkpath(folder));
-        menuvane = folder + QStringLiteral("/menuvane");
-        ASSERT_TRUE(QFile::copy(QStringLiteral(MENUVANE_PROGRAM), menuvane));
-        ::chmod(QFile::encodeName(menuvane).constData(), 0755);
-        serviceFile = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/dbus-1/services/menuvane.Application.service");
-    }
-
-    ProgramRun run(const QStringList& arguments) { return runSpinning(menuvane, arguments, bus.environment()); }
-
-    ProgramRun tool(const QString& name, const QStringList& arguments)
-    {
-        return runSpinning(name, arguments, bus.environment());
-    }
-
-    bool nameHasOwner() { return client.interface()->isServiceRegistered(kName).value(); }
-
-    QByteArray expectedServiceFile() const
-    {
-        return "[D-BUS Service]\nName=menuvane.Application\nExec='" + dir.path().toUtf8()
-            + "/a b'\\\\''c\"$d\\\\e/menuvane' -Embedding\n";
-    }
-
-    // Makes the bus start menuvane through a wrapper that keeps each copy's exit code and what it
-    // wrote to stderr, and starts it only once letCopiesStart() was called: the calls that made the
-    // bus start it are all held for it by then. A copy writes its own activation file as it
-    // starts, so this is called again before each copy a test watches.
-    void startCopiesThroughWrapper()
-    {
-        QFile::remove(copiesMayStart());
-        const QString wrapper = dir.filePath(QStringLiteral("menuvane-wrapper"));
-        ASSERT_TRUE(writeBytes(wrapper, "#!/bin/sh\nwhile [ ! -e '" + QFile::encodeName(copiesMayStart())
-                                            + "' ]; do sleep 0.05; done\n" + quoteForBusExec(menuvane).toUtf8()
-                                            + " -Embedding 2>>'" + QFile::encodeName(copyErrors()) + "'\necho $? >> '"
-                                            + QFile::encodeName(copyExitCodes()) + "'\n"));
-        ::chmod(QFile::encodeName(wrapper).constData(), 0755);
-        ASSERT_TRUE(writeBytes(serviceFile, "[D-BUS Service]\nName=menuvane.Application\nExec="
-                                                + quoteForBusExec(wrapper).toUtf8() + "\n"));
-    }
-    // Once the bus has every call sent on these connections so far (a round trip to the bus on each
-    // comes back after its calls), lets the copy the bus is starting for them start.
-    void letCopiesStartWhenTheBusHasTheCalls(const std::vector<QDBusConnection>& callers)
-    {
-        std::vector<QDBusPendingCall> roundTrips;
-        for (const QDBusConnection& caller : callers)
-            roundTrips.push_back(caller.asyncCall(busDaemonCall(QStringLiteral("GetId")), 120000));
-        EXPECT_TRUE(spinUntil([&] { return allFinished(roundTrips); }, 130000));
-        writeBytes(copiesMayStart(), QByteArray());
-    }
-    QString copiesMayStart() const { return dir.filePath(QStringLiteral("copies may start")); }
-    QString copyErrors() const { return dir.filePath(QStringLiteral("copy errors.txt")); }
-    QString copyExitCodes() const { return dir.filePath(QStringLiteral("copy exit codes.txt")); }
-    // The exit codes of the copies the wrapper started, once `copies` of them have ended.
-    QStringList waitForCopiesToEnd(int copies)
-    {
-        const auto codes = [&] { return QString::fromLatin1(readBytes(copyExitCodes())).split(QLatin1Char('\n'), Qt::SkipEmptyParts); };
-        spinUntil([&] { return codes().size() >= copies; }, 120000);
-        return codes();
-    }
-
-    QString menuvane;
-    QString serviceFile;
-};
 
 ino_t inodeOf(const QString& path)
 {
@@ -397,19 +321,6 @@ TEST_F(MenuvaneProgram, CallersWithLargeTextsAcrossOwnerChangesAreAllServed)
     EXPECT_EQ(counts.lastFile, QStringLiteral("whole"));
 }
 
-namespace {
-
-// "<name>: " and lines of Latin text up to `bytes` bytes of message.
-QString textOfSize(const QString& name, qsizetype bytes)
-{
-    const QString line = QStringLiteral("a line of a long text, handed over whole\r\n");
-    QString text = name + QStringLiteral(": ") + line.repeated(bytes / line.size() + 1);
-    text.truncate(bytes);
-    return text;
-}
-
-}
-
 // The bus library stops reading a connection while the calls it holds pass 63 MiB and reads on
 // when they are released; a copy that released them on the wrong thread read nothing more. The
 // calls make the bus start the copy, so they all reach that one.
@@ -429,12 +340,12 @@ TEST_F(MenuvaneProgram, LargeTextThenSmallCallsAtOnceAreAllServedAndTheCopyEndsW
         QStringList expected;
         std::vector<QDBusPendingCall> calls;
         for (const QString& text : std::as_const(texts)) {
-            calls.push_back(client.asyncCall(setTextMessage(text), 120000));
+            calls.push_back(client.asyncCall(setTextMessage(text), kLongCallMs));
             expected << md5Hex(lintora::platform::toCp1251(text) + "\r\n");
         }
         texts.clear();
         letCopiesStartWhenTheBusHasTheCalls({client});
-        ASSERT_TRUE(spinUntil([&] { return allFinished(calls); }, 130000));
+        ASSERT_TRUE(spinUntil([&] { return allFinished(calls); }, kLongCallMs + 10000));
         for (const QDBusPendingCall& c : calls)
             EXPECT_EQ(c.reply().type(), QDBusMessage::ReplyMessage) << c.reply().errorName().toStdString();
         EXPECT_EQ(program->waitForStarts(4).count(QStringLiteral("done")), 4);
@@ -448,72 +359,4 @@ TEST_F(MenuvaneProgram, LargeTextThenSmallCallsAtOnceAreAllServedAndTheCopyEndsW
         const QByteArray err = readBytes(copyErrors());
         EXPECT_FALSE(err.contains("QSocketNotifier")) << err.constData();
     }
-}
-
-namespace {
-
-// Long enough for several large calls, one after another, on a busy machine.
-constexpr int kLongCallMs = 300000;
-
-// A call of a text each, at once, from a connection of each caller's own (added to callers); the
-// MD5 of each text's hand-over file. The texts differ in their first line; each is let go once
-// sent.
-std::vector<QDBusPendingCall> callAtOnce(PrivateBus& bus, const QStringList& names, qsizetype bytes,
-                                         std::vector<QDBusConnection>& callers, QStringList& sums)
-{
-    const QString body = textOfSize(QString(), bytes);
-    std::vector<QDBusPendingCall> calls;
-    for (const QString& name : names) {
-        QString text = body;
-        text.replace(0, name.size(), name);
-        sums << md5Hex(lintora::platform::toCp1251(text) + "\r\n");
-        callers.push_back(bus.connect(name));
-        calls.push_back(callers.back().asyncCall(setTextMessage(text), kLongCallMs));
-    }
-    return calls;
-}
-
-}
-
-// Four callers with 64 MiB each make the bus start a copy. Each text passes the 63 MiB the
-// copy's connection reads before it stops, so the bus's answer to the copy's name request, which
-// comes behind the calls it held for the copy, comes only once the copy has served them all. The
-// readers of the first three starts keep the text unread until the test ends, so that answer comes
-// after three whole read waits, later than any time-out the bus library sets by itself; the fourth
-// reads. Every caller is answered and the copy ends well.
-TEST_F(MenuvaneProgram, FourLargeCallsThatStartTheCopyAreAllAnsweredHoweverLateTheNameComes)
-{
-    constexpr qsizetype kMiB = 1024 * 1024;
-    const QString stop = dir.filePath(QStringLiteral("stop"));
-    const QString reader = dir.filePath(QStringLiteral("reader"));
-    ASSERT_TRUE(writeBytes(reader, "#!/bin/sh\nfor n in 1 2 3; do\n  if mkdir '" + QFile::encodeName(dir.filePath(QStringLiteral("start")))
-                                       + "'$n 2>/dev/null; then\n    exec >/dev/null 2>&1\n    while [ ! -e '"
-                                       + QFile::encodeName(stop) + "' ]; do sleep 0.1; done; exit 0\n  fi\ndone\nexec '"
-                                       + QFile::encodeName(program->path) + "' \"$@\"\n"));
-    ::chmod(QFile::encodeName(reader).constData(), 0755);
-    setLintoraValue("FileLqzIEExe", reader);
-    startCopiesThroughWrapper();
-    QStringList sums;
-    std::vector<QDBusConnection> callers;
-    const std::vector<QDBusPendingCall> calls
-        = callAtOnce(bus, {QStringLiteral("first"), QStringLiteral("second"), QStringLiteral("third"), QStringLiteral("fourth")},
-                     64 * kMiB, callers, sums);
-    letCopiesStartWhenTheBusHasTheCalls(callers);
-    const bool finished = spinUntil([&] { return allFinished(calls); }, kLongCallMs + 10000);
-    writeBytes(stop, QByteArray());
-    ASSERT_TRUE(finished);
-    QStringList read;
-    int unread = 0;
-    for (size_t i = 0; i < calls.size(); ++i) {
-        const QDBusMessage answer = calls[i].reply();
-        if (answer.type() == QDBusMessage::ReplyMessage)
-            read << sums[qsizetype(i)];
-        else
-            unread += answer.errorName() == QLatin1String(kErrorNotRead) ? 1 : 0;
-    }
-    EXPECT_EQ(unread, 3);
-    EXPECT_EQ(read.size(), 1);
-    EXPECT_EQ(program->waitForStarts(1).count(QStringLiteral("done")), 1);
-    EXPECT_EQ(program->sums(), read);
-    EXPECT_EQ(waitForCopiesToEnd(1), QStringList{QStringLiteral("0")});
 }
