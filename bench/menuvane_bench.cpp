@@ -2,7 +2,7 @@
 // makes the bus start it, and the bus's own GetId as the floor, alternating in one run. With
 // "load": 8 callers with 500 calls each, texts of 1 to 12 MB, the name changing hands between
 // rounds of 50 calls (menuvaneload.h); prints the counts and the time taken. With "mix": 50
-// callers at once with texts of 1 KiB to 100 MiB, which start a copy.
+// callers at once with texts of 1 KiB to 85 MiB, which start a copy.
 //   menuvane_bench [ROUNDS]             prints medians and 99th percentiles in microseconds
 //   menuvane_bench load [CALLS]         CALLS per caller, 500 unless given
 //   menuvane_bench mix
@@ -91,8 +91,9 @@ int runLoad(const QString& busAddress, const QString& folder, int callsPerCaller
     return runAndReport(busAddress, folder, load, "texts of 1 to 12 MB");
 }
 
-// 50 callers at once, one call each, with texts from 1 KiB to 100 MiB (each size about 1.27 times
-// the one before): the bus starts a copy for them, which has them all before the name.
+// 50 callers at once, one call each, with texts from 1 KiB to 85 MiB (each size about 1.25 times
+// the one before): the bus starts a copy for them. The load's texts are half Cyrillic, two bytes
+// each on the bus, so 85 MiB of text is about 124 MiB of message, near the 128 MiB the bus carries.
 int runMix(const QString& busAddress, const QString& folder)
 {
     lintora::test::MenuvaneLoad load;
@@ -100,10 +101,10 @@ int runMix(const QString& busAddress, const QString& folder)
     load.rounds = 1;
     load.callsPerRound = 1;
     constexpr double kSmallest = 1024;
-    constexpr double kLargest = 100.0 * 1024 * 1024;
+    constexpr double kLargest = 85.0 * 1024 * 1024;
     for (int i = 0; i < load.callers; ++i)
         load.sizes << static_cast<qsizetype>(kSmallest * std::pow(kLargest / kSmallest, i / double(load.callers - 1)));
-    return runAndReport(busAddress, folder, load, "texts of 1 KiB to 100 MiB");
+    return runAndReport(busAddress, folder, load, "texts of 1 KiB to 85 MiB");
 }
 
 int main(int argc, char** argv)
