@@ -8,10 +8,10 @@
 #include "platform/copies/mainwindowlink.h"
 #include "platform/copies/namedmutex.h"
 #include "services/conversion/textfiles.h"
-#include "services/storage/handoverreceipt.h"
 #include "services/language/interfacelanguage.h"
 #include "services/language/lqzlibml.h"
 #include "services/language/translateform.h"
+#include "services/storage/handoverreceipt.h"
 
 #include <QFile>
 #include <QWidget>
