@@ -1,10 +1,24 @@
 #include "engine/taggedtext.h"
 
+#include <algorithm>
+
 namespace {
 
 constexpr qsizetype TagLength = 5;
 
 bool isBlank(char c) { return static_cast<uchar>(c) <= 0x20; }
+
+// The character set of the known tag Text starts with, else Other.
+uint8_t leadingTagCharset(QByteArrayView Text, uint8_t Other)
+{
+    if (Text.startsWith("#&001"))
+        return 0;
+    if (Text.startsWith("#&002"))
+        return 204;
+    if (Text.startsWith("#&003"))
+        return 177;
+    return Other;
+}
 
 }
 
@@ -21,15 +35,42 @@ uint8_t ScriptTagCharset(QByteArray& Word, uint8_t Default)
         return Default;
     uint8_t charset = Default;
     for (qsizetype at = Word.indexOf("#&"); at >= 0; at = Word.indexOf("#&")) {
-        if (Word.startsWith("#&001"))
-            charset = 0;
-        else if (Word.startsWith("#&002"))
-            charset = 204;
-        else if (Word.startsWith("#&003"))
-            charset = 177;
+        charset = leadingTagCharset(Word, charset);
         Word.remove(at, TagLength);
     }
     return charset;
+}
+
+std::vector<ScriptRun> ScriptRuns(const QByteArray& Text, uint8_t Default)
+{
+    // Where each script starts in the text as its tags leave it. The tags are taken out one by one
+    // from the front, as RemoveScriptTags does, so a '#' left just before a taken tag may start
+    // the next one.
+    struct Start {
+        qsizetype at;
+        uint8_t charset;
+    };
+    std::vector<Start> starts{{0, Default}};
+    QByteArray text = Text;
+    for (qsizetype at = text.indexOf("#&"); at >= 0; at = text.indexOf("#&", std::max<qsizetype>(at - 1, 0))) {
+        const uint8_t charset = leadingTagCharset(QByteArrayView(text).sliced(at), starts.back().charset);
+        text.remove(at, TagLength);
+        for (auto s = starts.rbegin(); s != starts.rend() && s->at > at; ++s)
+            s->at = at;
+        starts.push_back({at, charset});
+    }
+    std::vector<ScriptRun> runs;
+    for (size_t i = 0; i < starts.size(); ++i) {
+        const qsizetype end = i + 1 < starts.size() ? starts[i + 1].at : text.size();
+        if (end <= starts[i].at)
+            continue;
+        const QByteArray part = text.mid(starts[i].at, end - starts[i].at);
+        if (!runs.empty() && runs.back().charset == starts[i].charset)
+            runs.back().text += part;
+        else
+            runs.push_back({starts[i].charset, part});
+    }
+    return runs;
 }
 
 QByteArray CharsetScriptTag(int Charset)

@@ -4,6 +4,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <vector>
 
 // Tagged text: 8-bit text in which a script tag of five bytes switches the script of what follows
 // it, up to the next tag. A tag is "#&" and the three bytes after it; the known ones are
@@ -21,6 +22,20 @@ QByteArray RemoveScriptTags(QByteArray Text);
 // character set of the last recognised tag that stood at the front of what was left (Default when
 // none was recognised).
 uint8_t ScriptTagCharset(QByteArray& Word, uint8_t Default);
+
+// One stretch of tagged text in one script: its bytes, tags removed, and the font character set
+// they are shown in.
+struct ScriptRun {
+    uint8_t charset;
+    QByteArray text;
+};
+
+// The stretches of Text, each in the script of the tag in front of it: bytes before the first tag
+// are in Default; "#&001" switches to 0, "#&002" to 204, "#&003" to 177, and a tag that names no
+// known script keeps the script before it. Tags are removed as RemoveScriptTags removes them, so
+// the texts joined are RemoveScriptTags(Text). Empty stretches are left out and neighbours of one
+// script joined; an empty or tags-only Text gives none.
+std::vector<ScriptRun> ScriptRuns(const QByteArray& Text, uint8_t Default);
 
 // The tag of a character set: 0 -> "#&001", 204 -> "#&002", 177 -> "#&003"; anything else: empty.
 QByteArray CharsetScriptTag(int Charset);

@@ -23,7 +23,8 @@
 namespace {
 bool writeHandOverFile(const QString& path, const QByteArray& text)
 {
-    return !path.isEmpty() && lintora::platform::writeFileAtomically(path, text + QByteArrayLiteral("\r\n"));
+    return !path.isEmpty() && lintora::platform::writeFileAtomically(path, text + QByteArrayLiteral("\r\n"),
+                                                                   lintora::platform::SavedFileAccess::OwnerOnly);
 }
 
 // The program gets the one word and, with a receipt channel, the variable that names it; never

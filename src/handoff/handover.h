@@ -16,7 +16,8 @@
 QByteArray HandOverBytes(QStringView text);
 
 // Writes the hand-over file that FileLqzBufer names: the text's 8-bit bytes unchanged, then CR LF.
-// The file is replaced whole, so a reader sees the old or the new text, never a part or a mix.
+// The file is replaced whole, so a reader sees the old or the new text, never a part or a mix, and
+// only its owner may read it.
 // True when it was written; false when FileLqzBufer is empty or unreadable (nothing is touched)
 // or the file could not be written (the old file stays as it was).
 bool WriteBufferFile(const QByteArray& text);

@@ -70,7 +70,9 @@ TForm1::TForm1(QWidget* parent)
     , Ask([this](const QString& text, const QString& caption) {
         return QMessageBox::question(this, caption, text, QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
     })
-    , Inform([this](const QString& text, const QString& caption) { QMessageBox::warning(this, caption, text); })
+    , Inform([this](const QString& text, const QString& caption, QMessageBox::Icon icon) {
+        QMessageBox(icon, caption, text, QMessageBox::Ok, this).exec();
+    })
     , ShowTerms([this] { return showTermsDialog(this); })
     , ui(std::make_unique<Ui::TForm1>())
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QMessageBox>
 #include <QString>
 
 #include <functional>
@@ -37,8 +38,9 @@ public:
     // boxes by default; tests answer from a script.
     using Question = std::function<bool(const QString&, const QString&)>;
     Question Ask;
-    // A message with an OK button: (text, caption).
-    using Message = std::function<void(const QString&, const QString&)>;
+    // A message with an OK button: (text, caption, icon): a warning for what went wrong or cannot
+    // go on, information for a step done. Message boxes by default.
+    using Message = std::function<void(const QString&, const QString&, QMessageBox::Icon)>;
     Message Inform;
     // The terms dialog, translated and shown modally: its result (kModalOk to go on).
     std::function<int()> ShowTerms;

@@ -232,9 +232,9 @@ void TForm1::BitBtn1Click()
     if (!notRegistered.isEmpty())
         failures << T("Не удалось зарегистрировать:") + QLatin1Char('\n') + notRegistered.join(QLatin1Char('\n'));
     if (!failures.isEmpty())
-        Inform(failures.join(QLatin1Char('\n')), kCaution);
+        Inform(failures.join(QLatin1Char('\n')), kCaution, QMessageBox::Warning);
     if (!install)
-        Inform(removalReport(before, programFolder), T("Удаление"));
+        Inform(removalReport(before, programFolder), T("Удаление"), QMessageBox::Information);
     close();
 }
 
@@ -244,7 +244,7 @@ QString TForm1::PrepareProgramFolder()
     if (base.endsWith(QLatin1Char('/')) && base.size() > 1)
         base.chop(1);
     if (base.isEmpty() || QDir::isRelativePath(base)) {
-        Inform(T("Не указана папка для установки программы."), kCaution);
+        Inform(T("Не указана папка для установки программы."), kCaution, QMessageBox::Warning);
         return {};
     }
     if (!QFileInfo::exists(base)) {
@@ -255,7 +255,8 @@ QString TForm1::PrepareProgramFolder()
     }
     const QString programFolder = (base == QStringLiteral("/") ? QString() : base) + kProgramSubfolder;
     if (!lintora::setup::makeFolder(programFolder)) {
-        Inform(T("Не удалось создать папку:") + QLatin1Char('\n') + programFolder, kCaution);
+        Inform(T("Не удалось создать папку:") + QLatin1Char('\n') + programFolder, kCaution,
+               QMessageBox::Warning);
         return {};
     }
     return programFolder + QLatin1Char('/');

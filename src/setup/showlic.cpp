@@ -45,9 +45,10 @@ void Tshowlic_::FormCreate(const QString& TermsFolder)
     const auto bytes = lintora::platform::readWholeFile(QDir(TermsFolder).filePath(QStringLiteral("readme.txt")));
     if (!bytes)
         return;
-    // A memo takes text up to its first NUL.
+    // A memo takes text up to its first NUL. The distribution's terms are UTF-8, which any Linux
+    // viewer shows; a Windows-1251 file of an older distribution still reads.
     const qsizetype nul = bytes->indexOf('\0');
-    QString text = lintora::platform::fromCp1251(QByteArrayView(*bytes).first(nul < 0 ? bytes->size() : nul));
+    QString text = lintora::platform::fromUtf8OrCp1251(QByteArrayView(*bytes).first(nul < 0 ? bytes->size() : nul));
     // The terms name this window's controls by their Russian captions: they are named as shown.
     for (const char* caption : {"я принимаю условия", "я не принимаю условия", "Установить", "Закрыть"}) {
         const QString quoted = QLatin1Char('"') + QString::fromUtf8(caption) + QLatin1Char('"');

@@ -21,8 +21,8 @@ public:
     explicit Tshowlic_(QWidget* parent = nullptr, const QString& TermsFolder = QString());
     ~Tshowlic_() override;
 
-    // Loads texls from the terms file, as Windows-1251 text up to its first NUL; a missing or
-    // unreadable file leaves the memo empty, unreported.
+    // Loads texls from the terms file, up to its first NUL: as UTF-8 when it is valid UTF-8, else as
+    // Windows-1251; a missing or unreadable file leaves the memo empty, unreported.
     void FormCreate(const QString& TermsFolder);
     void Label2Click(); // checks RadioButton1
     void Label3Click(); // checks RadioButton2

@@ -46,6 +46,53 @@ TEST(TaggedText, LeadingTagsDecideTheCharsetAndAreRemoved)
     }
 }
 
+// Every part of a word is in the script of the tag in front of it: a word that mixes Latin and
+// Cyrillic, as Word and RTF documents give them, keeps both.
+TEST(TaggedText, ScriptRunsGiveEachPartTheScriptOfItsTag)
+{
+    struct Run {
+        uint8_t charset;
+        QByteArray text;
+    };
+    struct Case {
+        const char* name;
+        QByteArray text;
+        uint8_t defaultCharset;
+        std::vector<Run> runs;
+    } cases[] = {
+        {"a Latin word with a Cyrillic ending", "#&001PDF-#&002" + cp1251("файл,"), 204,
+         {{0, "PDF-"}, {204, cp1251("файл,")}}},
+        {"a tag repeated after a blank", "#&001#&001e-mail-#&002" + cp1251("адрес."), 204,
+         {{0, "e-mail-"}, {204, cp1251("адрес.")}}},
+        {"a sign before the first letters", "#&001\\#&002" + cp1251("превышено"), 204,
+         {{0, "\\"}, {204, cp1251("превышено")}}},
+        {"text before the first tag", cp1251("сл") + "#&002" + cp1251("ово"), 161,
+         {{161, cp1251("сл")}, {204, cp1251("ово")}}},
+        {"three scripts", "#&003w#&002z#&001q", 7, {{177, "w"}, {204, "z"}, {0, "q"}}},
+        {"one script in two pieces joins", "#&002a#&002b", 0, {{204, "ab"}}},
+        {"an untagged word", cp1251("слово"), 204, {{204, cp1251("слово")}}},
+        {"an unknown tag keeps the script", "#&002a#&999b", 0, {{204, "ab"}}},
+        {"an unknown tag first", "#&999a", 5, {{5, "a"}}},
+        {"a tag cut short at the end", "a#&00", 5, {{5, "a"}}},
+        {"a '#' left before a tag starts the next", "a##&001&b", 5, {{5, "a"}}},
+        {"a tag inside a tag", "#&#&001x", 5, {{5, "01x"}}},
+        {"tags only", "#&002#&001", 5, {}},
+        {"empty", "", 5, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::vector<ScriptRun> runs = ScriptRuns(c.text, c.defaultCharset);
+        ASSERT_EQ(runs.size(), c.runs.size());
+        QByteArray joined;
+        for (size_t i = 0; i < runs.size(); ++i) {
+            EXPECT_EQ(runs[i].charset, c.runs[i].charset) << i;
+            EXPECT_EQ(hex(runs[i].text), hex(c.runs[i].text)) << i;
+            joined += runs[i].text;
+        }
+        EXPECT_EQ(hex(joined), hex(RemoveScriptTags(c.text)));
+    }
+}
+
 TEST(TaggedText, RemoveScriptTagsDropsEveryHashAmpersandAndThreeBytes)
 {
     struct Case {

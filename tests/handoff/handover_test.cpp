@@ -16,6 +16,7 @@
 #include <cerrno>
 #include <chrono>
 #include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using lintora::platform::Registry;
@@ -80,6 +81,38 @@ TEST_F(HandOver, FileHoldsTheTextAndOneCrLfReplacingALongerOne)
         ASSERT_TRUE(writeBytes(file, QByteArray(4096, 'Z')));
         EXPECT_TRUE(WriteBufferFile(c.text));
         EXPECT_EQ(readBytes(file), c.file);
+    }
+}
+
+// The hand-over file carries what the user reads: only its owner may read or write it, whatever
+// the umask, and an old file's bits (4777 included) do not pass to the new one.
+TEST_F(HandOver, FileIsForItsOwnerOnly)
+{
+    const struct {
+        const char* what;
+        mode_t umask;
+        int oldBits; // -1: no old file
+    } cases[] = {
+        {"new under umask 000", 000, -1},
+        {"new under umask 022", 022, -1},
+        {"over a 0644 file", 022, 0644},
+        {"over a 4777 file", 077, 04777},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(file);
+        if (c.oldBits >= 0) {
+            ASSERT_TRUE(writeBytes(file, "old"));
+            ASSERT_EQ(::chmod(QFile::encodeName(file).constData(), mode_t(c.oldBits)), 0);
+        }
+        const mode_t oldUmask = ::umask(c.umask);
+        const bool written = WriteBufferFile("text");
+        ::umask(oldUmask);
+        EXPECT_TRUE(written);
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(file).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 07777, 0600u) << std::oct << (st.st_mode & 07777);
+        EXPECT_EQ(readBytes(file), QByteArray("text\r\n"));
     }
 }
 

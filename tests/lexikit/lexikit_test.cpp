@@ -131,7 +131,7 @@ TEST_F(Lexikit, TableHoldsItsSourceFileInCp1251)
 {
     const int rows = static_cast<int>(std::size(kInlineRows));
     ASSERT_EQ(lib.getCount(), rows);
-    EXPECT_EQ(rows, 430);
+    EXPECT_EQ(rows, 431);
     for (int row = 1; row <= rows; ++row) {
         SCOPED_TRACE(row);
         EXPECT_EQ(cell(1, row), expectedCell(kInlineRows[row - 1].source));

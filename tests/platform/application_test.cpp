@@ -14,10 +14,12 @@
 #include <QFileSystemModel>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <QTreeView>
 
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <string>
 
 using namespace lintora::platform;
 
@@ -116,6 +118,34 @@ TEST(ToolkitTranslations, TheFileDialogShowsTypesSizesAndDatesInTheInterfaceLang
         EXPECT_NE(cell("a.txt", 1), QLocale::c().formattedDataSize(3000));
         EXPECT_EQ(cell("a.txt", 3), locale.toString(when, QLocale::ShortFormat));
         EXPECT_NE(cell("a.txt", 2), QStringLiteral("plain text document"));
+
+        // The size and date columns hold their texts whole at any width; the type column takes at
+        // most a third of the list, and holds the types whole once the dialog is wide enough. The
+        // name column takes what is left.
+        dialog.show();
+        auto* details = dialog.findChild<QTreeView*>(QStringLiteral("treeView"));
+        ASSERT_NE(details, nullptr);
+        const QFontMetrics metrics(details->font());
+        const auto whole = [&](const char* name, int column) {
+            return details->columnWidth(column) > metrics.horizontalAdvance(cell(name, column)) + 4;
+        };
+        const int narrow = dialog.width();
+        for (const int width : {narrow, narrow + 600}) {
+            SCOPED_TRACE(width);
+            dialog.resize(width, dialog.height());
+            for (int i = 0; i < 3; ++i)
+                QCoreApplication::processEvents(); // the columns follow the view's new size
+            for (const char* name : {"a.txt", "sub"}) {
+                SCOPED_TRACE(name);
+                EXPECT_TRUE(whole(name, 1));
+                EXPECT_TRUE(whole(name, 3));
+                EXPECT_LE(details->columnWidth(2), details->viewport()->width() / 3 + 1);
+                if (width > narrow) {
+                    EXPECT_TRUE(whole(name, 2));
+                }
+            }
+            EXPECT_GT(details->columnWidth(0), details->viewport()->width() / 5);
+        }
     }
     installToolkitTranslations(QLocale::c());
 }

@@ -112,6 +112,7 @@ struct RecordingOpener {
 struct Script {
     QStringList asked;
     QStringList informed;
+    QList<QMessageBox::Icon> icons; // of each box informed
     QList<bool> answers;
     int terms = lintora::services::kModalOk;
     int termsShown = 0;
@@ -122,7 +123,10 @@ struct Script {
             asked << caption + QStringLiteral("|") + text;
             return answers.isEmpty() ? false : answers.takeFirst();
         };
-        form.Inform = [this](const QString& text, const QString& caption) { informed << caption + QStringLiteral("|") + text; };
+        form.Inform = [this](const QString& text, const QString& caption, QMessageBox::Icon icon) {
+            informed << caption + QStringLiteral("|") + text;
+            icons << icon;
+        };
         form.ShowTerms = [this] {
             ++termsShown;
             return terms;
@@ -351,6 +355,8 @@ TEST(InstallProcedure, InstallCopiesRegistersAndLinks)
               QStringList(u("Удаление|Программа Lintora удалена.\n\nУдалено:\nПараметры программы в реестре") + removedLinks
                           + QLatin1Char('\n') + desktopLink + u("\n\nОставлено:\n") + program + QLatin1Char('\n')
                           + GetDataFolder()));
+    // A removal done is no warning.
+    EXPECT_EQ(removeScript.icons, QList<QMessageBox::Icon>{QMessageBox::Information});
     EXPECT_EQ(removeScript.termsShown, 0);
     EXPECT_TRUE(productValues().isEmpty());
     EXPECT_FALSE(MenuExtValueContains(u("&Прочитать текст с помощью программы Lintora"), QStringLiteral("LINTORAJS.HTM")));
@@ -603,6 +609,7 @@ TEST(InstallProcedure, BadDistributionsAndFoldersEndInOneBox)
             listed = {program + listed.first()};
         EXPECT_TRUE(script.asked.isEmpty());
         EXPECT_EQ(script.informed, QStringList({u("Внимание!|Не удалось скопировать:\n") + listed.join(QLatin1Char('\n'))}));
+        EXPECT_EQ(script.icons, QList<QMessageBox::Icon>{QMessageBox::Warning});
         EXPECT_FALSE(QFileInfo::exists(QStringLiteral("/one.txt")) || QFileInfo::exists(QStringLiteral("/deep")))
             << "nothing goes to the root folder";
         // The rest is installed.

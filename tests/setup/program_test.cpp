@@ -112,6 +112,8 @@ TEST(SetupScreens, TheWindowInTheSecondLanguage)
         TranslateForm(&terms);
         terms.show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(&terms));
+        // Accepted: the button's longest caption.
+        QTest::mouseClick(terms.findChild<QWidget*>(QStringLiteral("Label2")), Qt::LeftButton);
         screenshot(&terms, "setup_terms_bg.png");
     }
     TranslationHook = nullptr;

@@ -22,6 +22,7 @@
 #include <QGuiApplication>
 #include <QScreen>
 #include <QStatusBar>
+#include <QStringDecoder>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -252,6 +253,38 @@ TEST(SetupWindow, TheMainButtonFitsItsCaption)
     }
 }
 
+// The terms dialog's button holds each of its captions whole, in both languages, and never gets
+// narrower than its 75 pixels.
+TEST(Terms, TheButtonFitsEachCaption)
+{
+    for (const bool library : {false, true}) {
+        SCOPED_TRACE(library ? "language library" : "Russian");
+        if (library) {
+            LoadLanguageLibrary(QStringLiteral(LINTORA_LEXIKIT_DIR));
+            TranslationHook = LibGetPerevod;
+        }
+        Tshowlic_ dialog;
+        TranslateForm(&dialog);
+        dialog.show();
+        auto* button = control<QPushButton>(&dialog, "OKBtn");
+        QStringList captions;
+        for (const char* choice : {"Label2", "Label3"}) {
+            QTest::mouseClick(control<QLabel>(&dialog, choice), Qt::LeftButton);
+            QApplication::processEvents();
+            captions << button->text();
+            EXPECT_GE(button->width(), button->sizeHint().width()) << button->text().toStdString();
+            EXPECT_GE(button->width(), 75);
+            EXPECT_EQ(button->height(), 39);
+            EXPECT_TRUE(QRect(QPoint(), dialog.size()).contains(QRect(button->mapTo(&dialog, QPoint()), button->size())));
+        }
+        if (library) {
+            EXPECT_EQ(captions, (QStringList{u("Инсталирай"), u("Спри")}));
+            TranslationHook = nullptr;
+            FreeLanguageLibrary(false);
+        }
+    }
+}
+
 // The terms name the dialog's controls as the dialog shows them: in the language library's words
 // when one is loaded.
 TEST(Terms, TheTermsNameTheControlsByTheirShownCaptions)
@@ -285,16 +318,34 @@ TEST(Terms, TheTermsNameTheControlsByTheirShownCaptions)
     }
 }
 
-TEST(Terms, TheMemoShowsTheTermsFileAsWindows1251Text)
+// The terms file reads as UTF-8, as the distribution ships it (so any Linux viewer shows it too),
+// or, when it is no UTF-8, as Windows-1251.
+TEST(Terms, TheMemoShowsTheTermsFileAsUtf8OrWindows1251Text)
 {
     QTemporaryDir folder;
     const QString readme = folder.filePath(QStringLiteral("readme.txt"));
-    {
-        lintora::test::put(readme, lintora::platform::cp1251("Условия\r\nпервая строка\r\n"));
+    const QString shipped = QStringLiteral(LINTORA_SOURCE_DIR "/data/setup/readme.txt");
+    QStringDecoder utf8(QStringDecoder::Utf8);
+    const QString shippedText = utf8.decode(lintora::test::readBytes(shipped));
+    ASSERT_FALSE(utf8.hasError()) << "the shipped terms are UTF-8";
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        QString shown;
+    } cases[] = {
+        {"UTF-8", QByteArray("Условия\nпервая строка ёЁ\n"), u("Условия\nпервая строка ёЁ\n")},
+        {"Windows-1251 with CR LF", lintora::platform::cp1251("Условия\r\nпервая строка ёЁ\r\n"),
+         u("Условия\nпервая строка ёЁ\n")},
+        {"the shipped terms", lintora::test::readBytes(shipped), shippedText},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        lintora::test::put(readme, c.bytes);
         Tshowlic_ dialog(nullptr, folder.path());
-        EXPECT_EQ(control<QPlainTextEdit>(&dialog, "texls")->toPlainText(), u("Условия\nпервая строка\n"));
+        EXPECT_EQ(control<QPlainTextEdit>(&dialog, "texls")->toPlainText(), c.shown);
         EXPECT_TRUE(control<QPlainTextEdit>(&dialog, "texls")->isReadOnly());
     }
+    EXPECT_TRUE(shippedText.startsWith(u("Тренажер скорочтения Lintora\nУсловия использования программы\n")));
     {
         QByteArray binary(10 * 1024 * 1024, '\0');
         for (qsizetype i = 0; i < binary.size(); ++i)

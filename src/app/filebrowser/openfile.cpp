@@ -2,6 +2,7 @@
 #include "ui_openfile.h"
 
 #include "app/filebrowser/filedrop.h"
+#include "platform/filedialoglocale.h"
 #include "platform/files/pathpart.h"
 #include "services/fileops/shellfileops.h"
 #include "services/language/lqzml.h"
@@ -200,7 +201,7 @@ void TOpenFile_::buildViews()
     connect(tree, &QAbstractItemView::doubleClicked, this, [this] { ChooseSelected(Source::Tree); });
 
     QTreeView* list = m_ui->ShellListView1;
-    m_listModel = new QFileSystemModel(this);
+    m_listModel = new lintora::platform::DefaultLocaleFileModel(this);
     m_listModel->setIconProvider(m_icons.get());
     m_listModel->setReadOnly(true);
     m_listModel->setFilter(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
@@ -213,7 +214,6 @@ void TOpenFile_::buildViews()
     list->setSelectionMode(QAbstractItemView::ExtendedSelection);
     list->setContextMenuPolicy(Qt::CustomContextMenu);
     list->header()->setSectionsClickable(false);
-    list->header()->setDefaultSectionSize(110);
     m_ui->Splitter1->setSizes({220, 480});
     connect(list, &QAbstractItemView::doubleClicked, this, &TOpenFile_::listDoubleClicked);
 }
@@ -325,11 +325,12 @@ void TOpenFile_::treeCurrentChanged(const QModelIndex& current)
     if (!current.isValid())
         return;
     const QString folder = m_treeModel->filePath(m_treeProxy->mapToSource(current));
-    if (!list->model())
+    if (!list->model()) {
         list->setModel(m_listModel);
+        lintora::platform::fitFileColumns(*list);
+    }
     m_listModel->setRootPath(folder);
     list->setRootIndex(m_listModel->index(folder));
-    list->setColumnWidth(0, 200);
     list->selectionModel()->clear();
 }
 
@@ -431,10 +432,14 @@ void TOpenFile_::N1CopyMyDocClick()
         warn(T("Не выбран файл!"), QMessageBox::Warning);
         return;
     }
-    const QString folder
-        = QFileDialog::getExistingDirectory(this, T("Выбирите папку, куда будете копировать файлы"), GetDesktopFolder());
-    if (folder.isEmpty())
+    QFileDialog chooser(this, T("Выбирите папку, куда будете копировать файлы"), GetDesktopFolder());
+    chooser.setOption(QFileDialog::DontUseNativeDialog);
+    lintora::platform::followDefaultLocale(chooser);
+    chooser.setOption(QFileDialog::ShowDirsOnly);
+    chooser.setFileMode(QFileDialog::Directory);
+    if (chooser.exec() != QDialog::Accepted || chooser.selectedFiles().isEmpty())
         return;
+    const QString folder = chooser.selectedFiles().constFirst();
     if (!GetSelectedFiles(m_ui->ShellListView1, SharedFileList))
         return;
     if (!CopyFilesToFolder(this, SharedFileList, folder)) {

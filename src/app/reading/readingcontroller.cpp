@@ -1,5 +1,6 @@
 #include "app/reading/readingcontroller.h"
 
+#include "app/reading/buffernames.h"
 #include "app/start/startword.h"
 #include "app/trainer/utrener.h"
 #include "engine/bookmarks/zakladki.h"
@@ -111,7 +112,7 @@ QStringList ReadingController::LastTextSummary() const
     const TPropertyTextFile& h = m_propertyTextFile;
     QStringList lines = {
         T("Последний раз Вы читали текст:"),
-        fileNamePart(h.GetDocName()),
+        fileNamePart(shownDocName(h.GetDocName())),
         QStringLiteral("-----------------------------"),
     };
     // No text read yet: an empty entry has no date (day 0 is 30.12.1899) and no volume.
@@ -134,7 +135,7 @@ void ReadingController::LoadSettings()
 {
     TVideoPanel* video = m_widgets.VideoPanel1;
     TDisplaySettings& s = video->Settings();
-    LoadSettingsOrDefaultFont(s);
+    LoadSettingsOrDefaults(s);
     s.WindowStyle = m_windowStyle;
     video->SetHhag(s.Hhag);
     video->SetVhag(s.Vhag);
@@ -179,8 +180,7 @@ QString refusalOf(const QString& FileName)
 {
     const QFileInfo info(FileName);
     // Names that stand for a buffer, not a document: never read through whatever buffer is there.
-    const bool bufferName = FileName == GetClipboardDocName() || FileName == QLatin1String(kTempTextDocument);
-    if (bufferName || FileName.isEmpty() || !info.exists() || !info.isFile() || !info.isReadable())
+    if (namesBufferText(FileName) || FileName.isEmpty() || !info.exists() || !info.isFile() || !info.isReadable())
         return T("Файл не найден или не читается:");
     QFile probe(FileName);
     if (!probe.open(QIODevice::ReadOnly))
@@ -203,6 +203,8 @@ QString unwrittenFile(const QString& file, int error)
     case EACCES:
     case EPERM: reason = T("Нет прав на запись."); break;
     case EROFS: reason = T("Диск доступен только для чтения."); break;
+    // A device, a pipe or a socket under the buffer's name is never replaced.
+    case EEXIST: reason = T("Под этим именем не обычный файл."); break;
     default: reason = QString::fromLocal8Bit(std::strerror(error)); break;
     }
     return file + QLatin1Char('\n') + reason;
@@ -231,7 +233,7 @@ bool ReadingController::OpenDocumentWithTag(const QString& FileName, const QStri
         || sameFile(FileName, buffer);
     if (!bufferAsItStands) {
         if (const QString refusal = refusalOf(FileName); !refusal.isEmpty()) {
-            warnAbout(refusal, FileName);
+            warnAbout(refusal, shownDocName(FileName));
             return false;
         }
     }
@@ -265,10 +267,27 @@ bool ReadingController::OpenDocumentWithTag(const QString& FileName, const QStri
         }
     }
     m_readTextFile.SetFileNameDoc(FileName);
-    m_readTextFile.OpenFile();
+    openReadTextFile();
     video->Start();
     // A buffer another program wrote is named as the clipboard's text is, not by its marker.
     m_window.SetDocumentCaption(bufferAsItStands ? baseNameOf(GetClipboardDocName()) : baseNameOf(FileName));
+    return true;
+}
+
+bool ReadingController::RestartText()
+{
+    if (!m_readTextFile.OpenedFile())
+        return false;
+    BusyGuard busy(*this);
+    TVideoPanel* video = m_widgets.VideoPanel1;
+    // Its entry is kept as a document's is when it is opened again; a clipboard text has none.
+    if (m_keepsHistory && !ReadsClipboardText())
+        m_propertyTextFile.SaveCurrent();
+    video->Stop();
+    video->ClearText();
+    m_readTextFile.CloseFile();
+    openReadTextFile();
+    video->Start();
     return true;
 }
 
@@ -321,7 +340,7 @@ void ReadingController::readTextThroughBuffer(const QString& Tag, bool (*fill)(c
     m_readTextFile.SetFileNameDoc(GetClipboardDocName());
     // The bookmarks of the document read before belong to it, not to this text.
     detachBookmarks();
-    m_readTextFile.OpenFile();
+    openReadTextFile();
     video->Start();
     m_window.SetTextCaption(baseNameOf(GetClipboardDocName()));
 }
@@ -460,6 +479,27 @@ void ReadingController::ReadTextFile1OpenFile(QObject*, const QString&)
     if (TLineIndicator* volume = m_widgets.PanelShowSpeed1 ? m_widgets.PanelShowSpeed1->GetLineIndicator() : nullptr;
         volume && volume->OnLineIndicator)
         volume->OnLineIndicator(volume, 0, 0);
+}
+
+void ReadingController::openReadTextFile()
+{
+    m_readTextFile.OpenFile();
+    // The new text has no speed of its own yet, and its reading time starts again: the indicators
+    // and the status line say so at once. The time would wait for the next tick, and the speed for
+    // the first word read, for good while the reader pauses.
+    if (TPanelShowSpeed* panel = m_widgets.PanelShowSpeed1)
+        panel->SetSpeedValue(0);
+    showReadingTime();
+}
+
+void ReadingController::showReadingTime()
+{
+    // A tick out of turn: the time indicator shows and reports the time it holds, adding only what
+    // passed since its last tick while it counted (nothing while a text opens: the display is
+    // stopped then).
+    TPanelShowSpeed* panel = m_widgets.PanelShowSpeed1;
+    if (TLqzTimerIndicator* time = panel ? panel->GetLqzTimerIndicator() : nullptr)
+        time->TimerTick();
 }
 
 void ReadingController::ReadTextFile1ReadTextFile(QObject*, bool read, qint64, qint64)

@@ -77,10 +77,11 @@ public:
     // The summary of the last text read, one line each, as the start page shows it; with no text
     // read yet, only its heading.
     QStringList LastTextSummary() const;
-    // Creation: "ssread.dat" into the display panel's record (missing or wrong-sized: the record
-    // stays as the window's design values left it), WindowStyle := the program's profile, then the
-    // spacings, the speed scale, the record's colours and margins (through the display panel's
-    // events) and the indicator panel's place and visibility.
+    // Creation: "ssread.dat" into the display panel's record (wrong-sized: the record stays as the
+    // window's design values left it; missing: so too, but with the default file's font and
+    // standard window profile, see LoadSettingsOrDefaults), WindowStyle := the program's profile,
+    // then the spacings, the speed scale, the record's colours and margins (through the display
+    // panel's events) and the indicator panel's place and visibility.
     void LoadSettings();
     // Closing: the current text's entry to the head of the list of read texts (saved), the
     // indicator panel's place and visibility and statusLabelsVisible into the record, the record
@@ -102,6 +103,10 @@ public:
     bool OpenDocumentWithTag(const QString& FileName, const QString& Tag);
     // OpenDocumentWithTag with the program's own buffer.
     bool OpenDocument(const QString& FileName);
+    // The text read starts again from its beginning, its buffer read as it stands (no conversion):
+    // the entry of the list of read texts kept as when a document is opened again, the display
+    // cleared, reading started. False when no text is open.
+    bool RestartText();
     // OpenDocument, then a jump to the portion holding the byte position Position (kept within the
     // text; none for Position <= 0) and reading starts.
     bool ContinueDocument(const QString& FileName, qint64 Position);
@@ -290,6 +295,10 @@ private:
     void ReadTextFile1TextIndex(QObject* Sender, int index, const QByteArray& text);
     void ReadTextFile1ErrorOpenFile(QObject* Sender, const QString& text);
     void applyIndicatorPanelSettings();
+    // Opens the text source's file, the indicators showing no speed and the new reading time.
+    void openReadTextFile();
+    // The time indicator and the status line show the reading time the text source holds.
+    void showReadingTime();
     void warnAbout(const QString& text, const QString& FileName);
     // No bookmark file: the panel shows none, and nothing added goes anywhere.
     void detachBookmarks();

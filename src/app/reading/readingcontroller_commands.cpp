@@ -1,6 +1,7 @@
 // Bookmarks, the list of read texts and the file commands of a reading main window.
 #include "app/reading/readingcontroller.h"
 
+#include "app/reading/buffernames.h"
 #include "engine/bookmarks/zakladki.h"
 #include "engine/display/videopanel.h"
 #include "platform/application.h"
@@ -175,6 +176,7 @@ void ReadingController::N24Click()
     if (!ContinueDocument(document, m_propertyTextFile.GetPosition()))
         return;
     m_readTextFile.SetPeriodTime(duration);
+    showReadingTime();
     HidePointerUntilMouseMoves();
 }
 
@@ -206,6 +208,7 @@ void ReadingController::N29Click()
     if (!ContinueDocument(document, position))
         return;
     m_readTextFile.SetPeriodTime(duration);
+    showReadingTime();
     HidePointerUntilMouseMoves();
 }
 
@@ -291,8 +294,11 @@ void ReadingController::LqButton_4Click()
 {
     BusyGuard busy(*this);
     TVideoPanel* video = m_widgets.VideoPanel1;
-    m_launchers.openingWizard(m_window.MessageBoxOwner(), &m_readTextFile, video,
-                              [this](const QString& FileName) { return OpenDocument(FileName); });
+    // A text read from a buffer (the start document, a clipboard or handed-over text) has no
+    // document to open again: it starts again from its buffer.
+    m_launchers.openingWizard(m_window.MessageBoxOwner(), &m_readTextFile, video, [this](const QString& FileName) {
+        return namesBufferText(FileName) ? RestartText() : OpenDocument(FileName);
+    });
     setScaleFromDelay();
 }
 

@@ -1,5 +1,6 @@
 #include "app/reading/readinglaunchers.h"
 
+#include "app/reading/buffernames.h"
 #include "app/settings/fontchooser.h"
 #include "app/settings/lqmaster.h"
 #include "app/settings/lqtundlg.h"
@@ -40,7 +41,7 @@ ReadingLaunchers ReadingLaunchers::standard()
     };
     l.openedTextsList = [](TPropertyTextFile* history, int& position, TTime& duration, QString& fileName,
                            QWidget* owner) {
-        ShowOpenedTextsList(history, position, duration, fileName, owner, &translateText);
+        ShowOpenedTextsList(history, position, duration, fileName, owner, &translateText, &shownDocName);
     };
     l.browseFile = &BrowseFile;
     l.inputLine = &InputLineDialog;

@@ -1,6 +1,7 @@
 #include "app/settings/lqmaster.h"
 #include "ui_lqmaster.h"
 
+#include "app/reading/buffernames.h"
 #include "app/reading/documentdialog.h"
 #include "app/settings/fontchooser.h"
 #include "app/settings/storedvalues.h"
@@ -152,7 +153,8 @@ void TLqMaster_::FormShow()
     LogFontToFont(s.Font, s.ColorText, m_sample);
     m_sampleBackground = toQColor(m_videoPanel->ColorPanel(), palette());
     showSample();
-    ui.TextName->setText(m_source ? lintora::platform::fileNamePart(m_source->FileNameDoc()) : QString());
+    ui.TextName->setText(
+        m_source ? lintora::platform::fileNamePart(lintora::app::shownDocName(m_source->FileNameDoc())) : QString());
     ui.ChVisibleLine->setChecked(m_videoPanel->VisibleLine());
     selectStoredItem(ui.Cvidmove, s.DisplayMode);
     selectStoredItem(ui.kod_sl, s.GroupingRule);
@@ -326,11 +328,12 @@ void TLqMaster_::BitBtn9Click() { m_ui->TrackBar1->setValue(kSpeedReset); }
 
 void TLqMaster_::BitBtn7Click()
 {
-    // Only a document that is a file can be opened again; a clipboard or handed-over text, or
-    // none at all, is left as it is.
+    // A document that is a file is opened again, and a text read from a buffer (the start
+    // document, a clipboard or handed-over text) is handed on by its name to start again; a
+    // document gone since, or none at all, is left as it is.
     if (m_openDocument && m_source) {
         const QString document = m_source->FileNameDoc();
-        if (!document.isEmpty() && QFileInfo(document).isFile())
+        if (QFileInfo(document).isFile() || lintora::app::namesBufferText(document))
             m_openDocument(document);
     }
     done(kModalOk);

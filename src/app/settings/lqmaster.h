@@ -50,7 +50,7 @@ public:
     void BitBtn3Click(); // page 1 reset: colours, spacing, "Tahoma" 24, margins
     void BitBtn8Click(); // page 2 reset: mode 0, one word, centred both ways
     void BitBtn9Click(); // page 3 reset: the speed bar's reset position
-    // OK: the current document again (only one that exists as a file), result OK.
+    // OK: the current document again when it is a file or a text read from a buffer, result OK.
     void BitBtn7Click();
 
     // The font the sample shows.

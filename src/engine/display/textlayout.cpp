@@ -28,29 +28,52 @@ int32_t saturated(int64_t v)
 int verticalAlignment(const TDisplaySettings& s) { return s.Alignment & 0xFF; }
 int horizontalAlignment(const TDisplaySettings& s) { return s.Alignment >> 8; }
 
-// The font for one word: the working font in the character set of the word's leading tags.
-// Word loses those tags as ScriptTagCharset removes them.
-LOGFONTA wordFont(const LOGFONTA& working, QByteArray& Word, const TDisplaySettings& Settings)
+LOGFONTA inCharset(const LOGFONTA& working, uint8_t Charset)
 {
     LOGFONTA font = working;
-    font.lfCharSet = ScriptTagCharset(Word, Settings.Font.lfCharSet);
+    font.lfCharSet = Charset;
     return font;
 }
 
-// Width of a word without any of its tags, in the character set of its leading tags.
-int64_t wordWidth(TDrawTarget& DC, const LOGFONTA& working, const QByteArray& Word, const TDisplaySettings& Settings)
+// A word is measured and drawn part by part, each part in the script of the tag in front of it
+// (text before its first tag in the settings font's character set), its tags never shown.
+std::vector<ScriptRun> wordRuns(const QByteArray& Word, const TDisplaySettings& Settings)
 {
-    QByteArray copy = Word;
-    const LOGFONTA font = wordFont(working, copy, Settings);
-    return DC.measureText(font, RemoveScriptTags(Word)).width();
+    return ScriptRuns(Word, Settings.Font.lfCharSet);
 }
 
-void drawTaggedWord(TDrawTarget& DC, const LOGFONTA& working, QByteArray Word, int64_t x, int64_t y, TColor color,
-                    const TDisplaySettings& Settings)
+// Width of a word's parts put side by side; height of the tallest (of the font's cell when the
+// word holds nothing but tags).
+QSize measureWord(TDrawTarget& DC, const LOGFONTA& working, const QByteArray& Word, const TDisplaySettings& Settings)
 {
-    const LOGFONTA font = wordFont(working, Word, Settings);
-    if (!Word.isEmpty())
-        DC.drawText(font, px(x), px(y), color, Word);
+    const std::vector<ScriptRun> runs = wordRuns(Word, Settings);
+    if (runs.empty())
+        return DC.measureText(inCharset(working, Settings.Font.lfCharSet), {});
+    int64_t width = 0;
+    int height = 0;
+    for (const ScriptRun& run : runs) {
+        const QSize size = DC.measureText(inCharset(working, run.charset), run.text);
+        width += size.width();
+        height = std::max(height, size.height());
+    }
+    return QSize(saturated(width), height);
+}
+
+int64_t wordWidth(TDrawTarget& DC, const LOGFONTA& working, const QByteArray& Word, const TDisplaySettings& Settings)
+{
+    return measureWord(DC, working, Word, Settings).width();
+}
+
+void drawTaggedWord(TDrawTarget& DC, const LOGFONTA& working, const QByteArray& Word, int64_t x, int64_t y,
+                    TColor color, const TDisplaySettings& Settings)
+{
+    const std::vector<ScriptRun> runs = wordRuns(Word, Settings);
+    for (size_t i = 0; i < runs.size(); ++i) {
+        const LOGFONTA font = inCharset(working, runs[i].charset);
+        DC.drawText(font, px(x), px(y), color, runs[i].text);
+        if (i + 1 < runs.size())
+            x += DC.measureText(font, runs[i].text).width();
+    }
 }
 
 // Walks the tagged characters of a mode-5 line: for each tag and the character after it, calls
@@ -133,9 +156,7 @@ int32_t LayoutWords(Tstroki& Lines, const QByteArray& Text, TDrawTarget& DC, int
     while (NextWord(Text, word, pos)) {
         if (word.isEmpty())
             continue;
-        QByteArray copy = word;
-        const LOGFONTA font = wordFont(working, copy, Settings);
-        const QSize size = DC.measureText(font, RemoveScriptTags(word));
+        const QSize size = measureWord(DC, working, word, Settings);
         lastHeight = size.height();
         if (i <= Tstroki::Capacity)
             Lines.entry(i) = TStroka{size.height(), size.width(), word};

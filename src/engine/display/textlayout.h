@@ -13,7 +13,9 @@
 // Measuring, laying out and drawing the reading display. Every routine draws on DC with the
 // display's Width and Height in pixels, reads Settings only, and takes the word gap (Gap, the
 // panel's Hhag) and the line step (Step, the panel's Vhag) where it uses them. Text is tagged
-// Windows-1251 text (see taggedtext.h); words without a leading tag use Settings.Font.lfCharSet.
+// Windows-1251 text (see taggedtext.h): every part of a word is measured and drawn in the script
+// of the tag in front of it (ScriptRuns), a part before any tag in Settings.Font.lfCharSet, and
+// the parts of a word stand side by side, so a word is as wide as its parts together.
 // Alignment: low byte vertical (0 top, 1 centre, 2 bottom), high byte horizontal (0 left,
 // 1 centre, 2 right); other values place like 0. Arithmetic is done in 64 bits, so values read
 // from the settings file cannot overflow it.
@@ -23,8 +25,7 @@
 LOGFONTA WorkingFont(const TDisplaySettings& Settings);
 
 // Lays out the words of Text (runs of bytes above 0x20) one entry each: entry i := (height, width
-// of the word measured without its tags in the character set of its leading tags, the word with
-// its tags), followed by one closing entry holding the last measured height. Answers the number
+// of the word's parts in their scripts, the word with its tags), followed by one closing entry holding the last measured height. Answers the number
 // of words + 1, which the caller stores as Lines.count; 0 for an empty Text, which leaves the
 // table untouched. Entries past the table's 500 are not stored (the answer still counts them, and
 // DrawUnit draws nothing for such a unit). Width is not used.
@@ -56,8 +57,7 @@ int64_t UnitHeight(const Tstroki& Lines, int32_t Width, int32_t Gap, int64_t d);
 // Extra) div 2, 2 -> Available - Used + Extra, anything else 0.
 int64_t AlignOffset(int64_t Available, int64_t Used, int64_t Extra, int Alignment);
 
-// Draws Word at (x, y) in ColorText, in the character set of its leading tags (which are not
-// drawn; a word that does not begin with a tag is drawn as it is).
+// Draws Word at (x, y) in ColorText, part by part in the scripts of its tags (which are not drawn).
 void DrawWord(TDrawTarget& DC, const QByteArray& Word, int64_t x, int64_t y, const TDisplaySettings& Settings);
 
 // Display mode 0: draws the laid-out unit wrapped into lines and placed by Alignment; lines of
@@ -90,8 +90,8 @@ void DrawRunningWords(const Tstroki& Lines, TDrawTarget& DC, int32_t Width, int3
 void DrawRunningChars(const Tstroki& Lines, TDrawTarget& DC, int32_t Width, int32_t Height,
                       const TDisplaySettings& Settings, int32_t Gap);
 
-// Width of a line of words (split at blanks, each measured without its tags in the character set
-// of its leading tags, Gap after every word but the last). Size := (that width, TextHeight of
+// Width of a line of words (split at blanks, each as wide as its parts in their scripts, Gap after
+// every word but the last). Size := (that width, TextHeight of
 // "абв"). Answers the width (at most INT32_MAX).
 int32_t MeasureLine(TDrawTarget& DC, int32_t Gap, const QByteArray& Text, const TDisplaySettings& Settings,
                     QSize& Size);

@@ -111,7 +111,8 @@ void TLqSpOpens_::FormShow()
         name->TextLength = entry.TextLength;
         name->ReadDuration = entry.ReadDuration;
         name->setCursor(Qt::PointingHandCursor);
-        addLabel(lintora::engine::listedDocName(name->DocName), top + 10, kNavy, name);
+        addLabel(lintora::engine::listedDocName(m_shownName ? m_shownName(name->DocName) : name->DocName), top + 10,
+                 kNavy, name);
         connect(name, &TMyLabel::clicked, this, [this, name] { EntryClick(name); });
         right = std::max(right, name->geometry().right());
         const QString details[4] = {
@@ -159,10 +160,12 @@ void TLqSpOpens_::showEvent(QShowEvent* event)
 }
 
 void ShowOpenedTextsList(TPropertyTextFile* history, int& Position, TTime& Duration, QString& FileName,
-                         QWidget* parent, const lintora::engine::TranslateFunc& translate)
+                         QWidget* parent, const lintora::engine::TranslateFunc& translate,
+                         const std::function<QString(const QString&)>& shownName)
 {
     TLqSpOpens_ window(parent, translate);
     window.SetPropertyTextFile(history);
+    window.SetShownName(shownName);
     if (window.exec() == QDialog::Accepted) {
         FileName = window.ChosenFileName();
         Position = window.ChosenPosition();

@@ -8,6 +8,8 @@
 #include <QLabel>
 #include <QPointer>
 
+#include <functional>
+
 class QAction;
 class QMenu;
 class QScrollArea;
@@ -41,6 +43,9 @@ public:
 
     // The history shown (not owned); set before the window is shown.
     void SetPropertyTextFile(TPropertyTextFile* history) { m_history = history; }
+    // The name a stored document name is shown under before it is listed (listedDocName); an empty
+    // function shows it as stored. The choice keeps the stored name.
+    void SetShownName(std::function<QString(const QString&)> shownName) { m_shownName = std::move(shownName); }
 
     // Builds the labels of the entries in use (also when the window is shown).
     void FormShow();
@@ -68,6 +73,7 @@ private:
     QLabel* addLabel(const QString& text, int top, const QColor& color, QLabel* label = nullptr);
 
     lintora::engine::TranslateFunc m_translate;
+    std::function<QString(const QString&)> m_shownName;
     QPointer<TPropertyTextFile> m_history;
     QScrollArea* m_scrollBox;
     QWidget* m_content;
@@ -79,11 +85,13 @@ private:
     TTime m_duration = 0;
 };
 
-// Shows the list window modally over history. On OK: FileName, Position and Duration become the
-// choice (Position 0: read from the start). Otherwise FileName becomes the name the window held
-// (empty when none was clicked) and Position -1; Duration stays.
+// Shows the list window modally over history, the names shown as shownName gives them (see
+// TLqSpOpens_::SetShownName). On OK: FileName, Position and Duration become the choice (Position
+// 0: read from the start). Otherwise FileName becomes the name the window held (empty when none
+// was clicked) and Position -1; Duration stays.
 void ShowOpenedTextsList(TPropertyTextFile* history, int& Position, TTime& Duration, QString& FileName,
-                         QWidget* parent = nullptr, const lintora::engine::TranslateFunc& translate = {});
+                         QWidget* parent = nullptr, const lintora::engine::TranslateFunc& translate = {},
+                         const std::function<QString(const QString&)>& shownName = {});
 
 namespace lintora::engine {
 // The name a history entry is listed under: the file name without folder ("/" or "\") and

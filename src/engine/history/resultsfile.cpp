@@ -96,24 +96,23 @@ QString ResultTimeText(double time)
 void ResultsFile::OpenResultsFile(const QString& path)
 {
     CloseResultsFile();
-    struct stat st {};
-    const QByteArray name = QFile::encodeName(path);
     if (path.isEmpty())
         raiseIoError(ENOENT);
+    const QByteArray name = QFile::encodeName(path);
+    struct stat st {};
     if (::stat(name.constData(), &st) != 0) {
         if (errno != ENOENT)
             raiseIoError(errno);
-        errno = 0;
-        if (!platform::writeFileAtomically(path, QByteArrayView()))
+        createUnlessThere(path);
+        if (::stat(name.constData(), &st) != 0)
             raiseIoError(errno);
-    } else {
-        if (!S_ISREG(st.st_mode))
-            raiseIoError(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
-        const int fd = ::open(name.constData(), O_RDWR | O_CLOEXEC);
-        if (fd < 0)
-            raiseIoError(errno);
-        ::close(fd);
     }
+    if (!S_ISREG(st.st_mode))
+        raiseIoError(S_ISDIR(st.st_mode) ? EISDIR : EINVAL);
+    const int fd = ::open(name.constData(), O_RDWR | O_CLOEXEC);
+    if (fd < 0)
+        raiseIoError(errno);
+    ::close(fd);
     m_path = path;
     try {
         reload();
@@ -222,6 +221,21 @@ void ResultsFile::ClearResults()
 {
     const auto lock = lockForChange();
     store(QByteArray());
+}
+
+// Under the lock of the changes: another program that created the file a moment ago may have
+// added its first record already, which an empty file written over it would lose.
+void ResultsFile::createUnlessThere(const QString& path)
+{
+    const platform::FileLock lock(path + QStringLiteral(".lock"));
+    if (!lock.isLocked())
+        raiseIoError(lock.failure());
+    struct stat st {};
+    if (::stat(QFile::encodeName(path).constData(), &st) == 0)
+        return;
+    errno = 0;
+    if (!platform::writeFileAtomically(path, QByteArrayView()))
+        raiseIoError(errno);
 }
 
 // Another program may change the file between this one's read and its write: without the lock

@@ -58,9 +58,9 @@ struct FoundResult {
 // Every failure to create, read or write throws lintora::platform::EInOutError.
 class ResultsFile {
 public:
-    // Opens the file at path, creating it empty when nothing of that name exists; a name that
-    // is no file, or a file that cannot be opened for reading and writing, throws. The read
-    // position goes to the first record.
+    // Opens the file at path, creating it empty when nothing of that name exists (never over a
+    // file another program created meanwhile); a name that is no file, or a file that cannot be
+    // opened for reading and writing, throws. The read position goes to the first record.
     void OpenResultsFile(const QString& path);
     // Forgets the file; later calls other than OpenResultsFile throw.
     void CloseResultsFile();
@@ -93,6 +93,9 @@ public:
     void ClearResults();
 
 private:
+    // Creates the empty file at path, under the lock of the changes, unless something has its
+    // name by then; throws when it cannot be had.
+    static void createUnlessThere(const QString& path);
     // The lock a change holds; throws when it cannot be had.
     std::unique_ptr<platform::FileLock> lockForChange() const;
     // Reads the whole file into m_data; throws on failure.

@@ -103,6 +103,9 @@ bool TPanelShowSpeed::GetTimerIndicatorEnabled() const
 
 void TPanelShowSpeed::SetTimerIndicatorEnabled(bool on)
 {
+    // Reading again after a stop: the time stopped is no reading, for the speed as for the time.
+    if (on && !GetTimerIndicatorEnabled())
+        RestartSpeedSampling();
     m_timerIndicatorEnabled = on;
     if (m_timeIndicator)
         m_timeIndicator->SetEnabledTimer(on);

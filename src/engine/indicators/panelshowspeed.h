@@ -47,7 +47,8 @@ public:
     // The speed indicator's CountDeltaCharset (a plain write, no sample).
     int GetCountDeltaCharset();
     void SetCountDeltaCharset(int value);
-    // Counting of the time indicator.
+    // Counting of the time indicator. Switching it on again restarts the speed indicator's
+    // sampling with the next position.
     bool GetTimerIndicatorEnabled() const override;
     void SetTimerIndicatorEnabled(bool on) override;
     // A new text: the time indicator's StartTime (restarts the time count at 0), and the speed

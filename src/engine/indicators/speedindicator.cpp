@@ -31,50 +31,62 @@ void TSpeedIndicator::SetProgressCharset(int position)
     if (m_restarted) {
         m_restarted = false;
         m_lastSampleMs = now;
+        m_pendingChars = 0;
         return;
     }
     const qint64 elapsed = now - m_lastSampleMs;
-    // A step back is never reading: it would pull the shown speed below zero.
-    if (elapsed > 0 && delta >= 0)
-        addSample(clampToInt(delta * kMsPerMinute / elapsed));
+    if (delta < 0 || elapsed < 0) {
+        // A step back is never reading, and an interval across midnight has no length.
+        m_pendingChars = 0;
+        m_lastSampleMs = now;
+    } else {
+        // Positions within one moment (several taken in one display step) are one sample: as
+        // samples of their own, the few milliseconds between them would read as a huge pace.
+        m_pendingChars += delta;
+        if (elapsed >= kMinSampleMs) {
+            addSample({m_pendingChars, elapsed});
+            m_pendingChars = 0;
+            m_lastSampleMs = now;
+        }
+    }
     SetSpeedValue(average());
-    m_lastSampleMs = now;
 }
 
 int TSpeedIndicator::GetInertnost()
 {
-    m_inertnost = m_window[0];
+    m_inertnost = m_windowSize;
     return m_inertnost;
 }
 
 void TSpeedIndicator::SetInertnost(int n)
 {
     m_inertnost = std::clamp(n, 1, kMaxInertnost);
-    m_window[0] = m_inertnost;
+    m_windowSize = m_inertnost;
 }
 
-void TSpeedIndicator::addSample(int sample)
+void TSpeedIndicator::addSample(Sample sample)
 {
-    // The window size slot may still hold 0 (never set): use a window of one sample then.
-    const int n = std::clamp<int>(m_window[0], 1, kMaxInertnost);
+    // The window size may still be 0 (never set): use a window of one sample then.
+    const int n = std::clamp(m_windowSize, 1, kMaxInertnost);
     if (m_count < n) {
+        m_window[size_t(m_count)] = sample;
         ++m_count;
-        m_window[m_count] = sample;
     } else {
         m_count = n;
-        std::copy(m_window.begin() + 2, m_window.begin() + n + 1, m_window.begin() + 1);
-        m_window[n] = sample;
+        std::copy(m_window.begin() + 1, m_window.begin() + n, m_window.begin());
+        m_window[size_t(n - 1)] = sample;
     }
 }
 
 int TSpeedIndicator::average() const
 {
-    if (m_count <= 0)
-        return 0;
-    qint64 sum = 0;
-    for (int i = 1; i <= m_count; ++i)
-        sum += m_window[i];
-    return clampToInt(sum / m_count);
+    qint64 chars = 0;
+    qint64 ms = 0;
+    for (int i = 0; i < m_count; ++i) {
+        chars += m_window[size_t(i)].chars;
+        ms += m_window[size_t(i)].ms;
+    }
+    return ms > 0 ? clampToInt(chars * kMsPerMinute / ms) : 0;
 }
 
 void TSpeedIndicator::SetSpeedValue(int speed)

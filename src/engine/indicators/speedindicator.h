@@ -12,9 +12,12 @@
 // Raised whenever the shown speed is set, with the speed in characters per minute.
 using TOnSpeedIndicatorTime = std::function<void(QObject* Sender, int Speed)>;
 
-// The reading speed: each new text position is a speed sample (characters per minute since the
-// previous position), averaged over a moving window of Inertnost samples and shown as a column
-// of cells lit from the bottom up and as a number.
+// The reading speed: the pace at which the text positions pass, in characters per minute, shown
+// as a column of cells lit from the bottom up and as a number. Each new text position is a speed
+// sample: the characters since the previous position and the time they took. The speed shown is
+// the characters of the last Inertnost samples over their time together, so a group of positions
+// taken in one moment (the display takes several characters or words per step) counts as what
+// it is, the characters of that moment, never as a pace of its own.
 class TSpeedIndicator : public lintora::engine::IndicatorFrame {
     Q_OBJECT
     Q_PROPERTY(int ProgressCharset READ GetProgressCharset WRITE SetProgressCharset)
@@ -38,19 +41,21 @@ public:
                              const lintora::platform::Clock& clock = lintora::platform::Clock::system());
 
     // Last character position received. Setting it takes a speed sample: the characters since
-    // the previous position over the milliseconds since the previous sample, scaled to a minute
-    // (64-bit, limited to the Integer range). An interval of 0 ms or less (same millisecond,
-    // across midnight) or a step back adds no sample. Then SpeedValue := the window average.
+    // the previous position and the milliseconds since the previous sample. Positions that come
+    // less than kMinSampleMs after the previous sample add their characters to the next sample
+    // instead. A step back, or an interval across midnight, adds no sample and counts nothing.
+    // Then SpeedValue := the window's pace (64-bit, limited to the Integer range).
     int GetProgressCharset() const { return m_progress; }
     void SetProgressCharset(int position);
-    // A new text or a jump: the next position received only starts the sampling (no sample, no
-    // change of the speed shown); the samples go on from it.
+    // A new text, a jump, or reading again after a stop: the next position received only starts
+    // the sampling (no sample, no change of the speed shown); the samples go on from it. A new
+    // control starts so.
     void RestartSampling() { m_restarted = true; }
     // Characters between the last two positions (limited to the Integer range); writable.
     int GetCountDeltaCharset() const { return m_countDelta; }
     void SetCountDeltaCharset(int delta) { m_countDelta = delta; }
-    // Samples in the moving average. Set values are limited to 1..1000; a new control holds 0,
-    // and samples arriving then use a window of 1.
+    // Samples in the window. Set values are limited to 1..1000; a new control holds 0, and
+    // samples arriving then use a window of 1.
     int GetInertnost();
     void SetInertnost(int n);
 
@@ -83,16 +88,24 @@ public:
 
     // Number of lit cells (may exceed CountIndicator or be negative).
     qint64 litCells() const { return m_lit; }
-    // Samples stored in the window, and the window's average (0 when empty).
+    // Samples stored in the window, and the window's pace: their characters over their time, per
+    // minute (0 when empty).
     int sampleCount() const { return m_count; }
     int average() const;
+
+    // The shortest time a sample spans; positions closer together join the next sample.
+    static constexpr qint64 kMinSampleMs = 100;
 
     void render(QPainter& p) override;
 
     TOnSpeedIndicatorTime OnSpeedIndicatorTime;
 
 private:
-    void addSample(int sample);
+    struct Sample {
+        qint64 chars;
+        qint64 ms;
+    };
+    void addSample(Sample sample);
 
     const lintora::platform::Clock* m_clock;
     int m_progress = 0;
@@ -109,11 +122,14 @@ private:
     TColor m_colorOn = 0;
     TColor m_colorOff = 0;
     qint64 m_lit = 0;
-    // Time of day of the last sample in ms; midnight in a new control.
+    // Time of day of the last sample in ms, and the characters taken since that are not yet in a
+    // sample.
     qint64 m_lastSampleMs = 0;
-    bool m_restarted = false;
+    qint64 m_pendingChars = 0;
+    bool m_restarted = true;
     int m_count = 0;
-    // Element 0 holds the window size, elements 1..1000 the samples, oldest first.
-    std::array<qint32, kMaxInertnost + 1> m_window{};
+    // The window size as set (0 in a new control), and the samples, oldest first.
+    int m_windowSize = 0;
+    std::array<Sample, kMaxInertnost> m_window{};
     QPointer<TLqzLabel> m_label;
 };

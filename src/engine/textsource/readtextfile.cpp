@@ -1,5 +1,6 @@
 #include "engine/textsource/readtextfile.h"
 
+#include "engine/textsource/heldfilereader.h"
 #include "engine/textsource/sentencechunks.h"
 #include "engine/taggedtext.h"
 #include "platform/files/atomicfile.h"
@@ -172,22 +173,14 @@ bool TReadTextFile::FileStillFound() const
     return info.isFile() && !info.isHidden();
 }
 
-bool TReadTextFile::OpenOwnHandle(QFile& file) const
-{
-    if (m_file.handle() < 0)
-        return false;
-    file.setFileName(QStringLiteral("/proc/self/fd/%1").arg(m_file.handle()));
-    return file.open(QIODevice::ReadOnly | QIODevice::Unbuffered);
-}
-
 QByteArray TReadTextFile::ReadIndexText(int Index) const
 {
     if (!m_opened || Index < 0 || Index > IndexCount() || !FileStillFound())
         return {};
     const qint64 begin = Entry(Index);
     const qint64 end = Entry(qsizetype(Index) + 1);
-    QFile file;
-    if (!OpenOwnHandle(file) || !file.seek(begin))
+    lintora::engine::HeldFileReader file(m_file.handle(), m_length);
+    if (!file.isOpen() || !file.seek(begin))
         return {};
     // A portion is at most one sentence chunk long, so the whole of it is read.
     QByteArray text = file.read(std::clamp<qint64>(end - begin, 0, lintora::engine::kSentenceChunkLimit));

@@ -100,9 +100,9 @@ public:
     // Jumps to the end of portion Index (numbers outside -1..IndexCount are brought into that
     // range; -1 is the start of the text) and raises OnTextIndex with its text. Only while open.
     void GoToIndex(int Index) override;
-    // Text of a portion of the text opened (never of a file put in its place since), script tags
-    // kept, blanks and control bytes trimmed at both ends. Empty when closed, when the file is
-    // gone or hidden, or for a number outside 0..IndexCount.
+    // Text of a portion of the text opened (never of a file put in its place since; read through
+    // the handle held open), script tags kept, blanks and control bytes trimmed at both ends.
+    // Empty when closed, when the file is gone or hidden, or for a number outside 0..IndexCount.
     QByteArray ReadIndexText(int Index) const;
     // ReadIndexText with every script tag removed.
     QByteArray GetIndexText(int Index) const;
@@ -119,7 +119,8 @@ public:
     int CurrentIndex(int Default) const override { return IndexOfPosition(m_position, Default); }
 
     // Searches the 1251 bytes Text chunk by chunk from the read position (from 0 when NewSearch),
-    // on a handle of its own on the text opened (never a file put in its place since). Answers
+    // at a position of its own on the handle held open (never a file put in its place since, and
+    // never opened anew, so a change of the file's permissions does not stop it). Answers
     // the portion that ends the chunk with the hit, or the last portion when nothing was found;
     // EndReached and NewSearch are set when the search reached the end. An empty Text finds
     // nothing. When closed or the file is gone, nothing is searched, the flags stay and the answer
@@ -153,9 +154,6 @@ private:
     void KeepTimerIndicatorEnabled(bool value);
     qint64 Entry(qsizetype i) const { return m_table.at(i); }
     bool FileStillFound() const;
-    // Opens `file` for reading on the file the reading handle has open, with a position of its
-    // own: the text opened, even when another program has since put a new file under its name.
-    bool OpenOwnHandle(QFile& file) const;
 
     const lintora::platform::Clock* m_clock;
     QString m_fileName;

@@ -85,7 +85,12 @@ void TReadTextFile::VolumeReport()
     if (!m_panel)
         return;
     m_panel->SetIndicatorValueMax(m_length);
-    const qint64 value = m_position > m_length ? m_length : m_position - m_rest.size();
+    // Once nothing but blanks and line ends is left of the text, all of it has been read: a text
+    // that ends with a line end shows 100 % at its end.
+    const bool nothingLeft = m_position >= m_length && std::all_of(m_rest.cbegin(), m_rest.cend(), [](char c) {
+                                 return static_cast<uchar>(c) <= 0x20;
+                             });
+    const qint64 value = nothingLeft ? m_length : m_position - m_rest.size();
     m_panel->SetIndicatorValue(std::max<qint64>(value, 0));
 }
 

@@ -1,6 +1,7 @@
-// Search in the open text, chunk by chunk, on a handle of its own on the file opened.
+// Search in the open text, chunk by chunk, at a position of its own on the handle held open.
 #include "engine/textsource/readtextfile.h"
 
+#include "engine/textsource/heldfilereader.h"
 #include "engine/textsource/sentencechunks.h"
 #include "platform/codepage.h"
 
@@ -29,8 +30,8 @@ int TReadTextFile::FindText(const QByteArray& Text, bool& NewSearch, bool& EndRe
 {
     if (!m_opened || !FileStillFound())
         return CurrentIndex(-1);
-    QFile file;
-    if (!OpenOwnHandle(file))
+    lintora::engine::HeldFileReader file(m_file.handle(), m_length);
+    if (!file.isOpen())
         return CurrentIndex(-1);
 
     EndReached = false;

@@ -2,6 +2,7 @@
 
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 
 #include <cerrno>
 #include <cstring>
@@ -85,28 +86,90 @@ QByteArray temporaryPrefix(const QByteArray& name)
     return "." + name.left(room) + ".";
 }
 
+// Six letters or digits, as mkstemp would choose them.
+QByteArray temporarySuffix()
+{
+    static constexpr char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    QByteArray suffix(kTemporarySuffix, '0');
+    for (char& c : suffix)
+        c = letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))];
+    return suffix;
 }
 
-AtomicFileWriter::AtomicFileWriter(const QString& path)
+// Why a save must not put a file under the name: EISDIR for a folder (or a link to one), EEXIST for
+// anything else that is no regular file and no link (a device, a pipe, a socket); 0 otherwise.
+int refusalOfName(const QByteArray& path)
+{
+    struct stat named {};
+    if (::lstat(path.constData(), &named) != 0 || S_ISREG(named.st_mode))
+        return 0;
+    if (S_ISLNK(named.st_mode))
+        return ::stat(path.constData(), &named) == 0 && S_ISDIR(named.st_mode) ? EISDIR : 0;
+    return S_ISDIR(named.st_mode) ? EISDIR : EEXIST;
+}
+
+// Makes an empty file of a name pattern + six letters or digits; -1 with errno when it cannot.
+int createUnder(const QByteArray& pattern, mode_t bits, QByteArray& name)
+{
+    for (int tries = 0; tries < kTemporaryTries; ++tries) {
+        name = pattern + temporarySuffix();
+        const int fd = ::open(name.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, bits);
+        if (fd >= 0 || errno != EEXIST)
+            return fd;
+    }
+    return -1;
+}
+
+// What the folder gives a file made anew with 0666 (the umask, or its default access list): an
+// empty file of a temporary's name, made and removed at once, tells; 0600 when it cannot be made.
+// Never the temporary itself, which another user could open while it was that open.
+mode_t newFileBits(const QByteArray& pattern)
+{
+    QByteArray name;
+    const int fd = createUnder(pattern, 0666, name);
+    if (fd < 0)
+        return 0600;
+    struct stat made {};
+    const bool known = ::fstat(fd, &made) == 0;
+    ::unlink(name.constData());
+    ::close(fd);
+    return known ? made.st_mode & 0777 : 0600;
+}
+
+// The bits of the saved file: an old regular file's (never a link's target's), without setuid,
+// setgid, sticky and write for others; a new file's otherwise.
+mode_t savedBits(const QByteArray& path, SavedFileAccess access, const QByteArray& pattern)
+{
+    if (access == SavedFileAccess::OwnerOnly)
+        return 0600;
+    struct stat old {};
+    if (::lstat(path.constData(), &old) == 0 && S_ISREG(old.st_mode))
+        return old.st_mode & 0777 & ~mode_t(S_IWOTH);
+    return newFileBits(pattern);
+}
+
+}
+
+AtomicFileWriter::AtomicFileWriter(const QString& path, SavedFileAccess access)
     : m_path(path)
+    , m_access(access)
 {
     if (path.isEmpty()) {
         m_failure = EINVAL;
         return;
     }
-    const QFileInfo target(path);
-    if (target.isDir()) {
-        m_failure = EISDIR;
+    if (const int refusal = refusalOfName(QFile::encodeName(path)); refusal != 0) {
+        m_failure = refusal;
         return;
     }
+    const QFileInfo target(path);
     const QString folder = target.absolutePath();
     const QByteArray prefix = temporaryPrefix(QFile::encodeName(target.fileName()));
     // Leftovers of killed saves go first: on a full disk their room may be what this save needs.
     removeStaleTemporaries(folder, prefix);
-    const QByteArray pattern = QFile::encodeName(folder) + "/" + prefix + QByteArray(kTemporarySuffix, 'X');
+    const QByteArray pattern = QFile::encodeName(folder) + "/" + prefix;
     for (int tries = 0; tries < kTemporaryTries; ++tries) {
-        m_temporary = pattern;
-        m_fd = ::mkostemp(m_temporary.data(), O_CLOEXEC);
+        m_fd = createUnder(pattern, 0600, m_temporary);
         if (m_fd < 0) {
             fail();
             return;
@@ -178,11 +241,11 @@ bool AtomicFileWriter::place(bool replace)
     if (m_fd < 0)
         return false;
     const QByteArray path = QFile::encodeName(m_path);
-    // The new file keeps the old one's permission bits; a first save gets the usual 0644.
-    struct stat old {};
-    const mode_t bits = ::stat(path.constData(), &old) == 0 ? (old.st_mode & 07777) : 0644;
+    // Something else may have taken the name while the file was written.
+    if (const int refusal = refusalOfName(path); refusal != 0 && m_failure == 0)
+        m_failure = refusal;
     bool ok = isOk();
-    ok = ok && (::fchmod(m_fd, bits) == 0 || fail());
+    ok = ok && (::fchmod(m_fd, savedBits(path, m_access, m_temporary.chopped(kTemporarySuffix))) == 0 || fail());
     ok = ok && (::fsync(m_fd) == 0 || fail());
     if (replace) {
         ok = ok && (::rename(m_temporary.constData(), path.constData()) == 0 || fail());
@@ -207,12 +270,12 @@ namespace {
 // Writes data through a writer and leaves errno telling why it failed, after the writer's own
 // clean-up has run.
 template <typename Place>
-bool writeWhole(const QString& path, QByteArrayView data, Place place)
+bool writeWhole(const QString& path, QByteArrayView data, SavedFileAccess access, Place place)
 {
     int failure = 0;
     bool ok = false;
     {
-        AtomicFileWriter file(path);
+        AtomicFileWriter file(path, access);
         ok = file.write(data) && place(file);
         failure = file.failure();
     }
@@ -223,14 +286,14 @@ bool writeWhole(const QString& path, QByteArrayView data, Place place)
 
 }
 
-bool writeFileAtomically(const QString& path, QByteArrayView data)
+bool writeFileAtomically(const QString& path, QByteArrayView data, SavedFileAccess access)
 {
-    return writeWhole(path, data, [](AtomicFileWriter& file) { return file.commit(); });
+    return writeWhole(path, data, access, [](AtomicFileWriter& file) { return file.commit(); });
 }
 
 bool writeNewFileAtomically(const QString& path, QByteArrayView data)
 {
-    return writeWhole(path, data, [](AtomicFileWriter& file) { return file.commitNew(); });
+    return writeWhole(path, data, SavedFileAccess::Usual, [](AtomicFileWriter& file) { return file.commitNew(); });
 }
 
 std::optional<QByteArray> readWholeFile(const QString& path)

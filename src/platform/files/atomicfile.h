@@ -8,11 +8,19 @@
 
 namespace lintora::platform {
 
+// Who may read a saved file. Usual: a new file gets 0666 less the umask (what the folder's default
+// access list allows), an old regular file's permission bits are kept without setuid, setgid,
+// sticky and write for others. OwnerOnly, for files that carry the user's texts: 0600, also over
+// an old file.
+enum class SavedFileAccess { Usual, OwnerOnly };
+
 // Writes the whole file to a temporary file beside it (".<name>.XXXXXX") and renames it into
-// place. On any failure the old file is left as it was, errno tells why (EINVAL for an empty path,
-// EISDIR for a folder) and false is returned. Temporaries of that name left by saves that never
+// place. A link under the name is replaced, not followed (one to a folder counts as a folder). On
+// any failure the old file is left as it was, errno tells why (EINVAL for an empty path, EISDIR
+// for a folder, EEXIST for anything else that is no regular file, such as a device or a pipe: it
+// is never replaced) and false is returned. Temporaries of that name left by saves that never
 // finished are removed first (removeStaleTemporaries).
-bool writeFileAtomically(const QString& path, QByteArrayView data);
+bool writeFileAtomically(const QString& path, QByteArrayView data, SavedFileAccess access = SavedFileAccess::Usual);
 
 // As writeFileAtomically, but the file appears only when nothing has its name yet (a file, a
 // folder, a link, even a dangling one): false then, and nothing is changed.
@@ -25,13 +33,14 @@ bool writeNewFileAtomically(const QString& path, QByteArrayView data);
 // unlocked for a while before they put it in place).
 void removeStaleTemporaries(const QString& folder, const QByteArray& prefix, qint64 minimumAgeSeconds = 0);
 
-// A file written piece by piece into a locked temporary beside it and put in place whole by
-// commit(), with writeFileAtomically's rules: the old file stays until the rename, keeps its
-// permission bits, and stale temporaries of killed saves are cleared first. Destroyed without a
-// successful commit, the temporary is removed and the old file is left as it was.
+// A file written piece by piece into a locked temporary beside it (readable by its owner only
+// until it is put in place) and put in place whole by commit(), with writeFileAtomically's rules:
+// the old file stays until the rename, the permission bits follow `access`, and stale temporaries
+// of killed saves are cleared first. Destroyed without a successful commit, the temporary is
+// removed and the old file is left as it was.
 class AtomicFileWriter {
 public:
-    explicit AtomicFileWriter(const QString& path);
+    explicit AtomicFileWriter(const QString& path, SavedFileAccess access = SavedFileAccess::Usual);
     ~AtomicFileWriter();
     AtomicFileWriter(const AtomicFileWriter&) = delete;
     AtomicFileWriter& operator=(const AtomicFileWriter&) = delete;
@@ -54,6 +63,7 @@ private:
     bool fail();
 
     QString m_path;
+    SavedFileAccess m_access;
     QByteArray m_temporary;
     int m_fd = -1;
     int m_failure = 0;

@@ -23,5 +23,6 @@ bool SaveClipboardText(const QString& Target)
         return false;
     const QClipboard* clipboard = QGuiApplication::clipboard();
     const QString text = clipboard ? clipboard->text(QClipboard::Clipboard) : QString();
-    return lintora::platform::writeFileAtomically(Target, lintora::services::toCp1251CrLf(text) + "\r\n");
+    return lintora::platform::writeFileAtomically(Target, lintora::services::toCp1251CrLf(text) + "\r\n",
+                                                 lintora::platform::SavedFileAccess::OwnerOnly);
 }

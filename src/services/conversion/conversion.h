@@ -11,6 +11,6 @@
 bool UnicodeFileToTaggedText(const QString& Source, const QString& Target);
 
 // Writes the clipboard's text (empty when it holds none) as Windows-1251 with CR LF line ends,
-// followed by CR LF, to Target (replaced whole). False when Target cannot be written or the
-// program has no GUI application (Target untouched then).
+// followed by CR LF, to Target (replaced whole, readable by its owner only). False when Target
+// cannot be written or the program has no GUI application (Target untouched then).
 bool SaveClipboardText(const QString& Target);

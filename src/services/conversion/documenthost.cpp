@@ -103,7 +103,7 @@ bool WordToUnicodeText(const QString& Source, const QString& Target)
     const std::optional<QByteArray> text = lintora::platform::readWholeFile(outputs.first().absoluteFilePath());
     if (!text || !text->startsWith("\xFF\xFE"))
         return false;
-    return lintora::platform::writeFileAtomically(Target, *text);
+    return lintora::platform::writeFileAtomically(Target, *text, lintora::platform::SavedFileAccess::OwnerOnly);
 }
 
 namespace lintora::services {

@@ -11,10 +11,10 @@
 // Converts the ".doc" or ".rtf" document Source into Target. The host runs as its own process
 // group with a fresh profile folder and output folder of its own, gets Source as one absolute
 // argument (no shell), and is ended on every path: when it has not finished within the host
-// timeout it is killed with everything it started. Target is written (replaced whole) only from
-// a complete host output that starts with the byte-order mark. False, with Target untouched, when
-// Source is no ordinary file, no host is installed, the host fails or times out, or Target cannot
-// be written. Blocks the caller while the host runs; on the application's thread, paint and timer
+// timeout it is killed with everything it started. Target is written (replaced whole, readable by
+// its owner only) only from a complete host output that starts with the byte-order mark. False,
+// with Target untouched, when Source is no ordinary file, no host is installed, the host fails or
+// times out, or Target cannot be written. Blocks the caller while the host runs; on the application's thread, paint and timer
 // events (no user input) are handled meanwhile.
 bool WordToUnicodeText(const QString& Source, const QString& Target);
 

@@ -4,10 +4,43 @@
 
 namespace lintora::services {
 
+namespace {
+// One run of the busy block from one end to the other, and how often it moves.
+constexpr qint64 kBusyRunMs = 1200;
+constexpr int kBusyStepMs = 40;
+}
+
 Gauge::Gauge(QWidget* parent)
     : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    m_busyTimer.setInterval(kBusyStepMs);
+    connect(&m_busyTimer, &QTimer::timeout, this, qOverload<>(&QWidget::update));
+}
+
+void Gauge::setBusy(bool busy)
+{
+    if (busy == m_busy)
+        return;
+    m_busy = busy;
+    if (busy) {
+        m_busyClock.start();
+        m_busyTimer.start();
+    } else {
+        m_busyTimer.stop();
+    }
+    update();
+}
+
+QRect Gauge::busyBlock() const
+{
+    const QRect all = rect();
+    const int width = all.width() / 4;
+    // There and back again: the block's left edge goes over the free room in one run, then back.
+    const qint64 step = m_busyClock.isValid() ? m_busyClock.elapsed() % (2 * kBusyRunMs) : 0;
+    const qint64 run = step < kBusyRunMs ? step : 2 * kBusyRunMs - step;
+    const int room = all.width() - width;
+    return QRect(all.left() + static_cast<int>(room * run / kBusyRunMs), all.top(), width, all.height());
 }
 
 // The gauge is redrawn only when the shown percentage changes: callers may report every step.
@@ -53,6 +86,11 @@ void Gauge::paintEvent(QPaintEvent*)
 {
     QPainter p(this);
     const QRect all = rect();
+    if (m_busy) {
+        p.fillRect(all, m_back);
+        p.fillRect(busyBlock(), m_fore);
+        return;
+    }
     const int filled = all.width() * percentDone() / 100;
     const QRect done(all.left(), all.top(), filled, all.height());
     const QRect rest(all.left() + filled, all.top(), all.width() - filled, all.height());

@@ -1,12 +1,15 @@
 #pragma once
 
 #include <QColor>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <QWidget>
 
 namespace lintora::services {
 
 // A horizontal gauge: the filled share drawn in the fore colour over the back colour, the
-// percentage written in its middle.
+// percentage written in its middle. While busy (work goes on and no share of it is known), a block
+// of the fore colour runs to and fro across it instead, and no percentage is written.
 class Gauge : public QWidget {
     Q_OBJECT
 public:
@@ -20,6 +23,13 @@ public:
     qint64 progress() const { return m_progress; }
     int percentDone() const;
 
+    // Busy or not (not in a new gauge). The block moves with the time while timer and paint events
+    // are handled.
+    void setBusy(bool busy);
+    bool isBusy() const { return m_busy; }
+    // Where the busy block stands: its left edge and its width in pixels.
+    QRect busyBlock() const;
+
     void setForeColor(const QColor& color);
     void setBackColor(const QColor& color);
 
@@ -31,6 +41,9 @@ private:
     qint64 m_progress = 0;
     QColor m_fore = Qt::black;
     QColor m_back = Qt::white;
+    bool m_busy = false;
+    QElapsedTimer m_busyClock;
+    QTimer m_busyTimer;
 };
 
 }

@@ -281,7 +281,7 @@ bool rewriteTextFile(const QString& Source, const QString& Target, LineRewrite r
     if (!in.open(QIODevice::ReadOnly | QIODevice::Unbuffered))
         return false;
     const qsizetype block = std::max<qsizetype>(blockSize, 4);
-    lintora::platform::AtomicFileWriter file(Target);
+    lintora::platform::AtomicFileWriter file(Target, lintora::platform::SavedFileAccess::OwnerOnly);
     const bool ok = file.isOk()
         && (rewrite == LineRewrite::Clean ? ::rewrite<CleanLines>(in, file, encoding, block, progress)
                                           : ::rewrite<ReverseLines>(in, file, encoding, block, progress));

@@ -30,11 +30,11 @@ using LineStreamProgress = std::function<void(qint64 Total, qint64 Position)>;
 
 inline constexpr qsizetype kLineStreamBlock = qsizetype(1) << 20;
 
-// Rewrites Source into Target line by line. False when Source is no ordinary file or cannot be
-// read (Target untouched), or when Target cannot be written (the old Target stays; targetError,
-// when given, gets the write's errno, and 0 on every other outcome). blockSize (at least 4) is the
-// size of each read. A detected text is read once, or twice when its first block tells another
-// encoding than the whole text.
+// Rewrites Source into Target (readable by its owner only) line by line. False when Source is no
+// ordinary file or cannot be read (Target untouched), or when Target cannot be written (the old
+// Target stays; targetError, when given, gets the write's errno, and 0 on every other outcome).
+// blockSize (at least 4) is the size of each read. A detected text is read once, or twice when its
+// first block tells another encoding than the whole text.
 bool rewriteTextFile(const QString& Source, const QString& Target, LineRewrite rewrite, SourceEncoding encoding,
                      const LineStreamProgress& progress = {}, qsizetype blockSize = kLineStreamBlock,
                      int* targetError = nullptr);

@@ -154,7 +154,8 @@ bool HtmlToTextFile(const QString& Source, const QString& Target)
         window.FileName = Source;
         if (window.exec() != QDialog::Accepted)
             return false;
-        return lintora::platform::writeFileAtomically(Target, window.Text + "\r\n");
+        return lintora::platform::writeFileAtomically(Target, window.Text + "\r\n",
+                                                      lintora::platform::SavedFileAccess::OwnerOnly);
     } catch (...) {
         return false;
     }

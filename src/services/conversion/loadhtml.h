@@ -49,7 +49,7 @@ private:
 };
 
 // Loads the HTML file Source in the load window (shown modally) and writes the page's body text,
-// Windows-1251 with CR LF line ends, followed by CR LF, to Target (replaced whole). False, with
-// Target untouched, when the page fails to load, the user presses "Закрыть", the program has no
-// widget application, or Target cannot be written.
+// Windows-1251 with CR LF line ends, followed by CR LF, to Target (replaced whole, readable by its
+// owner only). False, with Target untouched, when the page fails to load, the user presses
+// "Закрыть", the program has no widget application, or Target cannot be written.
 bool HtmlToTextFile(const QString& Source, const QString& Target);

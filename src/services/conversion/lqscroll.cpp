@@ -81,15 +81,20 @@ TLqScroll_::TLqScroll_(QWidget* parent)
     QFont gaugeFont = font();
     gaugeFont.setPixelSize(24);
     Gauge1->setFont(gaugeFont);
+    // Until a step reports how far it has come (the document host reports nothing), the gauge
+    // shows that work goes on.
+    Gauge1->setBusy(true);
     inner->addWidget(Gauge1, 1);
 }
 
 void TLqScroll_::SetProgress(qint64 Total, qint64 Position)
 {
     const int before = Gauge1->percentDone();
+    const bool wasBusy = Gauge1->isBusy();
     Gauge1->setMaxValue(Total);
     Gauge1->setProgress(Position);
-    if (Gauge1->percentDone() == before)
+    Gauge1->setBusy(Total <= 0);
+    if (Gauge1->percentDone() == before && Gauge1->isBusy() == wasBusy)
         return;
     Gauge1->repaint();
     QCoreApplication::processEvents(kPaintOnly);

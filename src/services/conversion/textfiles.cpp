@@ -56,7 +56,8 @@ QString GetOpenFilter()
 
 bool CopyBufferFileText(const QString& Target)
 {
-    return lintora::platform::writeFileAtomically(Target, ReadBufferFile() + "\r\n");
+    return lintora::platform::writeFileAtomically(Target, ReadBufferFile() + "\r\n",
+                                                 lintora::platform::SavedFileAccess::OwnerOnly);
 }
 
 QString ReadHandedFileName()

@@ -31,7 +31,8 @@ bool IsHtmlFileName(const QString& Name);
 // The open dialog's one filter entry, "<description>|<patterns separated by ;>".
 QString GetOpenFilter();
 
-// Writes the hand-over file's content (with its own closing CR LF) and one more CR LF to Target.
+// Writes the hand-over file's content (with its own closing CR LF) and one more CR LF to Target
+// (readable by its owner only).
 // A missing hand-over file gives a Target of only CR LF. False when Target cannot be written.
 bool CopyBufferFileText(const QString& Target);
 

@@ -103,7 +103,7 @@ bool unicodeFileToTaggedText(const QString& Source, const QString& Target, const
             units[static_cast<size_t>(i)] = static_cast<char16_t>(b[2 * i] | (b[2 * i + 1] << 8));
         QByteArray text = UnicodeToTaggedText(units.data(), count, progress.update);
         text += "\r\n";
-        ok = lintora::platform::writeFileAtomically(Target, text);
+        ok = lintora::platform::writeFileAtomically(Target, text, lintora::platform::SavedFileAccess::OwnerOnly);
     } catch (const std::bad_alloc&) {
         ok = false;
     }

@@ -30,7 +30,8 @@ struct ConversionProgress {
 };
 
 // Reads the UTF-16LE file Source (an odd last byte ignored), converts it with
-// UnicodeToTaggedText and writes the result followed by CR LF to Target, replacing it whole.
+// UnicodeToTaggedText and writes the result followed by CR LF to Target, replacing it whole
+// (readable by its owner only).
 // False when Source is no ordinary file, cannot be read or holds no complete code unit (Target
 // untouched then), or when Target cannot be written (the old Target stays).
 bool unicodeFileToTaggedText(const QString& Source, const QString& Target, const ConversionProgress& progress);

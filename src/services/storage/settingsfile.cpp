@@ -6,6 +6,7 @@
 #include <QFile>
 #include <QFileInfo>
 
+
 #include <cstring>
 
 using lintora::platform::RGBColor;
@@ -89,12 +90,16 @@ TDisplaySettings DefaultDisplaySettings()
     return s;
 }
 
-bool LoadSettingsOrDefaultFont(TDisplaySettings& settings)
+bool LoadSettingsOrDefaults(TDisplaySettings& settings)
 {
     const QString path = GetSettingsPath();
     if (!path.isEmpty() && !QFileInfo(path).isFile()) {
-        // A zero font has character set 0, which draws 1251 text as Latin-1.
-        settings.Font = DefaultDisplaySettings().Font;
+        const TDisplaySettings defaults = DefaultDisplaySettings();
+        // A zero font has character set 0, which draws 1251 text as Latin-1. A zero profile of the
+        // standard window is one of the least size in the screen's corner with neither menu nor
+        // tool bar, its settings out of reach until a text is open; its close would store that.
+        settings.Font = defaults.Font;
+        settings.Profiles[wpStandard] = defaults.Profiles[wpStandard];
         return false;
     }
     return LoadSettings(settings);

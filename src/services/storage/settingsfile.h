@@ -21,9 +21,11 @@ bool LoadSettings(TDisplaySettings& settings);
 // copies): Cyrillic font, one word at a time, the window profiles at 100,100 800x600.
 TDisplaySettings DefaultDisplaySettings();
 // LoadSettings; when the data folder holds no "ssread.dat" at all, the record keeps what it holds
-// but takes the font of DefaultDisplaySettings() (false then too), so a program started before
-// setup prepared the folder draws its text in the Cyrillic character set.
-bool LoadSettingsOrDefaultFont(TDisplaySettings& settings);
+// but takes the font and the standard window's profile (wpStandard) of DefaultDisplaySettings()
+// (false then too), so a program started before setup prepared the folder draws its text in the
+// Cyrillic character set, and lintoras comes up at the default place and size with its menu and
+// tool bar.
+bool LoadSettingsOrDefaults(TDisplaySettings& settings);
 bool SaveSettings(const TDisplaySettings& settings);
 
 // Which 0 sets the low (vertical) byte, Which 1 the high (horizontal) byte, others nothing.

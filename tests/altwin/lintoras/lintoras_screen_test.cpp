@@ -1,7 +1,7 @@
 // lintoras's window on an X server of the test's own, looked at in screenshots
-// (build/screenshots/): bare without a settings file; with menu, tool bar and status bar; the
-// whole start page; the trainer's hint panel dragged with the real mouse; the wizard and the
-// about window of the real commands.
+// (build/screenshots/): without a settings file; bare from a record of zeros; with menu, tool bar
+// and status bar; the whole start page; the trainer's hint panel dragged with the real mouse; the
+// wizard and the about window of the real commands.
 #include "readingtestkit.h"
 #include "startpagecheck.h"
 #include "testutil.h"
@@ -135,8 +135,24 @@ protected:
     QTemporaryDir texts;
 };
 
-TEST_F(LintorasScreen, WithoutSettingsTheBareWindowAtItsMinimumInTheCorner)
+// A first start before setup made the data folder: the window of the default settings file, with
+// menu and tool bar, and so the settings that switch the frame.
+TEST_F(LintorasScreen, WithoutASettingsFileTheDefaultFilesWindowWithItsFrame)
 {
+    TMFSLintora w(true);
+    w.show();
+    settle();
+    EXPECT_EQ(w.frameGeometry().topLeft(), QPoint(100, 100));
+    EXPECT_EQ(w.size(), QSize(800, 600));
+    EXPECT_TRUE(w.menuBar()->isVisible());
+    EXPECT_TRUE(w.toolPanel()->isVisible());
+    shoot(w, "lintoras_first_start.png");
+}
+
+// A record of zeros: the bare window at its minimum in the corner.
+TEST_F(LintorasScreen, AZeroRecordGivesTheBareWindowAtItsMinimumInTheCorner)
+{
+    seed([](TDisplaySettings&) {});
     TMFSLintora w(true);
     w.show();
     settle();

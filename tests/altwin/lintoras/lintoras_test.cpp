@@ -90,11 +90,12 @@ TEST_F(LintorasTest, TheFrameAndTheBoundsFollowProfileOneWhateverTheRecordHolds)
         const char* name;
         std::function<void(TDisplaySettings&)> seed; // empty: no settings file unless raw
         QByteArray raw;                               // settings file bytes of a wrong size
-        bool frame;                                   // menu, tool bar and status bar shown
+        bool frame;                                   // menu and tool bar shown (the status bar too, by a record)
         QRect bounds;                                 // empty: only checked to be on screen whole and at least the minimum
     };
     const Case cases[] = {
-        {"no settings file", {}, {}, false, QRect(0, 0, 750, 235)},
+        // A first start before setup made the data folder: the default file's window.
+        {"no settings file", {}, {}, true, QRect()},
         {"an empty settings file", {}, QByteArray(""), false, QRect(0, 0, 750, 235)},
         {"a settings file one byte too long", {}, QByteArray(int(sizeof(TDisplaySettings)) + 1, '\x01'), false,
          QRect(0, 0, 750, 235)},
@@ -154,7 +155,8 @@ TEST_F(LintorasTest, TheFrameAndTheBoundsFollowProfileOneWhateverTheRecordHolds)
         auto w = create();
         EXPECT_EQ(w->menuBar()->isVisible(), c.frame);
         EXPECT_EQ(w->toolPanel()->isVisible(), c.frame);
-        EXPECT_EQ(w->statusPanel()->isVisible(), c.frame);
+        // The status bar follows its own switch, which no default takes.
+        EXPECT_EQ(w->statusPanel()->isVisible(), c.frame && c.seed);
         EXPECT_FALSE(w->isMaximized() || w->isMinimized());
         if (!c.bounds.isEmpty()) {
             EXPECT_EQ(w->frameGeometry().topLeft(), c.bounds.topLeft());
@@ -165,9 +167,13 @@ TEST_F(LintorasTest, TheFrameAndTheBoundsFollowProfileOneWhateverTheRecordHolds)
             EXPECT_TRUE(screen.contains(QRect(w->frameGeometry().topLeft(), w->size())));
         }
         EXPECT_TRUE(w->isVisible());
-        // Whatever was read, the close writes a whole record.
+        // Whatever was read, the close writes a whole record, and the frame shown.
         w->close();
-        EXPECT_EQ(stored("ssread.dat").size(), int(sizeof(TDisplaySettings)));
+        ASSERT_EQ(stored("ssread.dat").size(), int(sizeof(TDisplaySettings)));
+        const TDisplaySettings closed = settingsOf(stored("ssread.dat"));
+        EXPECT_EQ(closed.Profiles[1].ShowMainMenu != 0, c.frame);
+        EXPECT_EQ(closed.Profiles[1].ShowToolBar != 0, c.frame);
+
     }
 }
 
@@ -312,6 +318,7 @@ TEST_F(LintorasTest, TheStatusBarAndThePauseButtonFollowTheReading)
 
 TEST_F(LintorasTest, TheTextMenuFollowsTheOpenTextAndTheSettingsBringTheFrameBack)
 {
+    store("ssread.dat", settingsBytes(zeroSettings()));
     auto w = create();
     w->MainMenu1Change();
     for (const char* name : {"NPopupTextFind", "NPopupTextZakl", "NPopupTextIzbr"})

@@ -3,12 +3,14 @@
 
 #include "app/filebrowser/filedrop.h"
 #include "app/filebrowser/openfile.h"
+#include "platform/toolkittranslations.h"
 #include "services/fileops/aos.h"
 
 #include <QAction>
 #include <QApplication>
 #include <QClipboard>
 #include <QDir>
+#include <QDateTime>
 #include <QDirIterator>
 #include <QDragEnterEvent>
 #include <QDropEvent>
@@ -713,4 +715,38 @@ TEST(FileBrowser, AwkwardNamesAndEntriesCostNothing)
     inSub.browser.N1YarlikClick();
     EXPECT_EQ(readBytes(dir.filePath(QStringLiteral("keep.txt"))), QByteArray("keep.txt\n"));
     ::chmod(QFile::encodeName(outside.filePath(QStringLiteral("closed"))).constData(), 0700);
+}
+
+// Under a desktop locale of another language (the test runs with the C locale), the list shows
+// sizes and dates in the interface language, as the toolkit's dialogs do, each whole in its
+// column.
+TEST(FileBrowser, TheListShowsSizesAndDatesInTheInterfaceLanguage)
+{
+    QTemporaryDir dir;
+    makeTree(dir.path(), {QStringLiteral("sub/")});
+    const QString file = put(dir.filePath(QStringLiteral("book.txt")), QByteArray(3000, 'x'));
+    const QDateTime when = QFileInfo(file).lastModified();
+    for (const QLocale::Language language : {QLocale::Russian, QLocale::Bulgarian}) {
+        const QLocale locale(language);
+        SCOPED_TRACE(locale.name().toStdString());
+        lintora::platform::installToolkitTranslations(locale);
+        ShownBrowser shown(dir.path());
+        QTreeView* list = shown.list();
+        const auto cell = [&](const char* name, int column) {
+            return list->model()->data(shown.listIndex(QString::fromLatin1(name)).siblingAtColumn(column)).toString();
+        };
+        EXPECT_EQ(cell("book.txt", 1), locale.formattedDataSize(3000));
+        EXPECT_NE(cell("book.txt", 1), QLocale::c().formattedDataSize(3000));
+        EXPECT_EQ(cell("book.txt", 3), locale.toString(when, QLocale::ShortFormat));
+        EXPECT_NE(cell("book.txt", 3), QLocale::c().toString(when, QLocale::ShortFormat));
+        EXPECT_EQ(cell("sub", 1), QString());
+        const QFontMetrics metrics(list->font());
+        for (const char* name : {"book.txt", "sub"}) {
+            for (const int column : {1, 2, 3}) {
+                SCOPED_TRACE(std::string(name) + " column " + std::to_string(column));
+                EXPECT_GT(list->columnWidth(column), metrics.horizontalAdvance(cell(name, column)) + 4);
+            }
+        }
+    }
+    lintora::platform::installToolkitTranslations(QLocale::c());
 }

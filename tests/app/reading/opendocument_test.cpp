@@ -4,6 +4,7 @@
 #include "testutil.h"
 #include "ui_tmflintora.h"
 
+#include "app/reading/buffernames.h"
 #include "app/reading/documentdialog.h"
 #include "app/start/startword.h"
 #include "app/mainwindow/tmflintora.h"
@@ -19,6 +20,7 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QDialog>
 #include <QFileDialog>
@@ -34,6 +36,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <vector>
 
 #include <cerrno>
 #include <cstring>
@@ -69,6 +72,26 @@ private:
     QTimer m_timer;
     QStringList m_texts;
     QStringList m_titles;
+};
+
+// Acts once on the first modal dialog (not a message box) that opens while it lives.
+class ModalDialog {
+public:
+    explicit ModalDialog(std::function<void(QDialog&)> act)
+    {
+        m_timer.setInterval(20);
+        QObject::connect(&m_timer, &QTimer::timeout, [this, act = std::move(act)] {
+            auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+            if (!dialog || qobject_cast<QMessageBox*>(dialog) || !dialog->isVisible())
+                return;
+            m_timer.stop();
+            act(*dialog);
+        });
+        m_timer.start();
+    }
+
+private:
+    QTimer m_timer;
 };
 
 struct OpenCase {
@@ -389,9 +412,77 @@ private:
     int m_error = 0;
 };
 
+// The four roads that write a reading buffer: the document, the hand-over file (holding the
+// document's name, or a text) and the clipboard's text; each with the buffer it writes.
+struct BufferRoad {
+    const char* name;
+    std::function<void(TMFLintora&)> road;
+    QString buffer;
+};
+
+std::vector<BufferRoad> bufferRoads(const QString& document, const QString& handOver, const QString& text)
+{
+    const QString ownBuffer = GetReadBufferPath(QStringLiteral("t"));
+    return {
+        {"open a plain text", [=](TMFLintora& w) { w.Controller().OpenDocument(document); }, ownBuffer},
+        {"FileNameInClipboard",
+         [=](TMFLintora& w) {
+             put(handOver, QFile::encodeName(document));
+             w.handleMessage(lintora::app::WM_FILENAMEINCLIPBOARD, 1000, 0);
+         },
+         ownBuffer},
+        {"clipboard",
+         [=](TMFLintora& w) {
+             QApplication::clipboard()->setText(text);
+             w.Controller().ReadClipboardText();
+         },
+         ownBuffer},
+        {"SelectTextInClipboard",
+         [=](TMFLintora& w) {
+             put(handOver, text.toLatin1());
+             w.handleMessage(lintora::app::WM_SELECTTEXTINCLIPBOARD, 1000, 0);
+         },
+         GetReadBufferPath(QString())},
+    };
+}
+
+// Runs every buffer road while the text a is read, each between spoil(its buffer) and
+// mend(its buffer): each tells "Ошибка записи файла!" with the buffer's name and reason; the text
+// being read stays open, what is left of its buffer is as it was, and nothing of the failed write
+// is left behind.
+void expectEveryBufferRoadRefused(const QString& dataFolder, const QString& a, const std::vector<BufferRoad>& roads,
+                                  const QString& reason, const std::function<void(const QString&)>& spoil,
+                                  const std::function<void(const QString&)>& mend)
+{
+    const QString ownBuffer = GetReadBufferPath(QStringLiteral("t"));
+    for (const BufferRoad& k : roads) {
+        SCOPED_TRACE(k.name);
+        TMFLintora w(true);
+        MessageCatcher catcher;
+        ReadingController& c = w.Controller();
+        TReadTextFile& source = c.ReadTextFile1();
+        ASSERT_TRUE(c.OpenDocument(a));
+        const QByteArray shownBuffer = readBytes(ownBuffer);
+        spoil(k.buffer);
+
+        k.road(w);
+
+        EXPECT_EQ(catcher.texts(), QStringList{QStringLiteral("Ошибка записи файла! %1\n").arg(k.buffer) + reason});
+        EXPECT_EQ(catcher.titles(), QStringList{QStringLiteral("Внимание!")});
+        EXPECT_TRUE(source.OpenedFile());
+        EXPECT_EQ(source.FileNameDoc(), a);
+        EXPECT_EQ(source.FileName(), ownBuffer);
+        if (QFileInfo(ownBuffer).isFile()) {
+            EXPECT_EQ(readBytes(ownBuffer), shownBuffer);
+        }
+        EXPECT_EQ(QDir(dataFolder).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden), QStringList())
+            << "no temporary left";
+        mend(k.buffer);
+    }
+}
+
 // With the data folder on a full disk, every road that writes a reading buffer tells a write
-// failure naming the buffer and the full disk; the text being read stays open, and nothing of the
-// failed write is left behind.
+// failure naming the buffer and the full disk.
 TEST(OpenDocument, AFullDiskIsToldAsAFullDiskAndTheOpenTextStays)
 {
     OwnDataFolder data;
@@ -403,57 +494,35 @@ TEST(OpenDocument, AFullDiskIsToldAsAFullDiskAndTheOpenTextStays)
     const QString big = put(docs.filePath(QStringLiteral("big.txt")), QByteArray("Many words here. ").repeated(600000));
     const QString handOver = docs.filePath(QStringLiteral("handover.txt"));
     ASSERT_TRUE(setHandOverFile(handOver));
-    const QString ownBuffer = GetReadBufferPath(QStringLiteral("t"));
-    const QString handedBuffer = GetReadBufferPath(QString());
-    const QString full = QStringLiteral("Ошибка записи файла! %1\nНет места на диске.");
-    const QString bigText = QStringLiteral("Clipboard words. ").repeated(200000);
+    expectEveryBufferRoadRefused(data.data(), a,
+                                 bufferRoads(big, handOver, QStringLiteral("Clipboard words. ").repeated(200000)),
+                                 QStringLiteral("Нет места на диске."), [](const QString&) {}, [](const QString&) {});
+}
 
-    struct Case {
-        const char* name;
-        std::function<void(TMFLintora&)> road;
-        QString message;
+// A pipe under a reading buffer's name (or a device, or a socket) is never replaced by the new
+// buffer: every road tells so, naming the buffer, and the pipe stays.
+TEST(OpenDocument, ABufferNameHeldByAPipeIsRefusedWithAMessage)
+{
+    OwnDataFolder data;
+    QTemporaryDir docs;
+    const QString a = put(docs.filePath(QStringLiteral("a.txt")), kThreeSentences);
+    const QString b = put(docs.filePath(QStringLiteral("b.txt")), "Other words here.\r\n");
+    const QString handOver = docs.filePath(QStringLiteral("handover.txt"));
+    ASSERT_TRUE(setHandOverFile(handOver));
+    int pipesKept = 0;
+    // The open text keeps its own handle on the buffer it was read from.
+    const auto pipeInPlace = [](const QString& buffer) {
+        QFile::remove(buffer);
+        ASSERT_EQ(::mkfifo(QFile::encodeName(buffer).constData(), 0600), 0);
     };
-    const Case cases[] = {
-        {"open a plain text", [&](TMFLintora& w) { w.Controller().OpenDocument(big); }, full.arg(ownBuffer)},
-        {"FileNameInClipboard",
-         [&](TMFLintora& w) {
-             put(handOver, QFile::encodeName(big));
-             w.handleMessage(lintora::app::WM_FILENAMEINCLIPBOARD, 1000, 0);
-         },
-         full.arg(ownBuffer)},
-        {"clipboard",
-         [&](TMFLintora& w) {
-             QApplication::clipboard()->setText(bigText);
-             w.Controller().ReadClipboardText();
-         },
-         full.arg(ownBuffer)},
-        {"SelectTextInClipboard",
-         [&](TMFLintora& w) {
-             put(handOver, bigText.toLatin1());
-             w.handleMessage(lintora::app::WM_SELECTTEXTINCLIPBOARD, 1000, 0);
-         },
-         full.arg(handedBuffer)},
+    const auto pipeStays = [&](const QString& buffer) {
+        struct stat st {};
+        pipesKept += ::lstat(QFile::encodeName(buffer).constData(), &st) == 0 && S_ISFIFO(st.st_mode);
+        QFile::remove(buffer);
     };
-    for (const Case& k : cases) {
-        SCOPED_TRACE(k.name);
-        TMFLintora w(true);
-        MessageCatcher catcher;
-        ReadingController& c = w.Controller();
-        TReadTextFile& source = c.ReadTextFile1();
-        ASSERT_TRUE(c.OpenDocument(a));
-        const QByteArray shownBuffer = readBytes(ownBuffer);
-
-        k.road(w);
-
-        EXPECT_EQ(catcher.texts(), QStringList{k.message});
-        EXPECT_EQ(catcher.titles(), QStringList{QStringLiteral("Внимание!")});
-        EXPECT_TRUE(source.OpenedFile());
-        EXPECT_EQ(source.FileNameDoc(), a);
-        EXPECT_EQ(source.FileName(), ownBuffer);
-        EXPECT_EQ(readBytes(ownBuffer), shownBuffer);
-        EXPECT_EQ(QDir(data.data()).entryList({QStringLiteral(".*")}, QDir::Files | QDir::Hidden), QStringList())
-            << "no temporary left";
-    }
+    expectEveryBufferRoadRefused(data.data(), a, bufferRoads(b, handOver, QStringLiteral("Clipboard words.")),
+                                 QStringLiteral("Под этим именем не обычный файл."), pipeInPlace, pipeStays);
+    EXPECT_EQ(pipesKept, 4);
 }
 
 // A new text starts the status line's volume at nothing read, also an empty one, whose volume
@@ -533,7 +602,9 @@ TEST(OpenDocument, ContinuingJumpsWithinTheTextAndNeverIntoABuffer)
         const int before = catcher.texts().size();
         EXPECT_FALSE(c.ContinueDocument(name, 5));
         ASSERT_EQ(catcher.texts().size(), before + 1);
-        EXPECT_EQ(catcher.texts().constLast(), QStringLiteral("Файл не найден или не читается: ") + name);
+        // A buffer's name is given as a window shows it.
+        EXPECT_EQ(catcher.texts().constLast(),
+                  QStringLiteral("Файл не найден или не читается: ") + lintora::app::shownDocName(name));
         EXPECT_EQ(c.ReadTextFile1().FileNameDoc(), a);
         EXPECT_EQ(readBytes(GetReadBufferPath(QStringLiteral("t"))), buffer);
     }
@@ -897,4 +968,61 @@ TEST(OpenDocument, TheOpenDialogListsDocumentsInAnyLetterCaseAndKeepsTheCurrentF
     EXPECT_EQ(QDir::currentPath(), current);
 }
 
+}
+
+// The start document (the buffer another program wrote, as the run command's sample) shows under
+// the clipboard text's name wherever a window names it: the list of read texts, the start page's
+// summary and the wizard's text field; and the wizard's OK starts it again from its buffer, as it
+// opens a document again.
+TEST(OpenDocument, TheStartDocumentShowsUnderTheClipboardNameAndTheWizardStartsItAgain)
+{
+    OwnDataFolder data;
+    QTemporaryDir docs;
+    const QString a = put(docs.filePath(QStringLiteral("a.txt")), kThreeSentences);
+    QByteArray sample;
+    for (int i = 0; i < 150; ++i)
+        sample += "Sample sentence number " + QByteArray::number(i) + ".\r\n";
+    put(GetReadBufferPath(QString()), sample);
+    const QString clipboardName = QString::fromUtf8("Текст из буфера обмена");
+
+    TMFLintora w(true);
+    MessageCatcher catcher;
+    ReadingController& c = w.Controller();
+    c.OpenStartDocument(QString::fromLatin1(kTempTextDocument));
+    ASSERT_EQ(c.ReadTextFile1().FileNameDoc(), QString::fromLatin1(kTempTextDocument));
+    c.ReadTextFile1().GoToIndex(120);
+    const qint64 reached = c.ReadTextFile1().PositionText();
+    ASSERT_GT(reached, 3000);
+
+    // The wizard, shown by its real launcher: its text field, then OK.
+    QString field;
+    {
+        const ModalDialog wizard([&](QDialog& shown) {
+            field = shown.findChild<QLabel*>(QStringLiteral("TextName"))->text();
+            shown.findChild<QAbstractButton*>(QStringLiteral("BitBtn7"))->click();
+        });
+        c.LqButton_4Click();
+    }
+    EXPECT_EQ(field, clipboardName + QStringLiteral(".txt"));
+    EXPECT_TRUE(catcher.texts().isEmpty()) << catcher.texts().join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(c.ReadTextFile1().FileNameDoc(), QString::fromLatin1(kTempTextDocument));
+    EXPECT_LE(c.ReadTextFile1().PositionText(), 1000) << "started again from the beginning";
+    EXPECT_TRUE(c.Widgets().VideoPanel1->TimeTest());
+
+    // Another document puts the start document at the head of the list of read texts.
+    ASSERT_TRUE(c.OpenDocument(a));
+    const QStringList summary = c.LastTextSummary();
+    ASSERT_GE(summary.size(), 2);
+    EXPECT_EQ(summary.at(1), clipboardName + QStringLiteral(".txt"));
+    QStringList listed;
+    {
+        const ModalDialog list([&](QDialog& shown) {
+            for (const QLabel* label : shown.findChildren<QLabel*>())
+                if (label->cursor().shape() == Qt::PointingHandCursor)
+                    listed << label->text();
+            shown.reject();
+        });
+        c.N29Click();
+    }
+    EXPECT_EQ(listed, (QStringList{clipboardName}));
 }

@@ -12,9 +12,11 @@
 #include "engine/history/statisticscounters.h"
 #include "engine/indicators/panelshowspeed.h"
 #include "platform/copies/windowmessage.h"
+#include "platform/datetime.h"
 #include "services/storage/settingsfile.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QComboBox>
 #include <QFontDialog>
 #include <QToolButton>
@@ -22,6 +24,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 
 using namespace lintora::test;
 using RC = lintora::app::ReadingController;
@@ -233,6 +236,49 @@ TEST_F(ReadingControlTest, TheIndicatorsWriteTheStatusLabels)
     EXPECT_EQ(w.form().LTime->text(), QStringLiteral("0:00:00"));
     panel->GetLqzTimerIndicator()->OnTimeIndicator(nullptr, (3600.0 + 2 * 60 + 5) / 86400.0);
     EXPECT_EQ(w.form().LTime->text(), QStringLiteral("1:02:05"));
+}
+
+// Another text opened shows its own reading time and no speed yet at once, in the indicators and
+// in the status labels, on every road: the previous text's time and speed never stay behind, not
+// even while the reader pauses.
+TEST_F(ReadingControlTest, ANewTextShowsItsOwnTimeAndNoSpeedAtOnce)
+{
+    TMFLintora w(true);
+    auto* panel = w.findChild<TPanelShowSpeed*>(QStringLiteral("PanelShowSpeed1"));
+    TLqzTimerIndicator* time = panel->GetLqzTimerIndicator();
+    const TTime hour = 1.0 / 24;
+    ASSERT_TRUE(openPortions(w, docs, QStringLiteral("first.txt"), 5));
+    const struct {
+        const char* road;
+        std::function<void()> open;
+        const char* time; // what the new text's time starts at
+    } roads[] = {
+        {"a document", [&] { ASSERT_TRUE(openPortions(w, docs, QStringLiteral("second.txt"), 5)); }, "0:00:00"},
+        {"the clipboard",
+         [&] {
+             QGuiApplication::clipboard()->setText(QStringLiteral("From the clipboard. Two."));
+             w.Controller().ReadClipboardText();
+         },
+         "0:00:00"},
+        // The document read before the clipboard text heads the list, with the two hours it was read.
+        {"continued from the list", [&] { w.Controller().N24Click(); }, "2:00:00"},
+    };
+    for (const auto& r : roads) {
+        SCOPED_TRACE(r.road);
+        // The text read so far: two hours, 4321 characters a minute, and the reader pauses.
+        time->SetTimeProcess(2 * hour);
+        time->TimerTick();
+        panel->SetSpeedValue(4321);
+        w.form().VideoPanel1->Stop();
+        ASSERT_TRUE(w.form().LTime->text().startsWith(QStringLiteral("2:00:0")));
+        ASSERT_EQ(w.form().LSpeed->text(), QString::fromUtf8("4321 зн/мин"));
+        r.open();
+        EXPECT_EQ(w.form().LTime->text(), QString::fromLatin1(r.time));
+        EXPECT_EQ(TimeToStr(time->GetTimeProcess()), QString::fromLatin1(r.time));
+        EXPECT_EQ(w.form().LSpeed->text(), QString::fromUtf8("0 зн/мин"));
+        EXPECT_EQ(panel->GetSpeedIndicator()->GetSpeedValue(), 0);
+        EXPECT_EQ(w.form().LObem->text(), QStringLiteral("0(0%)"));
+    }
 }
 
 TEST_F(ReadingControlTest, SettingsMessagesAndMenuItemsShowTheIndicatorsAndPullThePanelBack)

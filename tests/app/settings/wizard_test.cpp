@@ -6,6 +6,7 @@
 #include "ui_lqmaster.h"
 
 #include "app/settings/lqmaster.h"
+#include "app/start/startword.h"
 #include "engine/display/videopanel.h"
 #include "engine/textsource/readtextfile.h"
 #include "platform/tcolor.h"
@@ -196,7 +197,7 @@ TEST_F(WizardTest, TheLimitLineBoxShowsTheLoadedLineAndTurnsItSilverInBothStates
     EXPECT_EQ(host->panel->ColorLine(), silver);
 }
 
-TEST_F(WizardTest, TheProcedureOpensOnlyDocumentsThatAreFiles)
+TEST_F(WizardTest, TheProcedureOpensFilesAndStartsBufferTextsAgain)
 {
     QTemporaryDir folder;
     const QString chosen = put(folder.filePath(QStringLiteral("chosen.txt")), "text");
@@ -219,14 +220,26 @@ TEST_F(WizardTest, TheProcedureOpensOnlyDocumentsThatAreFiles)
     EXPECT_EQ(opened, (QStringList{chosen, chosen}));
     EXPECT_EQ(wizard->result(), lintora::services::kModalOk);
 
-    const QString notFiles[] = {QString(), GetClipboardDocName(), folder.filePath(QStringLiteral("gone.txt"))};
-    for (const QString& name : notFiles) {
-        SCOPED_TRACE(name.toStdString());
+    // A text read from a buffer is handed on by its name to start again, shown in the field as the
+    // window's title names it; no name, or a document gone since, hands on nothing.
+    const struct {
+        QString name;
+        QString field;
+        bool handed;
+    } others[] = {
+        {QString(), QString(), false},
+        {folder.filePath(QStringLiteral("gone.txt")), QStringLiteral("gone.txt"), false},
+        {GetClipboardDocName(), QString::fromUtf8("Текст из буфера обмена.txt"), true},
+        {QString::fromLatin1(lintora::app::kTempTextDocument), QString::fromUtf8("Текст из буфера обмена.txt"), true},
+    };
+    for (const auto& o : others) {
+        SCOPED_TRACE(o.name.toStdString());
         opened.clear();
-        source.SetFileNameDoc(name);
+        source.SetFileNameDoc(o.name);
         open(goodSettings(), procedure);
+        EXPECT_EQ(ui().TextName->text(), o.field);
         ui().BitBtn7->click();
-        EXPECT_TRUE(opened.isEmpty());
+        EXPECT_EQ(opened, o.handed ? QStringList{o.name} : QStringList());
     }
 
     // Without a procedure the text choice opens no dialog.

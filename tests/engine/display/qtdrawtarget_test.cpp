@@ -1,5 +1,6 @@
 #include "engine/display/qtdrawtarget.h"
 #include "engine/display/textlayout.h"
+#include "inkmatch.h"
 #include "platform/codepage.h"
 
 #include <gtest/gtest.h>
@@ -12,6 +13,7 @@
 #include <memory>
 
 using lintora::engine::qFontForLogFont;
+using lintora::test::inkCount;
 using lintora::platform::cp1251;
 using lintora::platform::RGBColor;
 
@@ -174,6 +176,40 @@ TEST(QtDrawTarget, CentredWordIsCentredAndTagsChangeNothing)
     // Without the tag, the Latin code page gives other letters.
     const QImage latin = renderUnit(word, makeSettings("Arial", -40, 0, 0x0101), 400, 200);
     EXPECT_FALSE(latin == plain);
+}
+
+// A word of Word or RTF text that mixes Latin and Cyrillic is as wide as its parts, each in its
+// own script, and looks like the same word of a plain text.
+TEST(QtDrawTarget, AMixedWordIsAsWideAsItsPartsAndLooksLikeThePlainWord)
+{
+    const TDisplaySettings s = makeSettings("DejaVu Sans", -36, 204, 0x0101);
+    const QByteArray latin = "PDF-";
+    const QByteArray cyrillic = cp1251("файл,");
+    const QByteArray mixed = "#&001" + latin + "#&002" + cyrillic;
+    QtDrawTarget dc;
+    const int latinWidth = dc.measureText(logFont("DejaVu Sans", -36, 0), latin).width();
+    const int cyrillicWidth = dc.measureText(logFont("DejaVu Sans", -36, 204), cyrillic).width();
+    // Read as Latin-1 the ending would be "ôàéë," of another width.
+    ASSERT_NE(dc.measureText(logFont("DejaVu Sans", -36, 0), latin + cyrillic).width(), latinWidth + cyrillicWidth);
+
+    auto state = std::make_unique<TLayoutState>();
+    LayoutWords(state->Lines, mixed, dc, 400, s);
+    EXPECT_EQ(state->Lines.entry(1).width, latinWidth + cyrillicWidth);
+    const QByteArray first = cp1251("Смешанные");
+    const int firstWidth = dc.measureText(s.Font, first).width();
+    QSize size;
+    EXPECT_EQ(MeasureLine(dc, 10, "#&002" + first + " " + mixed, s, size), firstWidth + 10 + latinWidth + cyrillicWidth);
+
+    const QImage plain = renderUnit(latin + cyrillic, s, 400, 100);
+    const QImage drawn = renderUnit(mixed, s, 400, 100);
+    const QImage asBefore = renderUnit("#&001" + latin + cyrillic, s, 400, 100);
+    saveScreenshot(drawn, "mixed_word");
+    saveScreenshot(plain, "mixed_word_plain");
+    saveScreenshot(asBefore, "mixed_word_latin1");
+    const int ink = inkCount(plain);
+    ASSERT_GT(ink, 300);
+    EXPECT_LT(lintora::test::strayInk(drawn, plain), ink / 50);
+    EXPECT_GT(lintora::test::strayInk(asBefore, plain), ink / 10);
 }
 
 TEST(QtDrawTarget, TextIsDrawnFromTheTopOfItsCell)

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <functional>
 #include <memory>
 
 using lintora::platform::cp1251;
@@ -62,31 +63,33 @@ void expectDrawn(const FakeDrawTarget& dc, const std::vector<Placed>& expected)
 
 }
 
-TEST_F(Layout, LayoutWordsMeasuresEachWordWithoutItsTags)
+TEST_F(Layout, LayoutWordsMeasuresEachPartOfAWordInItsScript)
 {
     settings.Font.lfCharSet = 161;
     const QByteArray inner = cp1251("сл") + "#&002" + cp1251("ово");
-    const int32_t count = LayoutWords(lines, "aa  #&002bbb\r\n" + inner + " ", dc, 200, settings);
-    EXPECT_EQ(count, 4);
+    const QByteArray mixed = "#&001PDF-#&002" + cp1251("файл,");
+    const int32_t count = LayoutWords(lines, "aa  #&002bbb\r\n" + inner + " " + mixed, dc, 200, settings);
+    EXPECT_EQ(count, 5);
+    // A word is as wide as its parts together, each measured without tags in its own script.
     struct Entry {
-        int32_t height, width;
+        int32_t width;
         QByteArray text;
-        int charset;
-    } expected[] = {
-        {20, 20, "aa", 161},
-        {20, 30, "#&002bbb", 204},
-        {20, 50, inner, 161}, // measured without the inner tag, drawn with it
-    };
-    ASSERT_EQ(dc.measured.size(), 3u);
-    for (int i = 0; i < 3; ++i) {
+    } entries[] = {{20, "aa"}, {30, "#&002bbb"}, {50, inner}, {90, mixed}};
+    for (int i = 0; i < 4; ++i) {
         SCOPED_TRACE(i);
-        EXPECT_EQ(lines.entry(i + 1).height, expected[i].height);
-        EXPECT_EQ(lines.entry(i + 1).width, expected[i].width);
-        EXPECT_EQ(lines.entry(i + 1).text, expected[i].text);
-        EXPECT_EQ(dc.measured[size_t(i)].charset, expected[i].charset);
-        EXPECT_EQ(dc.measured[size_t(i)].text.indexOf("#&"), -1);
+        EXPECT_EQ(lines.entry(i + 1).height, 20);
+        EXPECT_EQ(lines.entry(i + 1).width, entries[i].width);
+        EXPECT_EQ(lines.entry(i + 1).text, entries[i].text);
     }
-    EXPECT_EQ(lines.entry(4).height, 20);
+    EXPECT_EQ(lines.entry(5).height, 20);
+    const std::vector<std::pair<int, QByteArray>> measured = {
+        {161, "aa"}, {204, "bbb"}, {161, cp1251("сл")}, {204, cp1251("ово")}, {0, "PDF-"}, {204, cp1251("файл,")}};
+    ASSERT_EQ(dc.measured.size(), measured.size());
+    for (size_t i = 0; i < measured.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(dc.measured[i].charset, measured[i].first);
+        EXPECT_EQ(dc.measured[i].text, measured[i].second);
+    }
 
     // Blanks only: just the closing entry. Empty: the table is not touched.
     EXPECT_EQ(LayoutWords(lines, " \r\n ", dc, 200, settings), 1);
@@ -131,9 +134,11 @@ TEST_F(Layout, DrawUnitUsesTheWordsCharsets)
     const QByteArray inner = "ab#&003cd";
     layOut("#&002xy " + inner);
     DrawUnit(lines, dc, 200, 100, settings, 10, 30);
-    expectDrawn(dc, {{"xy", 0, 0}, {inner, 30, 0}});
+    // The inner tag's part stands right after the part before it, in its own script.
+    expectDrawn(dc, {{"xy", 0, 0}, {"ab", 30, 0}, {"cd", 50, 0}});
     EXPECT_EQ(dc.drawn[0].charset, 204);
     EXPECT_EQ(dc.drawn[1].charset, 7);
+    EXPECT_EQ(dc.drawn[2].charset, 177);
     EXPECT_EQ(std::strcmp(dc.drawn[0].font.lfFaceName, "Serifa"), 0);
     EXPECT_EQ(dc.drawn[0].font.lfHeight, -30);
 
@@ -141,12 +146,14 @@ TEST_F(Layout, DrawUnitUsesTheWordsCharsets)
     settings.Font.lfFaceName[0] = '\0';
     dc = FakeDrawTarget{};
     DrawUnit(lines, dc, 200, 100, settings, 10, 30);
-    ASSERT_EQ(dc.drawn.size(), 2u);
+    ASSERT_EQ(dc.drawn.size(), 3u);
     EXPECT_EQ(std::strcmp(dc.drawn[0].font.lfFaceName, "System"), 0);
     EXPECT_EQ(dc.drawn[0].font.lfHeight, 100);
     EXPECT_EQ(dc.drawn[0].font.lfOutPrecision, 1);
     EXPECT_EQ(dc.drawn[0].charset, 204);
     EXPECT_EQ(dc.drawn[1].charset, 7);
+    EXPECT_EQ(dc.drawn[2].charset, 177);
+    EXPECT_EQ(std::strcmp(dc.drawn[2].font.lfFaceName, "System"), 0);
 }
 
 TEST_F(Layout, LayoutWordsOfTooManyWordsStaysInTheTable)
@@ -362,4 +369,52 @@ TEST_F(Layout, BlankDrawsNothing)
     EXPECT_TRUE(dc.drawn.empty());
     EXPECT_TRUE(dc.measured.empty());
     EXPECT_EQ(dc.fills, 0);
+}
+
+// Words that mix scripts (Word and RTF documents tag each part) are drawn part by part in every
+// display mode, each part in the script of its tag and right after the part before it.
+TEST_F(Layout, EveryRoutineDrawsAMixedWordPartByPartInItsScripts)
+{
+    settings.Font.lfCharSet = 204;
+    settings.Alignment = 0x0000;
+    settings.LineCount = 1;
+    const QByteArray mixed = "#&001PDF-#&002" + cp1251("файл,");
+    const QByteArray line = "aa " + mixed;
+    QSize size;
+    ASSERT_EQ(MeasureLine(dc, 7, line, settings, size), 20 + 7 + 40 + 50);
+    const TStroka measured{size.height(), size.width(), line};
+    using Routine = void (*)(const Tstroki&, TDrawTarget&, int32_t, int32_t, const TDisplaySettings&, int32_t, int32_t);
+    const struct {
+        const char* name;
+        std::function<void(Tstroki&)> fill;
+        Routine routine;
+        int x; // where "aa" is drawn
+    } cases[] = {
+        {"unit (mode 0 and every shown text)", [&](Tstroki& t) { t.count = LayoutWords(t, line, dc, 400, settings); },
+         DrawUnit, 0},
+        {"scrolling up (mode 1)", [&](Tstroki& t) { PushLine(t, measured); }, DrawScrollUp, 3},
+        {"scrolling down (mode 2)", [&](Tstroki& t) { PushLine(t, measured); }, DrawScrollDown, 3},
+        {"page (mode 3)", [&](Tstroki& t) { AppendToLine(t, line, measured); }, DrawPage, 3},
+        {"running words (mode 4)",
+         [&](Tstroki& t) {
+             AddLine(t, "aa", 20, 20);
+             AddLine(t, mixed, 90, 20);
+         },
+         DrawRunningWords, 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ClearLines(lines);
+        c.fill(lines);
+        dc = FakeDrawTarget{};
+        c.routine(lines, dc, 400, 20, settings, 7, 30);
+        expectDrawn(dc, {{"aa", c.x, 0}, {"PDF-", c.x + 27, 0}, {cp1251("файл,"), c.x + 27 + 40, 0}});
+        if (dc.drawn.size() == 3) {
+            EXPECT_EQ(dc.drawn[1].charset, 0);
+            EXPECT_EQ(dc.drawn[2].charset, 204);
+        }
+    }
+    dc = FakeDrawTarget{};
+    DrawWord(dc, mixed, 5, 6, settings);
+    expectDrawn(dc, {{"PDF-", 5, 6}, {cp1251("файл,"), 45, 6}});
 }

@@ -3,6 +3,7 @@
 #include "platform/ioerror.h"
 #include "testutil.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QTemporaryDir>
 #include <QFile>
@@ -328,4 +329,93 @@ TEST_F(Results, TwoProgramsSavingAtOnceKeepEveryRecord)
         std::iota(expected.begin(), expected.end(), 1);
         EXPECT_EQ(saved, expected);
     }
+}
+
+namespace {
+
+// A results tool started on path with the given mode, once it has said "ready".
+std::unique_ptr<QProcess> startTool(const QString& path, const QString& mode)
+{
+    auto tool = std::make_unique<QProcess>();
+    tool->start(QStringLiteral(RESULTS_TOOL), {path, mode});
+    if (!tool->waitForReadyRead(60000) || tool->readLine().trimmed() != QByteArray("ready"))
+        return nullptr;
+    return tool;
+}
+
+// The tool's next line, waiting for it at most a minute.
+QByteArray lineOf(QProcess& tool)
+{
+    QDeadlineTimer deadline(60000);
+    while (!tool.canReadLine() && !deadline.hasExpired())
+        tool.waitForReadyRead(int(deadline.remainingTime()));
+    return tool.readLine().trimmed();
+}
+
+}
+
+// Two programs that find no results file at the same moment both create it and add a record:
+// neither creation may write over a file the other has already added to.
+TEST_F(Results, TwoProgramsCreatingTheFileAtOnceKeepBothRecords)
+{
+    constexpr int kRounds = 300;
+    std::vector<std::unique_ptr<QProcess>> tools;
+    for (int i = 0; i < 2; ++i) {
+        tools.push_back(startTool(path(), QStringLiteral("first")));
+        ASSERT_TRUE(tools.back());
+    }
+    int lost = 0;
+    for (int round = 0; round < kRounds; ++round) {
+        QFile::remove(path());
+        // Each goes first in every other round.
+        for (int i = 0; i < 2; ++i)
+            tools[size_t((round + i) % 2)]->write("go\n");
+        for (auto& tool : tools) {
+            ASSERT_TRUE(tool->waitForBytesWritten(60000));
+        }
+        for (auto& tool : tools) {
+            ASSERT_EQ(lineOf(*tool), QByteArray("done")) << "round " << round;
+        }
+        const QByteArray bytes = readBytes(path());
+        ASSERT_EQ(bytes.size() % 104, 0);
+        lost += 2 - int(bytes.size() / 104);
+    }
+    for (auto& tool : tools) {
+        tool->closeWriteChannel();
+        EXPECT_TRUE(tool->waitForFinished(60000));
+    }
+    EXPECT_EQ(lost, 0) << "records lost in " << kRounds << " rounds";
+}
+
+// A deletion in this program while another program saves results: every record the other adds is
+// kept, and exactly the deleted rows are gone.
+TEST_F(Results, ADeletionRacingAnotherProgramsSavesKeepsEveryAddedRecord)
+{
+    constexpr int kOld = 150;
+    constexpr int kDeleted = 100;
+    constexpr int kAdded = 150;
+    QByteArray old;
+    for (int k = 0; k < kOld; ++k)
+        old += recordBytes(1000, 1000 + k); // the other program's take 1 to kAdded seconds
+    openWith(old);
+    std::unique_ptr<QProcess> tool = startTool(path(), QString::number(kAdded));
+    ASSERT_TRUE(tool);
+    tool->write("go\n");
+    ASSERT_TRUE(tool->waitForBytesWritten(60000));
+    for (int k = 0; k < kDeleted; ++k)
+        file.DeleteResult(1);
+    ASSERT_EQ(lineOf(*tool), QByteArray("done"));
+    ASSERT_TRUE(tool->waitForFinished(60000));
+
+    // The old records after the deleted ones, then the other program's in the order it added them.
+    std::vector<int32_t> expected;
+    for (int k = kDeleted; k < kOld; ++k)
+        expected.push_back(1000 + k);
+    for (int i = 1; i <= kAdded; ++i)
+        expected.push_back(-i);
+    std::vector<int32_t> found;
+    file.RewindResults();
+    while (const auto r = file.ReadNextResult())
+        found.push_back(r->Seconds == 1000 ? r->Characters : -r->Seconds);
+    EXPECT_EQ(found, expected);
 }

@@ -48,31 +48,40 @@ QColor pixel(const QImage& image, int x, int y)
 
 }
 
-TEST(SpeedIndicator, MovingAverageOverTheWindow)
+TEST(SpeedIndicator, PaceOverTheWindow)
 {
-    FakeClock clock(kMinute); // the first sample measures from midnight: one minute
+    FakeClock clock(kMinute);
     TSpeedIndicator speed(nullptr, clock);
     speed.SetInertnost(3);
     std::vector<std::pair<QObject*, int>> events;
     speed.OnSpeedIndicatorTime = [&](QObject* sender, int s) { events.emplace_back(sender, s); };
 
-    // One minute apart, positions that advance by 100, 200, 300 and 400 characters.
-    int position = 0;
-    const int steps[] = {100, 200, 300, 400};
-    const int expected[] = {100, 150, 200, 300};
-    for (int i = 0; i < 4; ++i) {
-        if (i > 0)
-            clock.advance(kMinute);
-        position += steps[i];
+    // A new indicator: the first position only starts the sampling.
+    int position = 1000;
+    speed.SetProgressCharset(position);
+    EXPECT_EQ(speed.sampleCount(), 0);
+    EXPECT_TRUE(events.empty());
+
+    // One minute apart, positions that advance by 100, 200, 300 and 400 characters; then 600 in
+    // three minutes: the window's characters over its time (1300 in five minutes).
+    const struct {
+        qint64 ms;
+        int step;
+        int shown;
+    } steps[] = {{kMinute, 100, 100}, {kMinute, 200, 150}, {kMinute, 300, 200}, {kMinute, 400, 300},
+                 {3 * kMinute, 600, 260}};
+    for (const auto& st : steps) {
+        SCOPED_TRACE(st.step);
+        clock.advance(st.ms);
+        position += st.step;
         speed.SetProgressCharset(position);
-        EXPECT_EQ(speed.GetCountDeltaCharset(), steps[i]);
-        EXPECT_EQ(speed.GetSpeedValue(), expected[i]) << "after sample " << steps[i];
+        EXPECT_EQ(speed.GetCountDeltaCharset(), st.step);
+        EXPECT_EQ(speed.GetSpeedValue(), st.shown);
+        ASSERT_FALSE(events.empty());
+        EXPECT_EQ(events.back().first, &speed);
+        EXPECT_EQ(events.back().second, st.shown);
     }
-    ASSERT_EQ(events.size(), 4u);
-    for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(events[i].first, &speed);
-        EXPECT_EQ(events[i].second, expected[i]);
-    }
+    EXPECT_EQ(events.size(), 5u);
     EXPECT_EQ(speed.sampleCount(), 3);
 }
 
@@ -80,6 +89,7 @@ TEST(SpeedIndicator, OneSampleFromCharactersAndInterval)
 {
     constexpr int kMax = std::numeric_limits<int>::max();
     constexpr int kMin = std::numeric_limits<int>::min();
+    constexpr qint64 kShortest = TSpeedIndicator::kMinSampleMs;
     struct Case {
         const char* name;
         qint64 startMs; // time of day of the previous sample
@@ -91,11 +101,14 @@ TEST(SpeedIndicator, OneSampleFromCharactersAndInterval)
         int delta;
     } cases[] = {
         {"500 characters in 7 s", 5 * kMinute, 1000, 1500, 7000, true, 4285, 500},
+        {"5 characters in the shortest time of a sample", 5 * kMinute, 1000, 1005, kShortest, true, 3000, 5},
         {"a step back is no reading and adds no sample", 5 * kMinute, 9000, 3000, kMinute, false, 0, -6000},
-        {"same millisecond adds no sample", 5 * kMinute, 1000, 1500, 0, false, 0, 500},
+        {"the same millisecond adds no sample yet", 5 * kMinute, 1000, 1500, 0, false, 0, 500},
+        {"less than the shortest time adds no sample yet", 5 * kMinute, 1000, 1500, kShortest - 1, false, 0, 500},
         {"interval across midnight adds no sample", FakeClock::kDayMs - 500, 1000, 1500, 1000, false, 0, 500},
-        {"two billion characters in 1 ms are limited", 5 * kMinute, 0, 2000000000, 1, true, kMax, 2000000000},
-        {"from the largest to the smallest position", 5 * kMinute, kMax, kMin, 1, false, 0, kMin},
+        {"two billion characters are limited", 5 * kMinute, 0, 2000000000, kShortest, true, kMax, 2000000000},
+        {"from the largest to the smallest position", 5 * kMinute, kMax, kMin, kShortest, false, 0, kMin},
+        {"from the smallest to the largest position", 5 * kMinute, kMin, kMax, kMinute, true, kMax, kMax},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -103,19 +116,55 @@ TEST(SpeedIndicator, OneSampleFromCharactersAndInterval)
         TSpeedIndicator speed(nullptr, clock);
         speed.SetInertnost(1);
         speed.SetProgressCharset(c.from);
-        ASSERT_EQ(speed.sampleCount(), 1);
-        const int before = speed.GetSpeedValue();
+        ASSERT_EQ(speed.sampleCount(), 0);
         int raised = 0;
         speed.OnSpeedIndicatorTime = [&](QObject*, int) { ++raised; };
         clock.advance(c.elapsedMs);
         speed.SetProgressCharset(c.to);
         EXPECT_EQ(speed.GetCountDeltaCharset(), c.delta);
-        EXPECT_EQ(speed.GetSpeedValue(), c.sampled ? c.sample : before);
+        EXPECT_EQ(speed.sampleCount(), c.sampled ? 1 : 0);
+        EXPECT_EQ(speed.GetSpeedValue(), c.sampled ? c.sample : 0);
         EXPECT_EQ(raised, 1) << "the speed is shown again whether or not a sample was added";
     }
 }
 
-TEST(SpeedIndicator, HugeSamplesNeverTurnTheAverageNegative)
+// The display takes several characters (display mode 5) or words (a unit of several words) in
+// one step, and then shows them for a while. The positions of one step are one sample, so the
+// speed shown is the pace at which the text passes, however far apart within the step they fall.
+TEST(SpeedIndicator, PositionsOfOneStepAreOneSample)
+{
+    const struct {
+        const char* what;
+        int perStep;   // positions per step, one character each
+        qint64 apart;  // milliseconds between them
+        qint64 period; // milliseconds from one step to the next
+    } cases[] = {
+        {"two characters in one millisecond", 2, 0, 312},
+        {"two characters a millisecond apart", 2, 1, 312},
+        {"twenty characters a millisecond apart", 20, 1, 312},
+        {"three words a display tick apart", 3, 16, 500},
+        {"two characters every tick", 2, 1, 16},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        FakeClock clock(kMinute);
+        TSpeedIndicator speed(nullptr, clock);
+        speed.SetInertnost(50);
+        int position = 0;
+        for (int step = 0; step < 400; ++step) {
+            for (int i = 0; i < c.perStep; ++i) {
+                if (i > 0)
+                    clock.advance(c.apart);
+                speed.SetProgressCharset(position++);
+            }
+            clock.advance(c.period - (c.perStep - 1) * c.apart);
+        }
+        const double pace = double(c.perStep) * kMinute / double(c.period);
+        EXPECT_NEAR(speed.GetSpeedValue(), pace, pace / 50) << "pace " << pace;
+    }
+}
+
+TEST(SpeedIndicator, HugeSamplesNeverTurnTheSpeedNegative)
 {
     FakeClock clock(kMinute);
     TSpeedIndicator speed(nullptr, clock);
@@ -123,30 +172,40 @@ TEST(SpeedIndicator, HugeSamplesNeverTurnTheAverageNegative)
     speed.SetProgressCharset(0);
     int last = -1;
     speed.OnSpeedIndicatorTime = [&](QObject*, int s) { last = s; };
-    clock.advance(1);
+    clock.advance(TSpeedIndicator::kMinSampleMs);
     speed.SetProgressCharset(2000000000);
-    EXPECT_EQ(speed.GetSpeedValue(), std::numeric_limits<int>::max() / 2);
+    EXPECT_EQ(speed.GetSpeedValue(), std::numeric_limits<int>::max());
     EXPECT_EQ(last, speed.GetSpeedValue());
 
-    // Twenty samples at the Integer limit: their sum needs 64 bits. (The first sample of a new
-    // indicator measures from midnight; it leaves the window at the 21st.)
+    // Twenty samples near the Integer limit: their sums need 64 bits.
     TSpeedIndicator steady(nullptr, clock);
     steady.SetInertnost(20);
-    for (int i = 1; i <= 21; ++i) {
-        clock.advance(1);
+    for (int i = 0; i <= 21; ++i) {
+        clock.advance(TSpeedIndicator::kMinSampleMs);
         steady.SetProgressCharset(i * 100000000);
     }
     EXPECT_EQ(steady.sampleCount(), 20);
     EXPECT_EQ(steady.GetSpeedValue(), std::numeric_limits<int>::max());
+    // Characters added in one moment, up to the whole Integer range, stay in 64 bits.
+    TSpeedIndicator wide(nullptr, clock);
+    wide.SetInertnost(1);
+    wide.SetProgressCharset(std::numeric_limits<int>::min());
+    wide.SetProgressCharset(std::numeric_limits<int>::min() + 2000000000);
+    wide.SetProgressCharset(std::numeric_limits<int>::max());
+    clock.advance(kMinute);
+    wide.SetProgressCharset(std::numeric_limits<int>::max());
+    EXPECT_EQ(wide.GetSpeedValue(), std::numeric_limits<int>::max());
 }
 
 TEST(SpeedIndicator, WindowSizeIsKeptInRangeAndNeverOverwritten)
 {
     {
-        // A new control holds 0: samples use a window of one and leave the size slot alone.
+        // A new control holds 0: samples use a window of one.
         FakeClock clock(kMinute);
         TSpeedIndicator speed(nullptr, clock);
         EXPECT_EQ(speed.GetInertnost(), 0);
+        speed.SetProgressCharset(100);
+        clock.advance(kMinute);
         speed.SetProgressCharset(700);
         clock.advance(kMinute);
         speed.SetProgressCharset(1000);
@@ -360,10 +419,13 @@ TEST(PanelShowSpeed, ForwardsToTheLinkedIndicators)
     link.SetIndicatorValueMax(12300);
     EXPECT_EQ(f.line.GetValueMax(), 12300);
     f.clock.advance(kMinute);
+    link.SetIndicatorValue(6000);
+    f.clock.advance(kMinute);
     link.SetIndicatorValue(6150);
     EXPECT_EQ(f.line.GetValue(), 6150);
     EXPECT_EQ(f.speed.GetProgressCharset(), 6150);
     EXPECT_EQ(f.speed.sampleCount(), 1);
+    EXPECT_EQ(f.speed.GetSpeedValue(), 150);
     EXPECT_EQ(f.panel->GetIndicatorValue(), 6150);
 
     // Text sizes beyond the Integer range are limited to it.
@@ -389,9 +451,10 @@ TEST(PanelShowSpeed, ForwardsToTheLinkedIndicators)
     EXPECT_EQ(f.panel->GetStartTime(), 0.5);
 }
 
-// Opening a text is no reading, however long its conversion held the program (no tick meanwhile):
-// the time counts from the start of the display, the speed from the new text's first position.
-TEST(PanelShowSpeed, OpeningATextIsNoReadingTime)
+// Opening a text is no reading, however long its conversion held the program (no tick meanwhile),
+// and neither is a stop: the time counts from the start of the display, the speed from the new
+// text's first position and from the first position after reading goes on.
+TEST(PanelShowSpeed, OpeningATextOrAStopIsNoReadingTime)
 {
     Fixture f;
     QTemporaryDir dir;
@@ -400,18 +463,27 @@ TEST(PanelShowSpeed, OpeningATextIsNoReadingTime)
     source.SetPanelShowSpeed(f.panel.get());
     const double second = 1.0 / 86400.0;
 
-    // The text before: 100 characters a second (6000 a minute) for five seconds; the first sample
-    // spans the time since midnight, as in a new control.
+    // The text before: 100 characters a second (6000 a minute) for five seconds.
     f.panel->SetTimerIndicatorEnabled(true);
-    for (int i = 1; i <= 5; ++i) {
+    for (int i = 0; i <= 5; ++i) {
         f.clock.advance(1000);
         f.panel->SetIndicatorValue(100 * i);
         f.time.TimerTick();
     }
-    const int first = 100 * 60000 / (kMinute + 1000);
-    ASSERT_NEAR(f.time.GetTimeProcess(), 5 * second, 1e-12);
-    ASSERT_EQ(f.speed.GetSpeedValue(), (first + 4 * 6000) / 5);
+    ASSERT_NEAR(f.time.GetTimeProcess(), 6 * second, 1e-12);
+    ASSERT_EQ(f.speed.GetSpeedValue(), 6000);
     const int samples = f.speed.sampleCount();
+
+    // A stop of a minute, then reading on at the same pace.
+    f.panel->SetTimerIndicatorEnabled(false);
+    f.clock.advance(kMinute);
+    f.panel->SetTimerIndicatorEnabled(true);
+    f.panel->SetIndicatorValue(500);
+    EXPECT_EQ(f.speed.sampleCount(), samples);
+    f.clock.advance(1000);
+    f.panel->SetIndicatorValue(600);
+    EXPECT_EQ(f.speed.GetSpeedValue(), 6000);
+    const int before = f.speed.sampleCount();
 
     // The road: the display stops, the conversion holds the thread for two minutes, the text
     // opens, the display starts.
@@ -421,10 +493,10 @@ TEST(PanelShowSpeed, OpeningATextIsNoReadingTime)
     source.OpenFile();
     f.panel->SetTimerIndicatorEnabled(true);
     EXPECT_EQ(f.time.GetTimeProcess(), 0.0);
-    EXPECT_EQ(f.speed.sampleCount(), samples) << "the step back to the first byte is no sample";
-    EXPECT_EQ(f.speed.GetSpeedValue(), (first + 4 * 6000) / 5);
+    EXPECT_EQ(f.speed.sampleCount(), before) << "the step back to the first byte is no sample";
+    EXPECT_EQ(f.speed.GetSpeedValue(), 6000);
 
-    // Its first unit a moment later, then a second of reading.
+    // Its first unit a moment later, then a second of reading: 200 characters in 995 ms.
     f.clock.advance(5);
     f.panel->SetIndicatorValue(0);
     f.clock.advance(995);
@@ -432,9 +504,8 @@ TEST(PanelShowSpeed, OpeningATextIsNoReadingTime)
     f.time.TimerTick();
     EXPECT_NEAR(f.time.GetTimeProcess(), 1 * second, 1e-12);
     EXPECT_EQ(f.time.timeText(), QStringLiteral("0:00:01"));
-    EXPECT_EQ(f.speed.sampleCount(), samples + 2);
-    // Then 0 (the first unit, nothing read yet) and 12060 (200 characters in 995 ms).
-    EXPECT_EQ(f.speed.GetSpeedValue(), (first + 4 * 6000 + 0 + 12060) / 7);
+    EXPECT_EQ(f.speed.sampleCount(), before + 1);
+    EXPECT_EQ(f.speed.GetSpeedValue(), (before * 100 + 200) * kMinute / (before * 1000 + 995));
 }
 
 // A jump (Home, the arrow and page keys, a bookmark, the navigation window, continuing a text) is

@@ -10,6 +10,8 @@
 #include <QProcess>
 
 #include <climits>
+#include <linux/capability.h>
+#include <sys/syscall.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -26,6 +28,32 @@ QByteArray repeated(const char* piece, qsizetype bytes)
     out.truncate(bytes);
     return out;
 }
+
+// While alive, this thread is held to the files' permission bits even when it runs as root: the
+// rights to pass them (CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH) leave its effective set and come
+// back at the end. Capabilities belong to the thread, so nothing else of the process is touched.
+class HeldToPermissions {
+public:
+    HeldToPermissions()
+    {
+        m_ok = ::syscall(SYS_capget, &m_header, m_saved) == 0;
+        __user_cap_data_struct held[2] = {m_saved[0], m_saved[1]};
+        held[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        m_ok = m_ok && ::syscall(SYS_capset, &m_header, held) == 0;
+    }
+    ~HeldToPermissions()
+    {
+        if (m_ok)
+            ::syscall(SYS_capset, &m_header, m_saved);
+    }
+    HeldToPermissions(const HeldToPermissions&) = delete;
+    HeldToPermissions& operator=(const HeldToPermissions&) = delete;
+
+private:
+    __user_cap_header_struct m_header {_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct m_saved[2] {};
+    bool m_ok = false;
+};
 
 }
 
@@ -369,4 +397,39 @@ TEST(TextSourceIndex, AFileReplacedUnderItsNameLeavesTheOpenedTextInPlace)
     h.source.FindText("banana", newSearch, endReached);
     EXPECT_TRUE(endReached);
     EXPECT_EQ(first, QByteArray("Alpha1"));
+}
+
+// The text opened stays readable whole after its permissions are taken away (another program, or
+// the user, making it unreadable meanwhile): portion texts, jumps and the search go through the
+// handle held open and never open the file anew, which would now be refused, as it would be where
+// /proc is not mounted.
+TEST(TextSourceIndex, AFileMadeUnreadableAfterOpeningIsStillReadWhole)
+{
+    TextSourceHarness h;
+    h.open("Alpha1 aaaa apple1 arch. Alpha2 aaaa apple2 arch. Alpha3 aaaa apple3 arch.");
+    ASSERT_EQ(h.source.IndexCount(), 2);
+    ASSERT_EQ(::chmod(QFile::encodeName(h.path()).constData(), 0), 0);
+    const HeldToPermissions held;
+    ASSERT_FALSE(QFile(h.path()).open(QIODevice::ReadOnly)) << "the file can still be opened anew";
+
+    const QByteArray portions[] = {"Alpha1 aaaa apple1 arch.", "Alpha2 aaaa apple2 arch.", "Alpha3 aaaa apple3 arch."};
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(h.source.ReadIndexText(i), portions[i]);
+        EXPECT_EQ(h.source.GetIndexText(i), portions[i]);
+    }
+    h.source.GoToIndex(0);
+    EXPECT_EQ(h.log, (std::vector<std::string>{"index 0 " + portions[0].toStdString()}));
+    QByteArray word;
+    while (h.source.GetNextWord(word) && word.isEmpty()) {
+    }
+    EXPECT_EQ(word, QByteArray("Alpha2"));
+
+    bool newSearch = true;
+    bool endReached = false;
+    EXPECT_EQ(h.source.FindText("apple2", newSearch, endReached), 1);
+    EXPECT_FALSE(endReached);
+    newSearch = true;
+    EXPECT_EQ(h.source.FindText("missing", newSearch, endReached), 2);
+    EXPECT_TRUE(endReached);
 }

@@ -60,6 +60,46 @@ TEST(TextSourceReading, WordModeHandsOutWordsAndOneEmptyWordPerBlock)
     EXPECT_TRUE(h.senderOk);
 }
 
+// At the end of a text the volume is all of it, also when line ends or blanks follow its last
+// word (the sample text ends with CR LF), in word mode and in character mode alike.
+TEST(TextSourceReading, TheVolumeAtTheEndIsTheWholeText)
+{
+    const struct {
+        const char* name;
+        QByteArray content;
+    } cases[] = {
+        {"CR LF after the last sentence", "First one. Last one.\r\n"},
+        {"LF after the last sentence", "First one. Last one.\n"},
+        {"blanks and line ends after the last word", "First one. Last one  \r\n\r\n  "},
+        {"nothing after the last sentence", "First one. Last one."},
+        {"the sample text", readBytes(QStringLiteral(LINTORA_SOURCE_DIR "/data/texts/sample.txt"))},
+    };
+    for (const auto& c : cases) {
+        for (const bool words : {true, false}) {
+            SCOPED_TRACE(std::string(c.name) + (words ? ", words" : ", characters"));
+            ASSERT_FALSE(c.content.isEmpty());
+            TextSourceHarness h;
+            RecordingIndicator panel;
+            h.source.SetPanelShowSpeed(&panel);
+            h.open(c.content);
+            // What the window shows with "Чтение текста окончено!": the volume when the end is told.
+            qint64 atEnd = -1;
+            h.source.OnReadTextFile = [&](QObject*, bool read, qint64, qint64) {
+                if (!read)
+                    atEnd = panel.value;
+            };
+            QByteArray text;
+            int count = 1;
+            for (int guard = 0; guard < 10000 && (words ? h.source.GetNextWord(text) : h.source.GetNextChars(text, count));
+                 ++guard)
+                count = 1;
+            EXPECT_EQ(atEnd, c.content.size());
+            EXPECT_EQ(panel.value, c.content.size());
+            EXPECT_EQ(panel.valueMax, c.content.size());
+        }
+    }
+}
+
 TEST(TextSourceReading, EmptyFileEndsAtOnce)
 {
     TextSourceHarness h;

@@ -9,6 +9,7 @@
 #include "menuvaneload.h"
 #include "privatebus.h"
 #include "platform/codepage.h"
+#include "privatedisplay.h"
 #include "testutil.h"
 
 #include <QDBusConnection>
@@ -359,4 +360,61 @@ TEST_F(MenuvaneProgram, LargeTextThenSmallCallsAtOnceAreAllServedAndTheCopyEndsW
         const QByteArray err = readBytes(copyErrors());
         EXPECT_FALSE(err.contains("QSocketNotifier")) << err.constData();
     }
+}
+
+namespace {
+
+// The command of the README's keyboard shortcut, as it stands there.
+QString readmeShortcutCommand()
+{
+    const QString readme = QString::fromUtf8(readBytes(QStringLiteral(LINTORA_SOURCE_DIR "/README.md")));
+    for (const QString& line : readme.split(QLatin1Char('\n'))) {
+        const QString command = line.trimmed();
+        if (command.startsWith(QLatin1String("sh -c ")) && command.contains(QLatin1String("menuvane")))
+            return command;
+    }
+    return {};
+}
+
+}
+
+// The README's keyboard shortcut, run as a desktop runs it (its command split into words, no shell
+// of ours) on an X display of the test's own: the bus starts the registered menuvane, and the text
+// selected last reaches the reading program whole, quotes, dollars and backslashes included.
+TEST_F(MenuvaneProgram, TheReadmesKeyboardShortcutHandsThePrimarySelectionOver)
+{
+    const QString command = readmeShortcutCommand();
+    ASSERT_FALSE(command.isEmpty()) << "no shortcut command in the README";
+    ASSERT_EQ(run({QStringLiteral("-RegServer")}).exitCode, 0);
+    PrivateDisplay display;
+    ASSERT_TRUE(display.isRunning());
+    QProcessEnvironment env = bus.environment();
+    env.insert(QStringLiteral("DISPLAY"), display.name());
+
+    const QString selected = QString::fromUtf8("Выделено в браузере: 'one' \"two\" $HOME \\n `x` (три)");
+    QProcess owner; // holds the primary selection until the test ends
+    owner.setProcessEnvironment(env);
+    owner.start(QStringLiteral("xclip"), {QStringLiteral("-quiet"), QStringLiteral("-in"), QStringLiteral("-selection"),
+                                          QStringLiteral("primary")});
+    ASSERT_TRUE(owner.waitForStarted(10000));
+    owner.write(selected.toUtf8());
+    owner.closeWriteChannel();
+    ASSERT_TRUE(spinUntil([&] {
+        const ProgramRun paste = runSpinning(QStringLiteral("xclip"), {QStringLiteral("-o"), QStringLiteral("-selection"),
+                                                                       QStringLiteral("primary")}, env, 10000);
+        return paste.exitCode == 0 && paste.out == selected.toUtf8();
+    }, 30000));
+
+    // The words as a desktop's launcher splits them: sh, -c and the quoted script.
+    const QString script = command.mid(command.indexOf(QLatin1Char('\'')) + 1).chopped(1);
+    ASSERT_TRUE(command.endsWith(QLatin1Char('\''))) << command.toStdString();
+    const ProgramRun r = runSpinning(QStringLiteral("sh"), {QStringLiteral("-c"), script}, env);
+    owner.kill();
+    owner.waitForFinished(10000);
+    ASSERT_TRUE(r.finished);
+    EXPECT_EQ(r.exitCode, 0) << r.err.constData();
+    EXPECT_EQ(readBytes(file), lintora::platform::toCp1251(selected) + "\r\n");
+    const QStringList record = program->waitForStarts(1);
+    EXPECT_EQ(record.mid(record.size() - 3),
+              (QStringList{QStringLiteral("start 1"), QStringLiteral("arg [SelectTextInClipboard]"), QStringLiteral("done")}));
 }

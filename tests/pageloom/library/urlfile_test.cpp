@@ -159,6 +159,10 @@ TEST(UrlFile, OnlyTheFirst64KiBAreRead)
         {"a value of a megabyte is none", first + "URL=http://" + QByteArray(1024 * 1024, 'a') + "\r\n", QString()},
         {"a value ending right at the limit, its line end after it",
          straddling("URL=https://example.com/", 24), QStringLiteral("https://example.com/")},
+        {"a whole value, then another line running past the limit",
+         first + "IconFile=" + QByteArray(2 * limit, 'y') + "\r\n", QStringLiteral("http://first/")},
+        {"a whole value, then another line cut by the limit", straddling("IconIndex=0", 5),
+         QStringLiteral("http://first/")},
     };
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("x.url"));

@@ -9,12 +9,16 @@
 #include <gtest/gtest.h>
 
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <ctime>
 #include <functional>
 #include <optional>
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/socket.h>
+#include <sys/sysmacros.h>
+#include <sys/un.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -242,5 +246,202 @@ TEST(AtomicFileWriterFailedWrite, NeitherCommitNorCommitNewPutsAPartInPlace)
         } else {
             EXPECT_EQ(left, QStringList{});
         }
+    }
+}
+
+namespace {
+
+mode_t modeOf(const QString& path)
+{
+    struct stat st {};
+    return ::lstat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode : 0;
+}
+
+// Sets the umask while alive.
+class Umask {
+public:
+    explicit Umask(mode_t mask)
+        : m_old(::umask(mask))
+    {
+    }
+    ~Umask() { ::umask(m_old); }
+    Umask(const Umask&) = delete;
+    Umask& operator=(const Umask&) = delete;
+
+private:
+    mode_t m_old;
+};
+
+QStringList entriesOf(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot | QDir::System);
+}
+
+}
+
+// A saved file's permission bits: a new one gets what the umask leaves of 0666, an old one keeps
+// its own without setuid, setgid, sticky and write for others (a link's target's never count), and
+// a file that only its owner should read is 0600 whatever was there.
+TEST(AtomicFileModes, NewFilesFollowTheUmaskAndOldBitsLoseWhatIsDangerous)
+{
+    enum class Before { Nothing, File, LinkToFile, DanglingLink };
+    const struct {
+        const char* what;
+        mode_t umask;
+        Before before;
+        mode_t oldBits;
+        SavedFileAccess access;
+        mode_t saved;
+    } cases[] = {
+        {"new under umask 022", 022, Before::Nothing, 0, SavedFileAccess::Usual, 0644},
+        {"new under umask 077", 077, Before::Nothing, 0, SavedFileAccess::Usual, 0600},
+        {"new under umask 002", 002, Before::Nothing, 0, SavedFileAccess::Usual, 0664},
+        {"new under umask 000", 000, Before::Nothing, 0, SavedFileAccess::Usual, 0666},
+        {"new, owner only, umask 000", 000, Before::Nothing, 0, SavedFileAccess::OwnerOnly, 0600},
+        {"old 0640 kept", 022, Before::File, 0640, SavedFileAccess::Usual, 0640},
+        {"old 0600 kept under umask 000", 000, Before::File, 0600, SavedFileAccess::Usual, 0600},
+        {"old 4777: no setuid, no write for others", 077, Before::File, 04777, SavedFileAccess::Usual, 0775},
+        {"old 2755: no setgid", 022, Before::File, 02755, SavedFileAccess::Usual, 0755},
+        {"old 1666: no sticky, no write for others", 022, Before::File, 01666, SavedFileAccess::Usual, 0664},
+        {"old 0644, owner only", 022, Before::File, 0644, SavedFileAccess::OwnerOnly, 0600},
+        {"old 4777, owner only", 000, Before::File, 04777, SavedFileAccess::OwnerOnly, 0600},
+        {"a link to a 4777 file is replaced as a new file", 077, Before::LinkToFile, 04777, SavedFileAccess::Usual, 0600},
+        {"a link to a 0600 file under umask 022", 022, Before::LinkToFile, 0600, SavedFileAccess::Usual, 0644},
+        {"a dangling link", 022, Before::DanglingLink, 0, SavedFileAccess::Usual, 0644},
+    };
+    // Through the piece-by-piece writer (whose temporary nobody else reads while it is written),
+    // and through the whole-file writer.
+    const std::function<void(const QString&, SavedFileAccess)> saves[] = {
+        [](const QString& path, SavedFileAccess access) {
+            AtomicFileWriter writer(path, access);
+            ASSERT_TRUE(writer.write(QByteArray("new")));
+            const QString folder = QFileInfo(path).absolutePath();
+            const QStringList made = QDir(folder).entryList({QStringLiteral(".bufer.dat.*")}, QDir::Files | QDir::Hidden);
+            ASSERT_EQ(made.size(), 1);
+            EXPECT_EQ(modeOf(folder + QLatin1Char('/') + made.first()) & 07777, 0600u);
+            ASSERT_TRUE(writer.commit());
+        },
+        [](const QString& path, SavedFileAccess access) { ASSERT_TRUE(writeFileAtomically(path, QByteArray("new"), access)); },
+    };
+    for (const auto& c : cases) {
+        for (const auto& save : saves) {
+            SCOPED_TRACE(c.what);
+            QTemporaryDir dir;
+            const QString path = dir.filePath(QStringLiteral("bufer.dat"));
+            const QString target = dir.filePath(QStringLiteral("elsewhere.dat"));
+            if (c.before == Before::File || c.before == Before::LinkToFile) {
+                const QString old = lintora::test::put(c.before == Before::File ? path : target, "old");
+                ASSERT_EQ(::chmod(QFile::encodeName(old).constData(), c.oldBits), 0);
+            }
+            if (c.before == Before::LinkToFile || c.before == Before::DanglingLink) {
+                ASSERT_TRUE(QFile::link(target, path));
+            }
+            {
+                const Umask mask(c.umask);
+                save(path, c.access);
+            }
+            EXPECT_TRUE(S_ISREG(modeOf(path)));
+            EXPECT_EQ(modeOf(path) & 07777, c.saved) << std::oct << (modeOf(path) & 07777);
+            EXPECT_EQ(lintora::test::readBytes(path), QByteArray("new"));
+            if (c.before == Before::LinkToFile) {
+                EXPECT_EQ(lintora::test::readBytes(target), QByteArray("old")) << "the link's target is left alone";
+                EXPECT_EQ(modeOf(target) & 07777, c.oldBits);
+            }
+        }
+    }
+}
+
+namespace {
+
+// A listening socket bound at path, closed (the name stays) when the test ends.
+int bindSocket(const QString& path)
+{
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    sockaddr_un address {};
+    address.sun_family = AF_UNIX;
+    const QByteArray name = QFile::encodeName(path);
+    if (fd < 0 || name.size() >= qsizetype(sizeof address.sun_path))
+        return -1;
+    std::memcpy(address.sun_path, name.constData(), size_t(name.size()));
+    if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+        ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+}
+
+// A save never puts a file in place of a device, a pipe or a socket, whether it was there before
+// the save began or came while the file was written; a link to one is replaced, its target left.
+TEST(AtomicFileModes, WhatIsNoRegularFileIsNeverReplaced)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("rbufert.txt"));
+    std::vector<int> sockets;
+    struct Case {
+        const char* what;
+        std::function<bool()> make; // false: cannot be made here
+        mode_t type;
+    };
+    const Case cases[] = {
+        {"a pipe", [&] { return ::mkfifo(QFile::encodeName(path).constData(), 0600) == 0; }, S_IFIFO},
+        {"a socket", [&] { sockets.push_back(bindSocket(path)); return sockets.back() >= 0; }, S_IFSOCK},
+        // The null device's numbers, made in the test's own folder: only root may make it.
+        {"a character device",
+         [&] { return ::geteuid() == 0 && ::mknod(QFile::encodeName(path).constData(), S_IFCHR | 0666, makedev(1, 3)) == 0; },
+         S_IFCHR},
+    };
+    const std::function<bool()> saves[] = {
+        [&] { return writeFileAtomically(path, QByteArray("text")); },
+        [&] { return writeFileAtomically(path, QByteArray("text"), SavedFileAccess::OwnerOnly); },
+        [&] {
+            AtomicFileWriter writer(path);
+            const bool saved = writer.write(QByteArray("text")) && writer.commit();
+            errno = writer.failure();
+            return saved;
+        },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& save : saves) {
+            QFile::remove(path);
+            if (!c.make()) {
+                std::printf("%s: cannot be made here, not tried\n", c.what);
+                break;
+            }
+            errno = 0;
+            EXPECT_FALSE(save());
+            EXPECT_EQ(errno, EEXIST) << std::strerror(errno);
+            EXPECT_EQ(modeOf(path) & S_IFMT, c.type);
+            EXPECT_EQ(entriesOf(dir.path()), QStringList{QStringLiteral("rbufert.txt")}) << "no temporary left";
+        }
+        if (QFileInfo(path).exists() || QFileInfo(path).isSymLink()) {
+            // Taken while the file was written.
+            QFile::remove(path);
+            AtomicFileWriter writer(path);
+            ASSERT_TRUE(writer.write(QByteArray("text")));
+            ASSERT_TRUE(c.make());
+            errno = 0;
+            EXPECT_FALSE(writer.commit());
+            EXPECT_EQ(errno, EEXIST) << std::strerror(errno);
+            EXPECT_EQ(modeOf(path) & S_IFMT, c.type);
+            EXPECT_EQ(entriesOf(dir.path()), QStringList{QStringLiteral("rbufert.txt")}) << "no temporary left";
+
+            // A link to it is replaced by the file; what it pointed at stays.
+            const QString aside = dir.filePath(QStringLiteral("aside"));
+            ASSERT_EQ(::rename(QFile::encodeName(path).constData(), QFile::encodeName(aside).constData()), 0);
+            ASSERT_TRUE(QFile::link(aside, path));
+            EXPECT_TRUE(writeFileAtomically(path, QByteArray("text")));
+            EXPECT_TRUE(S_ISREG(modeOf(path)));
+            EXPECT_EQ(lintora::test::readBytes(path), QByteArray("text"));
+            EXPECT_EQ(modeOf(aside) & S_IFMT, c.type);
+            QFile::remove(aside);
+        }
+        QFile::remove(path);
+    }
+    for (int fd : sockets) {
+        if (fd >= 0)
+            ::close(fd);
     }
 }

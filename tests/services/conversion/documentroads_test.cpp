@@ -1,12 +1,17 @@
 #include "platform/codepage.h"
+#include "platform/files/registry.h"
+#include "services/conversion/conversion.h"
 #include "services/conversion/documenthost.h"
 #include "services/conversion/documentroads.h"
 #include "services/conversion/gauge.h"
 #include "services/conversion/loadhtml.h"
+#include "services/conversion/textfiles.h"
+#include "services/storage/lqzreg.h"
 #include "services/storage/readsys.h"
 #include "testutil.h"
 
 #include <QApplication>
+#include <QClipboard>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
@@ -17,6 +22,8 @@
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -51,6 +58,12 @@ void writeStaleIntermediates()
 {
     for (int i = 0; i < 3; ++i)
         ASSERT_TRUE(writeBytes(intermediate(i), "stale text of an earlier document\r\n"));
+}
+
+mode_t permissionBits(const QString& path)
+{
+    struct stat st {};
+    return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? st.st_mode & 07777 : 07777;
 }
 
 TLoadHTML_* loadWindow()
@@ -116,6 +129,12 @@ TEST(DocumentRoads, WordRoadIntoTheReadingBuffer)
                   ConversionResult::Converted);
         EXPECT_EQ(readBytes(buffer), c.buffer);
         EXPECT_EQ(QFileInfo::exists(GetReverseBufferPath()), c.rightToLeft);
+        // Every file on the road holds the user's text.
+        for (const QString& written : {buffer, intermediate(0), intermediate(1), intermediate(2)}) {
+            if (QFileInfo::exists(written)) {
+                EXPECT_EQ(permissionBits(written), 0600u) << written.toStdString();
+            }
+        }
     }
 }
 
@@ -161,6 +180,48 @@ TEST(DocumentRoads, PlainTextAndUnknownKinds)
     ASSERT_TRUE(writeBytes(pdf, "%PDF"));
     EXPECT_EQ(lintora::services::convertDocument(pdf, buffer, false), ConversionResult::UnknownKind);
     EXPECT_EQ(readBytes(buffer), kOldBuffer);
+}
+
+// The reading buffers hold the user's texts: whatever the umask and whatever the old buffer's
+// bits, every road leaves them readable by their owner only.
+TEST(DocumentRoads, EveryRoadLeavesTheBuffersToTheirOwner)
+{
+    QTemporaryDir dir;
+    const QString buffer = GetReadBufferPath(QStringLiteral("t"));
+    const QString text = dir.filePath(QStringLiteral("book.txt"));
+    ASSERT_TRUE(writeBytes(text, "a  b\r\n"));
+    const QString handOver = dir.filePath(QStringLiteral("bufer.dat"));
+    ASSERT_TRUE(writeBytes(handOver, "handed text\r\n"));
+    lintora::platform::Registry reg;
+    ASSERT_TRUE(reg.OpenKey(QString::fromLatin1(kLintoraKey), true));
+    ASSERT_TRUE(reg.WriteString(QStringLiteral("FileLqzBufer"), handOver));
+    QApplication::clipboard()->setText(QStringLiteral("clipboard text"));
+    const struct {
+        const char* what;
+        std::function<bool()> road;
+        QString intermediate; // written on the way, or empty
+    } cases[] = {
+        {"a plain text", [&] { return lintora::services::convertDocument(text, buffer, false) == ConversionResult::Converted; }, {}},
+        {"a page", [&] {
+             return lintora::services::convertDocument(fixture(LINTORA_FIXTURES_DIR, QStringLiteral("privet.html")), buffer,
+                                                       false) == ConversionResult::Converted;
+         }, GetConvertBufferPath()},
+        {"the clipboard", [&] { return SaveClipboardText(buffer); }, {}},
+        {"a handed-over text", [&] { return CopyBufferFileText(buffer); }, {}},
+    };
+    const mode_t oldUmask = ::umask(0);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(writeBytes(buffer, kOldBuffer));
+        ASSERT_EQ(::chmod(QFile::encodeName(buffer).constData(), 0644), 0);
+        EXPECT_TRUE(c.road());
+        EXPECT_NE(readBytes(buffer), kOldBuffer);
+        EXPECT_EQ(permissionBits(buffer), 0600u);
+        if (!c.intermediate.isEmpty()) {
+            EXPECT_EQ(permissionBits(c.intermediate), 0600u);
+        }
+    }
+    ::umask(oldUmask);
 }
 
 TEST(HtmlRoad, BodyTextAsWindows1251Lines)

@@ -79,34 +79,48 @@ private:
 }
 
 // The document host takes seconds: the progress window is on screen, painted, the whole time it
-// runs, and gone when the road is done.
+// runs, its gauge showing that work goes on (a green block that moves), and gone when the road is
+// done.
 TEST(ProgressScreen, ShownWhileTheDocumentHostConverts)
 {
     if (lintora::services::documentHostProgram().isEmpty())
         GTEST_SKIP() << "no document host installed";
     const QString buffer = GetReadBufferPath(QStringLiteral("t"));
-    QImage shot;
-    QRect strip;
+    QList<QImage> shots;
+    int firstBlockAt = 0;
+    QRect strip, gauge;
     {
         const Probe probe([&] {
             TLqScroll_* w = progressWindow();
             // Until the host is done, nothing is written to "ubufer.txt". A shown window is painted
             // once the display server has exposed it, which on a busy machine may come later.
-            if (!w || !exposed(w) || !shot.isNull() || QFileInfo::exists(GetUnicodeBufferPath()))
+            if (!w || !exposed(w) || QFileInfo::exists(GetUnicodeBufferPath()))
                 return;
-            shot = shotOf(w);
+            // The second look once the block has moved well away from where the first saw it.
+            const int blockAt = w->Gauge1->busyBlock().left();
+            if (shots.size() == 2 || (!shots.isEmpty() && std::abs(blockAt - firstBlockAt) < 60))
+                return;
+            shots << shotOf(w);
+            firstBlockAt = blockAt;
             strip = QRect(w->Panel2->mapTo(w, QPoint(0, 0)), w->Panel2->size());
+            gauge = QRect(w->Gauge1->mapTo(w, QPoint(0, 0)), w->Gauge1->size());
         });
         EXPECT_EQ(lintora::services::convertDocument(
                       lintora::test::fixture(LINTORA_FIXTURES_DIR, QStringLiteral("privet.doc")), buffer, false),
                   lintora::services::ConversionResult::Converted);
     }
     EXPECT_EQ(progressWindow(), nullptr);
-    ASSERT_FALSE(shot.isNull()) << "no progress window while the host ran";
+    ASSERT_EQ(shots.size(), 2) << "no progress window, or no second look at it, while the host ran";
     QDir().mkpath(QStringLiteral(LINTORA_SCREENSHOT_DIR));
-    shot.save(QStringLiteral(LINTORA_SCREENSHOT_DIR "/conversion-progress-word.png"));
-    EXPECT_GT(shareOf(shot, strip, Qt::blue), 0.6);
-    EXPECT_GT(shareOf(shot, QRect(0, 0, 442, 1), Qt::black), 0.95);
+    shots.first().save(QStringLiteral(LINTORA_SCREENSHOT_DIR "/conversion-progress-word.png"));
+    shots.last().save(QStringLiteral(LINTORA_SCREENSHOT_DIR "/conversion-progress-word-later.png"));
+    for (const QImage& shot : shots) {
+        EXPECT_GT(shareOf(shot, strip, Qt::blue), 0.6);
+        EXPECT_GT(shareOf(shot, QRect(0, 0, 442, 1), Qt::black), 0.95);
+        // A block of about a quarter of the gauge, the rest white.
+        EXPECT_NEAR(shareOf(shot, gauge, QColor(0, 128, 0)), 0.25, 0.05);
+    }
+    EXPECT_NE(shots.first().copy(gauge), shots.last().copy(gauge)) << "the block moves while the host works";
 }
 
 // A plain text shows the window once its copy has run longer than the delay, and not before.

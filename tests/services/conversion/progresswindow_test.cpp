@@ -9,6 +9,8 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QElapsedTimer>
+#include <QImage>
 #include <QLabel>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -72,6 +74,42 @@ TEST(ProgressWindow, OneWindowFromShowToClose)
     CloseConversionProgress();
     UpdateConversionProgress(10, 5);
     EXPECT_TRUE(progressWindows().isEmpty());
+}
+
+// Until a step reports a share (the document host reports none), the gauge shows that work goes
+// on: a green block that runs across it while the event loop lets timers and paints through, and no
+// percentage; the first share ends that.
+TEST(ProgressWindow, BusyUntilAShareIsKnown)
+{
+    ShowConversionProgress();
+    const QList<TLqScroll_*> windows = progressWindows();
+    ASSERT_EQ(windows.size(), 1);
+    lintora::services::Gauge* gauge = windows.first()->Gauge1;
+    EXPECT_TRUE(gauge->isBusy());
+    const auto greenColumns = [gauge] {
+        const QImage image = gauge->grab().toImage();
+        QList<int> columns;
+        for (int x = 0; x < image.width(); ++x)
+            if (image.pixelColor(x, 2) == QColor(0, 128, 0))
+                columns << x;
+        return columns;
+    };
+    const QList<int> first = greenColumns();
+    ASSERT_FALSE(first.isEmpty());
+    EXPECT_NEAR(first.size(), gauge->width() / 4, 2);
+    // The block moves on its own (the conversion lets timer and paint events through).
+    QElapsedTimer clock;
+    clock.start();
+    while (greenColumns() == first && clock.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers, 20);
+    EXPECT_NE(greenColumns(), first);
+
+    UpdateConversionProgress(200, 0);
+    EXPECT_FALSE(gauge->isBusy());
+    EXPECT_TRUE(greenColumns().isEmpty()) << "0 % of a known share fills nothing";
+    UpdateConversionProgress(200, 100);
+    EXPECT_EQ(greenColumns().size(), gauge->width() / 2);
+    CloseConversionProgress();
 }
 
 TEST(ProgressWindow, TextsInTheInterfaceLanguage)

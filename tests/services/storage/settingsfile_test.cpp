@@ -128,33 +128,40 @@ TEST(SettingsFile, AlignmentBytes)
 }
 
 // A data folder that setup never prepared holds no "ssread.dat": the record then takes the default
-// file's font, not a zero one (whose character set 0 draws 1251 text as Latin-1); the rest of it
-// stays as the window made it.
-TEST(SettingsFile, WithoutASettingsFileTheDefaultFilesFontIsUsed)
+// file's font, not a zero one (whose character set 0 draws 1251 text as Latin-1), and its profile
+// of the standard window, not a zero one (lintoras at its least size without menu and tool bar);
+// the rest of it stays as the window made it.
+TEST(SettingsFile, WithoutASettingsFileTheDefaultFilesFontAndStandardWindowAreUsed)
 {
     const QString path = GetSettingsPath();
     ASSERT_FALSE(path.isEmpty());
     QFile::remove(path);
     TDisplaySettings s = patterned(3);
-    EXPECT_FALSE(LoadSettingsOrDefaultFont(s));
+    EXPECT_FALSE(LoadSettingsOrDefaults(s));
     const QByteArray defaultFile = readBytes(QStringLiteral(LINTORA_DIST_DIR "/tunes/ssread.dat"));
     ASSERT_EQ(defaultFile.size(), qsizetype(sizeof(TDisplaySettings)));
     TDisplaySettings defaults;
     std::memcpy(&defaults, defaultFile.constData(), sizeof defaults);
     TDisplaySettings expected = patterned(3);
     expected.Font = defaults.Font;
+    expected.Profiles[wpStandard] = defaults.Profiles[wpStandard];
     EXPECT_TRUE(sameBytes(s, expected));
     EXPECT_EQ(s.Font.lfCharSet, 204);
+    const TWindowProfile& standard = s.Profiles[wpStandard];
+    EXPECT_EQ(standard.ShowMainMenu, 1);
+    EXPECT_EQ(standard.ShowToolBar, 1);
+    EXPECT_GE(standard.Width, 750);
+    EXPECT_GE(standard.Height, 235);
     EXPECT_FALSE(QFile::exists(path));
 
     // A file there, even one of the wrong size, is read as before.
     const TDisplaySettings saved = patterned(4);
     ASSERT_TRUE(SaveSettings(saved));
     TDisplaySettings t = patterned(5);
-    EXPECT_TRUE(LoadSettingsOrDefaultFont(t));
+    EXPECT_TRUE(LoadSettingsOrDefaults(t));
     EXPECT_TRUE(sameBytes(t, saved));
     ASSERT_TRUE(writeBytes(path, QByteArray(100, 'x')));
     TDisplaySettings u = patterned(6);
-    EXPECT_FALSE(LoadSettingsOrDefaultFont(u));
+    EXPECT_FALSE(LoadSettingsOrDefaults(u));
     EXPECT_EQ(u.Font.lfCharSet, patterned(6).Font.lfCharSet);
 }
