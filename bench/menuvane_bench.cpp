@@ -100,6 +100,7 @@ int runMix(const QString& busAddress, const QString& folder)
     load.callers = 50;
     load.rounds = 1;
     load.callsPerRound = 1;
+    load.callLimitMs = 600000;
     constexpr double kSmallest = 1024;
     constexpr double kLargest = 85.0 * 1024 * 1024;
     for (int i = 0; i < load.callers; ++i)

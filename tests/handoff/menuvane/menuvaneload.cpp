@@ -146,7 +146,7 @@ void caller(int id, const QString& address, const MenuvaneLoad& load, Shared& sh
             QDBusMessage message = QDBusMessage::createMethodCall(target, QLatin1String(kMenuvaneObjectPath),
                                                                   QLatin1String(kMenuvaneInterface), QStringLiteral("SetText"));
             message << now.text;
-            const QDBusMessage answer = bus.call(message, QDBus::Block, 120000);
+            const QDBusMessage answer = bus.call(message, QDBus::Block, load.callLimitMs);
             if (call + 1 < calls)
                 next = prepare(id, call + 1, sizeOf(call + 1), shared);
             const std::lock_guard<std::mutex> lock(shared.guard);
