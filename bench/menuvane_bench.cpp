@@ -1,9 +1,11 @@
 // Round trips to menuvane on a bus of its own: SetText to a running server, a cold SetText that
 // makes the bus start it, and the bus's own GetId as the floor, alternating in one run. With
 // "load": 8 callers with 500 calls each, texts of 1 to 12 MB, the name changing hands between
-// rounds of 50 calls (menuvaneload.h); prints the counts and the time taken.
+// rounds of 50 calls (menuvaneload.h); prints the counts and the time taken. With "mix": 50
+// callers at once with texts of 1 KiB to 85 MiB, which start a copy.
 //   menuvane_bench [ROUNDS]             prints medians and 99th percentiles in microseconds
 //   menuvane_bench load [CALLS]         CALLS per caller, 500 unless given
+//   menuvane_bench mix
 #include "handoff/menuvane/menuvaneregistration.h"
 #include "menuvaneload.h"
 #include "platform/files/registry.h"
@@ -22,6 +24,7 @@
 #include <QThread>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <vector>
 
@@ -61,7 +64,21 @@ QString owner(const QDBusConnection& bus)
 
 }
 
-// The full load; 0 when every call was answered with success and every text handed over whole.
+// 0 when every call was answered with success and every text handed over whole.
+int runAndReport(const QString& busAddress, const QString& folder, const lintora::test::MenuvaneLoad& load,
+                 const char* what)
+{
+    QElapsedTimer timer;
+    timer.start();
+    const lintora::test::MenuvaneLoadCounts counts = lintora::test::runMenuvaneLoad(busAddress, folder, load);
+    std::printf("%d callers x %d calls, %s, rounds of %d calls\n%s%.1f s\n", load.callers,
+                load.rounds * load.callsPerRound, what, load.callsPerRound, qPrintable(lintora::test::describe(counts)),
+                static_cast<double>(timer.elapsed()) / 1000.0);
+    const int calls = load.callers * load.rounds * load.callsPerRound;
+    return counts.answered == calls && counts.whole == calls && counts.lastFile == QLatin1String("whole") ? 0 : 1;
+}
+
+// The full load.
 int runLoad(const QString& busAddress, const QString& folder, int callsPerCaller)
 {
     constexpr qsizetype kMB = 1024 * 1024;
@@ -71,21 +88,32 @@ int runLoad(const QString& busAddress, const QString& folder, int callsPerCaller
     load.rounds = std::max(1, callsPerCaller / load.callsPerRound);
     for (qsizetype mb = 1; mb <= 12; ++mb)
         load.sizes << mb * kMB + mb * 4099; // not only whole megabytes
-    QElapsedTimer timer;
-    timer.start();
-    const lintora::test::MenuvaneLoadCounts counts = lintora::test::runMenuvaneLoad(busAddress, folder, load);
-    std::printf("%d callers x %d calls, texts of 1 to 12 MB, rounds of %d calls\n%s%.1f s\n", load.callers,
-                load.rounds * load.callsPerRound, load.callsPerRound, qPrintable(lintora::test::describe(counts)),
-                static_cast<double>(timer.elapsed()) / 1000.0);
-    const int calls = load.callers * load.rounds * load.callsPerRound;
-    return counts.answered == calls && counts.whole == calls && counts.lastFile == QLatin1String("whole") ? 0 : 1;
+    return runAndReport(busAddress, folder, load, "texts of 1 to 12 MB");
+}
+
+// 50 callers at once, one call each, with texts from 1 KiB to 85 MiB (each size about 1.25 times
+// the one before): the bus starts a copy for them. The load's texts are half Cyrillic, two bytes
+// each on the bus, so 85 MiB of text is about 124 MiB of message, near the 128 MiB the bus carries.
+int runMix(const QString& busAddress, const QString& folder)
+{
+    lintora::test::MenuvaneLoad load;
+    load.callers = 50;
+    load.rounds = 1;
+    load.callsPerRound = 1;
+    load.callLimitMs = 600000;
+    constexpr double kSmallest = 1024;
+    constexpr double kLargest = 85.0 * 1024 * 1024;
+    for (int i = 0; i < load.callers; ++i)
+        load.sizes << static_cast<qsizetype>(kSmallest * std::pow(kLargest / kSmallest, i / double(load.callers - 1)));
+    return runAndReport(busAddress, folder, load, "texts of 1 KiB to 85 MiB");
 }
 
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     const bool loadMode = argc > 1 && QByteArray(argv[1]) == "load";
-    const int rounds = argc > 1 && !loadMode ? std::max(1, QByteArray(argv[1]).toInt()) : 10;
+    const bool mixMode = argc > 1 && QByteArray(argv[1]) == "mix";
+    const int rounds = argc > 1 && !loadMode && !mixMode ? std::max(1, QByteArray(argv[1]).toInt()) : 10;
     QTemporaryDir root;
     for (const char* folder : {"config", "data"})
         QDir().mkpath(root.filePath(QString::fromLatin1(folder)));
@@ -107,6 +135,8 @@ int main(int argc, char** argv)
     }
     if (loadMode)
         return runLoad(privateBus.address(), root.path(), argc > 2 ? std::max(1, QByteArray(argv[2]).toInt()) : 500);
+    if (mixMode)
+        return runMix(privateBus.address(), root.path());
     const QDBusConnection bus = privateBus.connect(QStringLiteral("bench"));
     QDBusMessage setText = QDBusMessage::createMethodCall(QLatin1String(kMenuvaneBusName), QLatin1String(kMenuvaneObjectPath),
                                                           QLatin1String(kMenuvaneInterface), QStringLiteral("SetText"));

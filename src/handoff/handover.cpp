@@ -2,20 +2,22 @@
 
 #include "platform/codepage.h"
 #include "platform/files/atomicfile.h"
+#include "services/storage/handoverreceipt.h"
 #include "services/storage/lqzreg.h"
 
 #include <QDeadlineTimer>
-#include <QFile>
-#include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <cerrno>
-#include <cstring>
+#include <limits>
+
+#include <fcntl.h>
 #include <poll.h>
-#include <sys/inotify.h>
-#include <sys/syscall.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
@@ -25,9 +27,22 @@ bool writeHandOverFile(const QString& path, const QByteArray& text)
                                                                    lintora::platform::SavedFileAccess::OwnerOnly);
 }
 
-bool startProgram(const QString& program, qint64* pid)
+// The program gets the one word and, with a receipt channel, the variable that names it; never
+// a variable this program was started with.
+bool startProgram(const QString& program, const QByteArray& receipt)
 {
-    return !program.isEmpty() && QProcess::startDetached(program, {QStringLiteral("SelectTextInClipboard")}, QString(), pid);
+    if (program.isEmpty())
+        return false;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    const QString variable = QLatin1String(lintora::services::kHandOverReceiptVariable);
+    env.remove(variable);
+    if (!receipt.isEmpty())
+        env.insert(variable, QString::fromLatin1(receipt));
+    QProcess process;
+    process.setProgram(program);
+    process.setArguments({QStringLiteral("SelectTextInClipboard")});
+    process.setProcessEnvironment(env);
+    return process.startDetached();
 }
 
 // errno still holds the write's failure here.
@@ -38,74 +53,74 @@ bool notWrittenBecause(const QString& path, QString* reason)
     return false;
 }
 
-// Sees, through the hand-over file's folder, each close of a file of that name that was opened
-// for reading only. The reader may be any program, so this is all it tells.
-class ReadWatch {
+// A socket pair: the reading program gets one end and answers on it once it has read the file
+// (services/storage/handoverreceipt.h). Once every process that got that end has let it go, this
+// end reads as ended.
+class ReceiptChannel {
 public:
-    explicit ReadWatch(const QString& path)
-        : m_name(QFile::encodeName(QFileInfo(path).fileName()))
-        , m_fd(::inotify_init1(IN_CLOEXEC | IN_NONBLOCK))
+    ReceiptChannel()
     {
-        const QByteArray folder = QFile::encodeName(QFileInfo(path).absolutePath());
-        if (m_fd >= 0 && ::inotify_add_watch(m_fd, folder.constData(), IN_CLOSE_NOWRITE) < 0) {
-            ::close(m_fd);
-            m_fd = -1;
+        if (::socketpair(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0, m_fds) != 0) {
+            m_error = errno;
+            m_fds[0] = m_fds[1] = -1;
         }
     }
-    ~ReadWatch()
+    ~ReceiptChannel()
     {
-        if (m_fd >= 0)
-            ::close(m_fd);
+        for (const int fd : m_fds)
+            if (fd >= 0)
+                ::close(fd);
     }
-    ReadWatch(const ReadWatch&) = delete;
-    ReadWatch& operator=(const ReadWatch&) = delete;
+    ReceiptChannel(const ReceiptChannel&) = delete;
+    ReceiptChannel& operator=(const ReceiptChannel&) = delete;
 
-    int fd() const { return m_fd; }
+    bool isOpen() const { return m_fds[0] >= 0; }
+    int error() const { return m_error; }
 
-    // Takes the events there are; true when one of them was a read of the file.
-    bool takeRead()
+    // Starts the program with the other end, which this process then lets go.
+    bool start(const QString& program)
     {
-        alignas(inotify_event) char buffer[8192];
-        bool read = false;
+        // Inheritable only while the program starts (the toolkit's detached start sets nothing up
+        // in the child). A program another thread of this process started in that moment would
+        // hold the end too, which could only delay noticing that the reader ended.
+        ::fcntl(m_fds[1], F_SETFD, 0);
+        const bool started = startProgram(program, lintora::services::handOverReceiptValue(m_fds[1], ::getpid()));
+        ::close(m_fds[1]);
+        m_fds[1] = -1;
+        return started;
+    }
+
+    enum class Answer { Read, Ended, TimedOut };
+
+    Answer wait(std::chrono::milliseconds wait)
+    {
+        const QDeadlineTimer deadline(wait);
         for (;;) {
-            const ssize_t got = ::read(m_fd, buffer, sizeof buffer);
-            if (got <= 0)
-                return read;
-            for (ssize_t at = 0; at + ssize_t(sizeof(inotify_event)) <= got;) {
-                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
-                read = read || (event->len > 0 && m_name == event->name);
-                at += ssize_t(sizeof(inotify_event)) + event->len;
-            }
+            pollfd fd{m_fds[0], POLLIN, 0};
+            const qint64 left = std::min<qint64>(deadline.remainingTime(), std::numeric_limits<int>::max());
+            const int ready = ::poll(&fd, 1, static_cast<int>(left));
+            if (ready == 0)
+                return Answer::TimedOut;
+            if (ready < 0 && errno == EINTR)
+                continue;
+            char receipt = 0;
+            const ssize_t got = ready < 0 ? -1 : ::recv(m_fds[0], &receipt, 1, MSG_DONTWAIT);
+            if (got > 0)
+                return Answer::Read;
+            if (got < 0 && (errno == EINTR || errno == EAGAIN))
+                continue;
+            return Answer::Ended;
         }
     }
 
 private:
-    QByteArray m_name;
-    int m_fd;
+    int m_fds[2];
+    int m_error = 0;
 };
 
-// Becomes readable when the process has ended; -1 when it is gone already.
-int processHandle(qint64 pid)
+QString seconds(std::chrono::milliseconds wait)
 {
-    return static_cast<int>(::syscall(SYS_pidfd_open, static_cast<pid_t>(pid), 0));
-}
-
-// Waits for a read of the watched file or the end of the process, at most `wait`.
-bool waitForRead(ReadWatch& watch, qint64 pid, std::chrono::milliseconds wait)
-{
-    const int process = processHandle(pid);
-    const QDeadlineTimer deadline(wait);
-    bool done = process < 0;
-    while (!done && !deadline.hasExpired()) {
-        pollfd fds[] = {{process, POLLIN, 0}, {watch.fd(), POLLIN, 0}};
-        const int ready = ::poll(fds, watch.fd() >= 0 ? 2 : 1, static_cast<int>(deadline.remainingTime()));
-        if (ready < 0 && errno != EINTR)
-            break;
-        done = fds[0].revents != 0 || (fds[1].revents != 0 && watch.takeRead());
-    }
-    if (process >= 0)
-        ::close(process);
-    return done;
+    return QString::number(double(wait.count()) / 1000.0);
 }
 }
 
@@ -121,7 +136,7 @@ bool WriteBufferFile(const QByteArray& text)
 
 bool StartReceivingProgram()
 {
-    return startProgram(GetIEProgramPath(), nullptr);
+    return startProgram(GetIEProgramPath(), {});
 }
 
 bool HandOverText(const QByteArray& text, QString* notWritten)
@@ -139,19 +154,27 @@ HandOverEnd HandOverTextAndWait(const QByteArray& text, std::chrono::millisecond
         StartReceivingProgram();
         return HandOverEnd::Done;
     }
+    ReceiptChannel channel;
+    if (!channel.isOpen()) {
+        if (reason)
+            *reason = QStringLiteral("cannot wait for the reading program to read the hand-over file %1: %2")
+                          .arg(path, qt_error_string(channel.error()));
+        return HandOverEnd::NotWatched;
+    }
     if (!writeHandOverFile(path, text)) {
         notWrittenBecause(path, reason);
         return HandOverEnd::NotWritten;
     }
-    // Watched before the start, so an early read is not missed.
-    ReadWatch watch(path);
     const QString program = GetIEProgramPath();
-    qint64 pid = 0;
-    if (!startProgram(program, &pid) || waitForRead(watch, pid, wait))
+    if (!channel.start(program))
+        return HandOverEnd::Done;
+    const ReceiptChannel::Answer answer = channel.wait(wait);
+    if (answer == ReceiptChannel::Answer::Read)
         return HandOverEnd::Done;
     if (reason)
-        *reason = QStringLiteral("the reading program %1 did not read the hand-over file %2 within %3 s")
-                      .arg(program, path)
-                      .arg(double(wait.count()) / 1000.0);
+        *reason = answer == ReceiptChannel::Answer::Ended
+            ? QStringLiteral("the reading program %1 ended without reading the hand-over file %2").arg(program, path)
+            : QStringLiteral("the reading program %1 did not read the hand-over file %2 within %3 s")
+                  .arg(program, path, seconds(wait));
     return HandOverEnd::NotRead;
 }

@@ -35,14 +35,18 @@ bool HandOverText(const QByteArray& text, QString* notWritten = nullptr);
 
 // How a hand-over that waits for its reader ended.
 enum class HandOverEnd {
-    Done,       // read by the program started for it, or that program ended, or nothing to wait for
+    Done,       // read by the program started for it (or by the running copy it passed the word
+                // to), or nothing to wait for: no hand-over file named, or no program started
     NotWritten, // the named hand-over file could not be written; nothing was started
-    NotRead,    // the program was started but did not read the file within the wait
+    NotRead,    // the program was started but ended without reading, or did not read in time
+    NotWatched, // there was no way to learn whether it is read; nothing was written or started
 };
 
 // One hand-over after which the next may write the file: HandOverText, then, when a hand-over
-// file was written and the program started, a wait until that file has been read (closed by a
-// program that opened it for reading: the started program, or a running copy it passed the word
-// to) or the started program has ended, at most `wait`. *reason, when given, says why for an end
-// other than Done. Blocks the calling thread; touches no object of any other thread.
+// file was written and the program started, a wait until the program started for it gives its
+// receipt (services/storage/handoverreceipt.h: it, or the running copy it passed the word to,
+// has read the file), or it has ended without one (with every program it passed the channel
+// to), at most `wait`. What other programs do with the file does not count. *reason, when
+// given, says why for an end other than Done. Blocks the calling thread; touches no object of
+// any other thread.
 HandOverEnd HandOverTextAndWait(const QByteArray& text, std::chrono::milliseconds wait, QString* reason = nullptr);

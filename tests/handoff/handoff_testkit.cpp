@@ -33,7 +33,7 @@ RecordingProgram::RecordingProgram(const QString& handOverFile)
     m_sums = m_dir.path() + QStringLiteral("/sums.txt");
     // The hand-over file is read once, into a copy of this start's own.
     const QString script = QStringLiteral(
-                               "#!/bin/sh\n"
+                               "#!/bin/bash\n"
                                "found='%2'.$$\n"
                                "cat '%1' > \"$found\" 2>/dev/null\n"
                                "sum=$(md5sum < \"$found\"); printf '%s\\n' \"${sum%% *}\" >> '%4'\n"
@@ -41,7 +41,7 @@ RecordingProgram::RecordingProgram(const QString& handOverFile)
                                "{ printf 'start %s\\n' \"$#\"; for a in \"$@\"; do printf 'arg [%s]\\n' \"$a\"; done;"
                                " printf 'done\\n'; } >> '%3'\n")
                                .arg(handOverFile, m_copy, m_record, m_sums);
-    writeBytes(path, script.toUtf8());
+    writeBytes(path, script.toUtf8() + receiptLine());
     ::chmod(QFile::encodeName(path).constData(), 0755);
     const QString decoy = m_dir.path() + QStringLiteral("/Lin");
     writeBytes(decoy, QStringLiteral("#!/bin/sh\nprintf 'decoy\\ndone\\n' >> '%1'\n").arg(m_record).toUtf8());

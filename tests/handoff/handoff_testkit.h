@@ -1,5 +1,7 @@
 #pragma once
 
+#include "receiptline.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -11,8 +13,8 @@ namespace lintora::test {
 void setLintoraValue(const char* name, const QString& value);
 
 // A receiving program that records each start (its arguments) and a copy of the hand-over file as
-// it finds it, in a folder whose name has blanks. A start split at the first blank would run a
-// decoy that records "decoy" instead.
+// it finds it, in a folder whose name has blanks, and then gives its receipt as a reading program
+// does. A start split at the first blank would run a decoy that records "decoy" instead.
 class RecordingProgram {
 public:
     explicit RecordingProgram(const QString& handOverFile);
@@ -37,5 +39,6 @@ private:
 
 // MD5 of the bytes in lower-case hex, as md5sum prints it.
 QString md5Hex(const QByteArray& bytes);
+
 
 }

@@ -13,7 +13,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <chrono>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 using lintora::platform::Registry;
 using lintora::test::hexBytes;
@@ -23,6 +27,26 @@ using lintora::test::RecordingProgram;
 using lintora::test::writeBytes;
 
 namespace {
+
+// While it lives, this process can open one more descriptor and no more.
+class OneDescriptorLeft {
+public:
+    OneDescriptorLeft()
+    {
+        ::getrlimit(RLIMIT_NOFILE, &m_old);
+        const int lowestFree = ::dup(0);
+        ::close(lowestFree);
+        rlimit now = m_old;
+        now.rlim_cur = static_cast<rlim_t>(lowestFree) + 1;
+        ::setrlimit(RLIMIT_NOFILE, &now);
+    }
+    ~OneDescriptorLeft() { ::setrlimit(RLIMIT_NOFILE, &m_old); }
+    OneDescriptorLeft(const OneDescriptorLeft&) = delete;
+    OneDescriptorLeft& operator=(const OneDescriptorLeft&) = delete;
+
+private:
+    rlimit m_old{};
+};
 
 class HandOver : public ::testing::Test {
 protected:
@@ -210,4 +234,24 @@ TEST_F(HandOver, RacingWritersNeverLeaveAMixedFile)
     EXPECT_TRUE(last == first + "\r\n" || last == second + "\r\n");
     // No temporary file is left beside it.
     EXPECT_EQ(QDir(m_dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 3);
+}
+
+// Without descriptors for the channel the reader answers on, nothing could tell whether it read:
+// the hand-over says so at once, and neither writes the file nor starts the program.
+TEST_F(HandOver, AWaitThatCannotBeSetUpSaysSoAndHandsNothingOver)
+{
+    RecordingProgram program(file);
+    setLintoraValue("FileLqzIEExe", program.path);
+    ASSERT_TRUE(writeBytes(file, QByteArray("earlier text\r\n")));
+    QString reason;
+    HandOverEnd end = HandOverEnd::Done;
+    {
+        OneDescriptorLeft limit;
+        end = HandOverTextAndWait("new text", std::chrono::seconds(30), &reason);
+    }
+    EXPECT_EQ(end, HandOverEnd::NotWatched);
+    EXPECT_TRUE(reason.contains(file)) << reason.toStdString();
+    EXPECT_TRUE(reason.contains(qt_error_string(EMFILE))) << reason.toStdString();
+    EXPECT_EQ(readBytes(file), QByteArray("earlier text\r\n"));
+    EXPECT_EQ(program.record(), QStringList());
 }

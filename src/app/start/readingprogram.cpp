@@ -11,6 +11,7 @@
 #include "services/language/interfacelanguage.h"
 #include "services/language/lqzlibml.h"
 #include "services/language/translateform.h"
+#include "services/storage/handoverreceipt.h"
 
 #include <QFile>
 #include <QWidget>
@@ -95,10 +96,16 @@ CopyRole findRunningCopy(const ReadingProgram& program, StartWord word, std::opt
 
 int runReadingProgram(int& argc, char** argv, const ReadingProgram& program)
 {
+    // Before any thread or program is started: nothing this program starts inherits the channel.
+    lintora::services::TakeHandOverReceipt();
     const StartWord word = startWordOf(argumentsOf(argc, argv));
     std::optional<StartGate> gate(std::in_place, program.mutexName, kGateWaitMs);
-    if (findRunningCopy(program, word, gate) == CopyRole::HandedOver)
+    if (findRunningCopy(program, word, gate) == CopyRole::HandedOver) {
+        // The running copy read the hand-over file before it answered.
+        if (forwardedMessage(word) != 0)
+            lintora::services::SendHandOverReceipt();
         return 0;
+    }
 
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     // The browser's shared GL context waits until a page is needed.

@@ -48,7 +48,10 @@ enum class CopyRole {
 // taken again before the next search; a first copy leaves holding it. Needs no application object.
 CopyRole findRunningCopy(const ReadingProgram& program, StartWord word, std::optional<StartGate>& gate);
 
-// The program body: argv as main() received it. Answers the process's exit code, always 0.
+// The program body: argv as main() received it. Answers the process's exit code, always 0. A
+// program started with a hand-over receipt channel (services/storage/handoverreceipt.h) gives
+// its receipt once it has read the hand-over file, or once the running copy has taken the word
+// that makes it read the file.
 int runReadingProgram(int& argc, char** argv, const ReadingProgram& program);
 
 }

@@ -24,12 +24,18 @@ TApplication::TApplication(uint ownerUid, QDBusConnection asking, QObject* paren
     , m_ownerUid(ownerUid)
     , m_asking(std::move(asking))
     , m_readWait(kReadWait)
+    , m_link(std::make_shared<Link>())
 {
+    m_link->object = this;
     m_pool.setMaxThreadCount(1);
 }
 
 TApplication::~TApplication()
 {
+    {
+        const std::lock_guard<std::mutex> lock(m_link->guard);
+        m_link->object = nullptr;
+    }
     m_pool.waitForDone();
 }
 
@@ -83,7 +89,7 @@ void TApplication::handOver(quint64 id, const QString& str)
 
 void TApplication::handedOver(quint64 id, std::optional<HandOverEnd> end, const QString& reason)
 {
-    if (!end)
+    if (!end || *end == HandOverEnd::NotWatched)
         answer(id, QDBusError::errorString(QDBusError::Failed), reason);
     else if (*end == HandOverEnd::NotWritten)
         answer(id, QLatin1String(kErrorNotWritten), reason);
@@ -97,8 +103,8 @@ void TApplication::handedOver(quint64 id, std::optional<HandOverEnd> end, const 
 // among them) is released, and stops reading the connection while they pass its limit; the
 // release that lets it read on must come on the connection's own thread, else the toolkit cannot
 // switch reading back on and the connection stays deaf. So the answer is made, sent and let go
-// there, together with the call. The answer goes out first, then the call stops counting as in
-// progress.
+// there, together with the call. Only once the answer is on its way does the call stop counting
+// as in progress: whatever the server sends to the bus after that goes out behind it.
 void TApplication::answer(quint64 id, const QString& errorName, const QString& errorMessage)
 {
     struct Answer {
@@ -117,19 +123,17 @@ void TApplication::answer(quint64 id, const QString& errorName, const QString& e
     m_calls.remove(id);
     // The bus's interface object lives on the connection's thread. Deleted inside the function:
     // whichever thread lets the function go last would free what it holds.
-    if (QObject* connectionThread = made->call.bus.interface()) {
-        QMetaObject::invokeMethod(
-            connectionThread,
-            [made] {
-                made->send();
-                delete made;
-            },
-            Qt::QueuedConnection);
-    } else {
+    const auto sendAndCount = [made, link = m_link] {
         made->send();
         delete made;
-    }
-    QMetaObject::invokeMethod(this, &TApplication::answered, Qt::QueuedConnection);
+        const std::lock_guard<std::mutex> lock(link->guard);
+        if (link->object)
+            QMetaObject::invokeMethod(link->object, &TApplication::answered, Qt::QueuedConnection);
+    };
+    if (QObject* connectionThread = made->call.bus.interface())
+        QMetaObject::invokeMethod(connectionThread, sendAndCount, Qt::QueuedConnection);
+    else
+        sendAndCount();
 }
 
 void TApplication::taken()

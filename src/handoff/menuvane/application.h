@@ -9,6 +9,8 @@
 #include <QThreadPool>
 
 #include <chrono>
+#include <memory>
+#include <mutex>
 #include <optional>
 
 enum class HandOverEnd;
@@ -43,10 +45,12 @@ public Q_SLOTS:
     // Hands str over to the reading program: the hand-over file gets it in Windows-1251, then the
     // program FileLqzIEExe names is started with "SelectTextInClipboard". Hand-overs follow one
     // another in the order the calls were taken: the next text is written only once the program
-    // started for the one before has read the file, or has ended, or the read wait has passed.
-    // Each call is answered when its hand-over is done: success whatever the registry values
-    // hold, except kErrorNotWritten when the named hand-over file could not be written (nothing is
-    // started then) and kErrorNotRead when the program started did not read it within the wait.
+    // started for the one before has read the file (its receipt came), or has ended, or the read
+    // wait has passed. Each call is answered when its hand-over is done: success whatever the
+    // registry values hold, except kErrorNotWritten when the named hand-over file could not be
+    // written (nothing is started then), kErrorNotRead when the program started ended without
+    // reading it or did not read it within the wait, and Failed, naming the cause, when there was
+    // no way to wait for the read (nothing is written or started then).
     // The caller's user comes from the bus: another user gets AccessDenied and nothing happens;
     // when the bus cannot tell, kErrorCallerUnknown.
     void SetText(const QString& str);
@@ -66,6 +70,12 @@ private:
     void taken();
     void answered();
 
+    // How an answer sent on the connection's thread reaches this object, while it lives.
+    struct Link {
+        std::mutex guard;
+        TApplication* object = nullptr;
+    };
+
     uint m_ownerUid;
     QDBusConnection m_asking;
     int m_inProgress = 0;
@@ -74,6 +84,7 @@ private:
     quint64 m_lastCall = 0;
     // One thread: the hand-overs' file work, one after another, on plain data only.
     QThreadPool m_pool;
+    std::shared_ptr<Link> m_link;
 };
 
 // How long a hand-over waits for its reader: a reading program starting on a busy desktop.

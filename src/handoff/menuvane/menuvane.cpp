@@ -27,12 +27,11 @@ int serve(QCoreApplication& app)
                                                                     QStringLiteral("menuvane-asking")));
     MenuvaneServer server(bus, &object, kLife, kLinger);
     QObject::connect(&server, &MenuvaneServer::ended, &app, &QCoreApplication::quit, Qt::QueuedConnection);
-    switch (server.start()) {
-    case MenuvaneServer::Outcome::Serving: return app.exec();
-    case MenuvaneServer::Outcome::NameTaken: return 0;
-    case MenuvaneServer::Outcome::Failed: break;
-    }
-    return 1;
+    const MenuvaneServer::Outcome outcome = server.start();
+    // Also without the name: the calls taken before the bus answered are answered before the end.
+    if (!server.hasEnded())
+        app.exec();
+    return outcome == MenuvaneServer::Outcome::Failed ? 1 : 0;
 }
 }
 

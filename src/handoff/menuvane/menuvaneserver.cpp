@@ -8,6 +8,8 @@
 #include <QDBusPendingReply>
 #include <QEventLoop>
 
+#include <limits>
+
 namespace lintora::handoff {
 
 namespace {
@@ -16,6 +18,8 @@ const QString kPath = QLatin1String(kMenuvaneObjectPath);
 // RequestName's flag "do not queue" and its answer "primary owner".
 constexpr uint kDoNotQueue = 4;
 constexpr uint kPrimaryOwner = 1;
+// The bus library's "no time-out".
+constexpr int kNoLimit = std::numeric_limits<int>::max();
 }
 
 MenuvaneServer::MenuvaneServer(QDBusConnection connection, TApplication* object, std::chrono::milliseconds life,
@@ -66,8 +70,13 @@ MenuvaneServer::Outcome MenuvaneServer::start()
     if (m_state == State::Ended)
         return Outcome::Failed;
     if (reply.isError() || reply.value() != kPrimaryOwner) {
-        withdraw();
-        m_state = State::Ended;
+        // The calls taken meanwhile are answered all the same: the server ends once they are.
+        if (m_object->callsInProgress() > 0) {
+            finish();
+        } else {
+            withdraw();
+            m_state = State::Ended;
+        }
         return reply.isError() ? Outcome::Failed : Outcome::NameTaken;
     }
     m_state = State::Holding;
@@ -124,22 +133,33 @@ void MenuvaneServer::onReleased()
         m_life.start();
 }
 
-// Ends once the answers sent so far have reached the bus and no call taken is left.
+// Ends once no call taken is left and the answers sent have reached the bus: a round trip to the
+// bus sent after the last answer comes back after it. An answer that goes out while the round
+// trip is under way takes another.
 void MenuvaneServer::finish()
 {
-    if (m_state == State::Ending) {
-        if (m_flushed && m_object->callsInProgress() == 0)
-            end();
+    if (m_state != State::Ending) {
+        m_state = State::Ending;
+        withdraw();
+    }
+    if (m_object->callsInProgress() > 0)
+        return;
+    if (m_pinging) {
+        m_answeredSincePing = true;
         return;
     }
-    m_state = State::Ending;
-    withdraw();
-    // A round trip to the bus: the answers sent before it have reached the bus when it comes back.
+    m_pinging = true;
+    m_answeredSincePing = false;
     QDBusPendingCallWatcher* ping = askBus(QStringLiteral("GetId"), {});
     connect(ping, &QDBusPendingCallWatcher::finished, this, [this](QDBusPendingCallWatcher* w) {
         w->deleteLater();
-        m_flushed = true;
-        finish();
+        m_pinging = false;
+        if (m_state != State::Ending || m_object->callsInProgress() > 0)
+            return;
+        if (m_answeredSincePing)
+            finish();
+        else
+            end();
     });
 }
 
@@ -159,9 +179,12 @@ void MenuvaneServer::withdraw()
     m_published = false;
 }
 
+// The bus answers after the calls it routed here before the question, and this connection reads
+// no more while the calls it holds are large: an answer can take as long as serving those calls
+// does, so it is awaited without a limit (the bus going away ends the wait).
 QDBusPendingCallWatcher* MenuvaneServer::askBus(const QString& method, const QVariantList& arguments)
 {
-    return new QDBusPendingCallWatcher(m_connection.asyncCall(busDaemonCall(method, arguments)), this);
+    return new QDBusPendingCallWatcher(m_connection.asyncCall(busDaemonCall(method, arguments), kNoLimit), this);
 }
 
 }

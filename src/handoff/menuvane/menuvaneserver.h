@@ -30,9 +30,14 @@ public:
     ~MenuvaneServer() override;
 
     // Publishes the object, then asks for the name without queueing, serving the calls that come
-    // meanwhile. Serving: the first life runs from now. NameTaken: another copy holds the name
-    // (nothing stays published). Failed: no connection, or the bus refused or went away.
+    // meanwhile, however long the bus takes to answer. Serving: the first life runs from now.
+    // NameTaken: another copy holds the name. Failed: no connection, or the bus refused or went
+    // away. Unless Serving, nothing stays published; calls taken meanwhile are still answered,
+    // and the server ends (hasEnded()) once they are.
     Outcome start();
+
+    // ended() was emitted: nothing is left to serve.
+    bool hasEnded() const { return m_state == State::Ended; }
 
 Q_SIGNALS:
     // The server is done (the name was given back and every call taken was answered) or the bus
@@ -59,7 +64,8 @@ private:
     std::chrono::milliseconds m_lingerFor;
     State m_state = State::Idle;
     bool m_published = false;
-    bool m_flushed = false;
+    bool m_pinging = false;
+    bool m_answeredSincePing = false;
 };
 
 }

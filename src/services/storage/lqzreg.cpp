@@ -2,6 +2,7 @@
 
 #include "platform/files/pathpart.h"
 #include "platform/files/registry.h"
+#include "services/storage/handoverreceipt.h"
 
 #include <QFile>
 
@@ -125,5 +126,6 @@ QByteArray ReadBufferFile()
         const qsizetype nul = block.indexOf('\0');
         text += nul < 0 ? block : block.left(nul);
     }
+    lintora::services::SendHandOverReceipt();
     return text;
 }

@@ -38,6 +38,7 @@ inline constexpr qint64 kMaxHandedBytes = 0x7FFFFFFF - 2;
 // The whole content of the hand-over file that FileLqzBufer names, as bytes, read in blocks of
 // 1000 each cut at its first NUL. Empty on any error, and when the file is not an ordinary file
 // (a device, a pipe, a folder) or is longer than kMaxHandedBytes; returns at once in those cases.
+// A whole read sends this program's hand-over receipt (services/storage/handoverreceipt.h).
 QByteArray ReadBufferFile();
 
 // Names of the key and values, shared with the installer.

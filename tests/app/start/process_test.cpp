@@ -5,8 +5,11 @@
 #include "testutil.h"
 #include "../../platform/toolprocess.h"
 
+#include "app/start/readingprogram.h"
 #include "app/start/startword.h"
+#include "handoff/handover.h"
 #include "platform/copies/appwindow.h"
+#include "services/storage/lqzreg.h"
 
 #include <QDir>
 #include <QElapsedTimer>
@@ -17,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <csignal>
 #include <functional>
 #include <memory>
@@ -377,9 +381,55 @@ TEST(HandOver, TextsAndFileNamesReachTheReadingBuffer)
         const auto running = waitForRunningCopy(first->processId());
         ASSERT_TRUE(running.has_value());
         EXPECT_TRUE(waitForBytes(data.file(QStringLiteral("rbufer.txt")), "a b\r\nc.\r\n"));
-        EXPECT_TRUE(QFileInfo(data.file(QStringLiteral("zakladki/doc.txt_0_12"))).isDir());
+        // The buffer is written before the document's bookmark folder is made.
+        EXPECT_TRUE(waitUntil([&] { return QFileInfo(data.file(QStringLiteral("zakladki/doc.txt_0_12"))).isDir(); }));
         EXPECT_TRUE(closeThroughChannel(*running));
         EXPECT_TRUE(first->waitForFinished(20000));
+    }
+}
+
+// A program that hands a text over and waits learns from the reading program itself that the
+// text was read: from the copy it started, when that copy reads it, or when the running copy
+// took the word from it. A start without waiting (the page picker's) reads as ever.
+TEST(HandOver, TheReadingProgramSaysWhenItHasReadTheText)
+{
+    struct Case {
+        const char* name;
+        bool runningCopy;
+        bool waits;
+    };
+    const Case cases[] = {
+        {"the started copy reads it", false, true},
+        {"the running copy reads it", true, true},
+        {"started without a wait", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        OwnDataFolder data;
+        put(data.file(QStringLiteral("rbufer.txt")), sampleText());
+        const QByteArray text("\xCF\xF0\xE8\xE2\xE5\xF2 \xEC\xE8\xF0.");
+        ASSERT_TRUE(setHandOverFile(QDir(data.root()).filePath(QStringLiteral("lqzbufer.txt"))));
+        ASSERT_TRUE(SetIEProgramPath(lintoraProgram()));
+        std::unique_ptr<QProcess> running;
+        if (c.runningCopy) {
+            running = startLintora({QStringLiteral("TempTextInFile")});
+            ASSERT_TRUE(waitForRunningCopy(running->processId()).has_value());
+        }
+        QString reason;
+        if (c.waits) {
+            EXPECT_EQ(HandOverTextAndWait(text, std::chrono::seconds(60), &reason), HandOverEnd::Done) << reason.toStdString();
+        } else {
+            EXPECT_TRUE(HandOverText(text));
+        }
+        EXPECT_TRUE(waitForBytes(data.file(QStringLiteral("rbufer.txt")), text + "\r\n\r\n"));
+        const auto reader = waitForRunningCopy();
+        ASSERT_TRUE(reader.has_value());
+        EXPECT_TRUE(closeThroughChannel(*reader));
+        EXPECT_TRUE(waitUntil([&] { return !findApplicationWindow(QString::fromLatin1(kApplicationWindowClass),
+                                                                  lintora::app::programTitle()); }));
+        if (running) {
+            EXPECT_TRUE(running->waitForFinished(20000));
+        }
     }
 }
 

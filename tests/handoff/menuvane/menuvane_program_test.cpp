@@ -5,6 +5,7 @@
 #include "handoff/menuvane/menuvaneserver.h"
 #include "handoff_testkit.h"
 #include "menuvane_testkit.h"
+#include "menuvaneprogram.h"
 #include "menuvaneload.h"
 #include "privatebus.h"
 #include "platform/codepage.h"
@@ -43,41 +44,6 @@ using namespace lintora::test;
 namespace {
 
 const QString kName = QLatin1String(kMenuvaneBusName);
-
-class MenuvaneProgram : public MenuvaneBusTest {
-protected:
-    void SetUp() override
-    {
-        MenuvaneBusTest::SetUp();
-        if (HasFatalFailure())
-            return;
-        // A blank, both quotes, "$" and "\" in the folder's name.
-        const QString folder = dir.filePath(QStringLiteral("a b'c\"$d\\e"));
-        ASSERT_TRUE(QDir().mkpath(folder));
-        menuvane = folder + QStringLiteral("/menuvane");
-        ASSERT_TRUE(QFile::copy(QStringLiteral(MENUVANE_PROGRAM), menuvane));
-        ::chmod(QFile::encodeName(menuvane).constData(), 0755);
-        serviceFile = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/dbus-1/services/menuvane.Application.service");
-    }
-
-    ProgramRun run(const QStringList& arguments) { return runSpinning(menuvane, arguments, bus.environment()); }
-
-    ProgramRun tool(const QString& name, const QStringList& arguments)
-    {
-        return runSpinning(name, arguments, bus.environment());
-    }
-
-    bool nameHasOwner() { return client.interface()->isServiceRegistered(kName).value(); }
-
-    QByteArray expectedServiceFile() const
-    {
-        return "[D-BUS Service]\nName=menuvane.Application\nExec='" + dir.path().toUtf8()
-            + "/a b'\\\\''c\"$d\\\\e/menuvane' -Embedding\n";
-    }
-
-    QString menuvane;
-    QString serviceFile;
-};
 
 ino_t inodeOf(const QString& path)
 {
@@ -185,6 +151,10 @@ TEST_F(MenuvaneProgram, WrittenFileActivatesTheProgramForEveryCaller)
         {"gdbus, outside the code page", [&] { return gdbus("'—€中'"); }, hexBytes("97 88 3F 0D 0A")},
         {"dbus-send, Russian", [&] { return dbusSend("Привет"); }, hexBytes("CF F0 E8 E2 E5 F2 0D 0A")},
         {"dbus-send, outside the code page", [&] { return dbusSend("—€中"); }, hexBytes("97 88 3F 0D 0A")},
+        // A letter and its combining mark as one letter, one '?' for a character beyond 16 bits,
+        // no zero-width blank, a white bullet as the bullet.
+        {"dbus-send, composed, wide, invisible and bullet", [&] { return dbusSend("е\u0308😀\u200b◦"); },
+         hexBytes("B8 3F 95 0D 0A")},
         {"by the method name alone", [&] { return byName("Привет"); }, hexBytes("CF F0 E8 E2 E5 F2 0D 0A")},
     };
     int starts = 0;
@@ -352,34 +322,18 @@ TEST_F(MenuvaneProgram, CallersWithLargeTextsAcrossOwnerChangesAreAllServed)
     EXPECT_EQ(counts.lastFile, QStringLiteral("whole"));
 }
 
-namespace {
-
-// "<name>: " and lines of Latin text up to `bytes` bytes of message.
-QString textOfSize(const QString& name, qsizetype bytes)
-{
-    const QString line = QStringLiteral("a line of a long text, handed over whole\r\n");
-    QString text = name + QStringLiteral(": ") + line.repeated(bytes / line.size() + 1);
-    text.truncate(bytes);
-    return text;
-}
-
-}
-
 // The bus library stops reading a connection while the calls it holds pass 63 MiB and reads on
-// when they are released; a copy that released them on the wrong thread read nothing more.
+// when they are released; a copy that released them on the wrong thread read nothing more. The
+// calls make the bus start the copy, so they all reach that one.
 TEST_F(MenuvaneProgram, LargeTextThenSmallCallsAtOnceAreAllServedAndTheCopyEndsWell)
 {
-    ASSERT_EQ(run({QStringLiteral("-RegServer")}).exitCode, 0);
     constexpr qsizetype kMB = 1000 * 1000;
+    int copies = 0;
     for (const qsizetype size : {70 * kMB, 100 * kMB}) {
         SCOPED_TRACE(size);
         program = std::make_unique<RecordingProgram>(file);
         useGoodValues();
-        QProcess copy;
-        copy.setProcessEnvironment(bus.environment());
-        copy.start(menuvane, QStringList());
-        ASSERT_TRUE(spinUntil([&] { return nameHasOwner(); }));
-        const QString owner = client.interface()->serviceOwner(kName).value();
+        startCopiesThroughWrapper();
 
         QStringList texts{textOfSize(QStringLiteral("Большой"), size)};
         for (int i = 1; i <= 3; ++i)
@@ -387,16 +341,12 @@ TEST_F(MenuvaneProgram, LargeTextThenSmallCallsAtOnceAreAllServedAndTheCopyEndsW
         QStringList expected;
         std::vector<QDBusPendingCall> calls;
         for (const QString& text : std::as_const(texts)) {
-            // To this copy itself, which serves whatever reaches it.
-            QDBusMessage call = QDBusMessage::createMethodCall(owner, QLatin1String(kMenuvaneObjectPath),
-                                                               QLatin1String(kMenuvaneInterface), QStringLiteral("SetText"));
-            call << text;
-            calls.push_back(client.asyncCall(call, 120000));
+            calls.push_back(client.asyncCall(setTextMessage(text), kLongCallMs));
             expected << md5Hex(lintora::platform::toCp1251(text) + "\r\n");
         }
         texts.clear();
-        ASSERT_TRUE(spinUntil([&] { return std::all_of(calls.cbegin(), calls.cend(), [](const auto& c) { return c.isFinished(); }); },
-                              130000));
+        letCopiesStartWhenTheBusHasTheCalls({client});
+        ASSERT_TRUE(spinUntil([&] { return allFinished(calls); }, kLongCallMs + 10000));
         for (const QDBusPendingCall& c : calls)
             EXPECT_EQ(c.reply().type(), QDBusMessage::ReplyMessage) << c.reply().errorName().toStdString();
         EXPECT_EQ(program->waitForStarts(4).count(QStringLiteral("done")), 4);
@@ -405,10 +355,9 @@ TEST_F(MenuvaneProgram, LargeTextThenSmallCallsAtOnceAreAllServedAndTheCopyEndsW
         expected.sort();
         EXPECT_EQ(found.join(QLatin1Char(' ')).toStdString(), expected.join(QLatin1Char(' ')).toStdString());
 
-        ASSERT_TRUE(spinUntil([&] { return copy.state() == QProcess::NotRunning; }, 60000));
-        EXPECT_EQ(copy.exitStatus(), QProcess::NormalExit);
-        EXPECT_EQ(copy.exitCode(), 0);
-        const QByteArray err = copy.readAllStandardError();
+        ++copies;
+        EXPECT_EQ(waitForCopiesToEnd(copies), QStringList(copies, QStringLiteral("0")));
+        const QByteArray err = readBytes(copyErrors());
         EXPECT_FALSE(err.contains("QSocketNotifier")) << err.constData();
     }
 }

@@ -16,6 +16,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -263,6 +264,53 @@ TEST_F(MenuvaneBlindBus, ACallerTheBusCannotNameIsNotTakenForAnotherUser)
     EXPECT_EQ(program->record(), QStringList());
 }
 
+namespace {
+
+// A bus that will not let anyone have menuvane's name.
+class MenuvaneNameRefused : public MenuvaneBusTest {
+protected:
+    MenuvaneNameRefused()
+        : MenuvaneBusTest(false, "    <deny own=\"menuvane.Application\"/>\n")
+    {
+    }
+};
+
+}
+
+// A call the object took before the bus answered the name request is answered all the same, and
+// only then does the server end.
+TEST_F(MenuvaneNameRefused, ACallTakenBeforeTheNameIsRefusedIsStillAnswered)
+{
+    // The reader waits for the test's word before it reads, so the call is under way meanwhile.
+    const QString go = dir.filePath(QStringLiteral("go"));
+    const QString reader = dir.filePath(QStringLiteral("reader"));
+    ASSERT_TRUE(writeBytes(reader, "#!/bin/sh\nwhile [ ! -e '" + QFile::encodeName(go) + "' ]; do sleep 0.05; done\nexec '"
+                                       + QFile::encodeName(program->path) + "' \"$@\"\n"));
+    ::chmod(QFile::encodeName(reader).constData(), 0755);
+    setLintoraValue("FileLqzIEExe", reader);
+    TApplication object(::geteuid(), bus.connect(QStringLiteral("asking")));
+    // The object takes the call through a connection of its own, before the server asks.
+    QDBusConnection side = bus.connect(QStringLiteral("side"));
+    ASSERT_TRUE(side.registerObject(QLatin1String(kMenuvaneObjectPath), &object, QDBusConnection::ExportAllSlots));
+    QDBusMessage call = QDBusMessage::createMethodCall(side.baseService(), QLatin1String(kMenuvaneObjectPath),
+                                                       QLatin1String(kMenuvaneInterface), QStringLiteral("SetText"));
+    call << QStringLiteral("text");
+    const QDBusPendingCall pending = client.asyncCall(call, 120000);
+    ASSERT_TRUE(spinUntil([&] { return object.callsInProgress() > 0; }));
+
+    MenuvaneServer server(bus.connect(QStringLiteral("server")), &object, 1h, 1h);
+    bool ended = false;
+    QObject::connect(&server, &MenuvaneServer::ended, [&] { ended = true; });
+    EXPECT_EQ(server.start(), MenuvaneServer::Outcome::Failed);
+    EXPECT_FALSE(ended);
+    writeBytes(go, QByteArray());
+    EXPECT_TRUE(spinUntil([&] { return ended; }));
+    EXPECT_TRUE(spinUntil([&] { return pending.isFinished(); }));
+    EXPECT_EQ(pending.reply().type(), QDBusMessage::ReplyMessage) << pending.reply().errorMessage().toStdString();
+    EXPECT_EQ(program->foundText(), QByteArray("text\r\n"));
+    side.unregisterObject(QLatin1String(kMenuvaneObjectPath));
+}
+
 TEST_F(MenuvaneService, TwentyMegabyteTextIsHandedOverWhole)
 {
     serve(::geteuid());
@@ -280,61 +328,90 @@ TEST_F(MenuvaneService, TwentyMegabyteTextIsHandedOverWhole)
 }
 
 // One hand-over file for every call: the next text may be written only once the reader started
-// for the one before has read it, or each reader could find another caller's text.
+// for the one before has read it, or each reader could find another caller's text. A read by any
+// other program (an indexer, a backup) says nothing about that reader.
 TEST_F(MenuvaneService, CallersAtOnceEachGetTheirTextToTheirOwnReader)
 {
     serve(::geteuid());
     constexpr int kCallers = 20;
     std::vector<QDBusConnection> callers;
-    std::vector<QDBusPendingCall> calls;
-    QStringList sent;
     for (int i = 0; i < kCallers; ++i)
         callers.push_back(bus.connect(QStringLiteral("caller%1").arg(i)));
-    for (int i = 0; i < kCallers; ++i) {
-        const QString text = QStringLiteral("Текст номер %1: ").arg(i, 2, 10, QLatin1Char('0')).repeated(50);
-        calls.push_back(callers[size_t(i)].asyncCall(setTextMessage(text), 120000));
-        sent << md5Hex(lintora::platform::toCp1251(text) + "\r\n");
+    for (const bool otherReader : {false, true}) {
+        SCOPED_TRACE(otherReader ? "another program reads the hand-over file over and over" : "no other reader");
+        program = std::make_unique<RecordingProgram>(file);
+        useGoodValues();
+        QProcess other;
+        if (otherReader) {
+            other.start(QStringLiteral("sh"), {QStringLiteral("-c"),
+                                               QStringLiteral("while :; do cat \"$0\" >/dev/null 2>&1; done"), file});
+            ASSERT_TRUE(other.waitForStarted(10000));
+        }
+        std::vector<QDBusPendingCall> calls;
+        QStringList sent;
+        for (int i = 0; i < kCallers; ++i) {
+            const QString text = QStringLiteral("Текст номер %1: ").arg(i, 2, 10, QLatin1Char('0')).repeated(50);
+            calls.push_back(callers[size_t(i)].asyncCall(setTextMessage(text), 120000));
+            sent << md5Hex(lintora::platform::toCp1251(text) + "\r\n");
+        }
+        ASSERT_TRUE(spinUntil([&] { return std::all_of(calls.cbegin(), calls.cend(), [](const auto& c) { return c.isFinished(); }); },
+                              130000));
+        other.kill();
+        other.waitForFinished(10000);
+        for (const QDBusPendingCall& c : calls)
+            EXPECT_EQ(c.reply().type(), QDBusMessage::ReplyMessage) << c.reply().errorMessage().toStdString();
+        EXPECT_EQ(program->waitForStarts(kCallers).count(QStringLiteral("done")), kCallers);
+        QStringList found = program->sums();
+        found.sort();
+        sent.sort();
+        EXPECT_EQ(found.join(QLatin1Char(' ')).toStdString(), sent.join(QLatin1Char(' ')).toStdString());
     }
-    ASSERT_TRUE(spinUntil([&] { return std::all_of(calls.cbegin(), calls.cend(), [](const auto& c) { return c.isFinished(); }); },
-                          130000));
-    for (const QDBusPendingCall& c : calls)
-        EXPECT_EQ(c.reply().type(), QDBusMessage::ReplyMessage) << c.reply().errorMessage().toStdString();
-    EXPECT_EQ(program->waitForStarts(kCallers).count(QStringLiteral("done")), kCallers);
-    QStringList found = program->sums();
-    found.sort();
-    sent.sort();
-    EXPECT_EQ(found.join(QLatin1Char(' ')).toStdString(), sent.join(QLatin1Char(' ')).toStdString());
 }
 
-TEST_F(MenuvaneService, AReaderThatNeverReadsCostsItsOwnCallAnErrorAndTheNextGoesThrough)
+// The first start does not read: it stays without reading, or it ends at once. Its call alone is
+// told so, when the wait has passed or as soon as it ended, and the next call goes through.
+TEST_F(MenuvaneService, AReaderThatDoesNotReadCostsItsOwnCallAnErrorAndTheNextGoesThrough)
 {
     serve(::geteuid());
-    object->setReadWait(2s);
-    // Started first, it stays without reading until the test is done; every later start records.
     const QString stop = dir.filePath(QStringLiteral("stop"));
-    const QString first = dir.filePath(QStringLiteral("first"));
-    const QString reader = dir.filePath(QStringLiteral("reader"));
-    ASSERT_TRUE(writeBytes(reader, QStringLiteral("#!/bin/sh\n"
-                                                  "if mkdir '%1' 2>/dev/null; then\n"
-                                                  "  exec >/dev/null 2>&1\n"
-                                                  "  while [ -d '%4' ] && [ ! -e '%2' ]; do sleep 0.1; done; exit 0\n"
-                                                  "fi\n"
-                                                  "exec '%3' \"$@\"\n")
-                                       .arg(first, stop, program->path, dir.path())
-                                       .toUtf8()));
-    ::chmod(QFile::encodeName(reader).constData(), 0755);
-    setLintoraValue("FileLqzIEExe", reader);
+    const struct {
+        const char* what;
+        std::chrono::milliseconds wait;
+        QByteArray firstStart; // what the first start does instead of reading
+        const char* told;
+    } cases[] = {
+        {"stays without reading", 2s,
+         "  exec >/dev/null 2>&1\n  while [ -d '" + QFile::encodeName(dir.path()) + "' ] && [ ! -e '"
+             + QFile::encodeName(stop) + "' ]; do sleep 0.1; done; exit 0\n",
+         "did not read"},
+        // Were the end not noticed, the answer would come after the wait, saying so.
+        {"ends at once", 30s, "  exit 0\n", "ended without reading"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        object->setReadWait(c.wait);
+        program = std::make_unique<RecordingProgram>(file);
+        const QString first = dir.filePath(QStringLiteral("first"));
+        QDir(first).removeRecursively();
+        QFile::remove(stop);
+        // The first start takes the folder and does not read; every later start records.
+        const QString reader = dir.filePath(QStringLiteral("reader"));
+        ASSERT_TRUE(writeBytes(reader, "#!/bin/sh\nif mkdir '" + QFile::encodeName(first) + "' 2>/dev/null; then\n"
+                                           + c.firstStart + "fi\nexec '" + QFile::encodeName(program->path) + "' \"$@\"\n"));
+        ::chmod(QFile::encodeName(reader).constData(), 0755);
+        setLintoraValue("FileLqzIEExe", reader);
 
-    const QDBusPendingCall unread = client.asyncCall(setTextMessage(QStringLiteral("не прочитан")), 120000);
-    const QDBusPendingCall next = client.asyncCall(setTextMessage(QStringLiteral("следующий")), 120000);
-    ASSERT_TRUE(spinUntil([&] { return unread.isFinished() && next.isFinished(); }, 130000));
-    writeBytes(stop, QByteArray());
-    EXPECT_EQ(unread.reply().errorName().toStdString(), kErrorNotRead);
-    EXPECT_TRUE(unread.reply().errorMessage().contains(file)) << unread.reply().errorMessage().toStdString();
-    EXPECT_TRUE(unread.reply().errorMessage().contains(QStringLiteral("did not read")))
-        << unread.reply().errorMessage().toStdString();
-    EXPECT_EQ(next.reply().type(), QDBusMessage::ReplyMessage) << next.reply().errorMessage().toStdString();
-    EXPECT_EQ(program->waitForStarts(1).count(QStringLiteral("done")), 1);
-    EXPECT_EQ(program->sums().join(QLatin1Char(' ')).toStdString(),
-              md5Hex(lintora::platform::toCp1251(QStringLiteral("следующий")) + "\r\n").toStdString());
+        const QDBusPendingCall unread = client.asyncCall(setTextMessage(QStringLiteral("не прочитан")), 120000);
+        const QDBusPendingCall next = client.asyncCall(setTextMessage(QStringLiteral("следующий")), 120000);
+        ASSERT_TRUE(spinUntil([&] { return unread.isFinished() && next.isFinished(); }, 60000));
+        writeBytes(stop, QByteArray());
+        EXPECT_EQ(unread.reply().errorName().toStdString(), kErrorNotRead);
+        EXPECT_TRUE(unread.reply().errorMessage().contains(file)) << unread.reply().errorMessage().toStdString();
+        EXPECT_TRUE(unread.reply().errorMessage().contains(QLatin1String(c.told)))
+            << unread.reply().errorMessage().toStdString();
+        EXPECT_EQ(next.reply().type(), QDBusMessage::ReplyMessage) << next.reply().errorMessage().toStdString();
+        EXPECT_EQ(program->waitForStarts(1).count(QStringLiteral("done")), 1);
+        EXPECT_EQ(program->sums().join(QLatin1Char(' ')).toStdString(),
+                  md5Hex(lintora::platform::toCp1251(QStringLiteral("следующий")) + "\r\n").toStdString());
+    }
 }

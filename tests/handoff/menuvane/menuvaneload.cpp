@@ -1,5 +1,7 @@
 #include "menuvaneload.h"
 
+#include "receiptline.h"
+
 #include "handoff/menuvane/menuvaneregistration.h"
 #include "platform/codepage.h"
 #include "platform/files/registry.h"
@@ -73,15 +75,16 @@ bool writeValue(const char* name, const QString& value)
     return reg.OpenKey(QString::fromLatin1(kLintoraKey), true) && reg.WriteString(QString::fromLatin1(name), value);
 }
 
-// Records, one line per start, the MD5 of the hand-over file as it finds it and its arguments.
+// Records, one line per start, the MD5 of the hand-over file as it finds it and its arguments, and
+// gives its receipt.
 QString writeReceiver(const QString& folder, const QString& handOver, const QString& record)
 {
     const QString path = folder + QStringLiteral("/receiver");
     QFile file(path);
     if (!file.open(QIODevice::WriteOnly))
         return {};
-    file.write("#!/bin/sh\nsum=$(md5sum < '" + QFile::encodeName(handOver) + "')\nprintf '%s %s\\n' \"${sum%% *}\" \"$*\" >> '"
-               + QFile::encodeName(record) + "'\n");
+    file.write("#!/bin/bash\nsum=$(md5sum < '" + QFile::encodeName(handOver) + "')\nprintf '%s %s\\n' \"${sum%% *}\" \"$*\" >> '"
+               + QFile::encodeName(record) + "'\n" + receiptLine());
     file.close();
     ::chmod(QFile::encodeName(path).constData(), 0755);
     return path;
@@ -143,7 +146,7 @@ void caller(int id, const QString& address, const MenuvaneLoad& load, Shared& sh
             QDBusMessage message = QDBusMessage::createMethodCall(target, QLatin1String(kMenuvaneObjectPath),
                                                                   QLatin1String(kMenuvaneInterface), QStringLiteral("SetText"));
             message << now.text;
-            const QDBusMessage answer = bus.call(message, QDBus::Block, 120000);
+            const QDBusMessage answer = bus.call(message, QDBus::Block, load.callLimitMs);
             if (call + 1 < calls)
                 next = prepare(id, call + 1, sizeOf(call + 1), shared);
             const std::lock_guard<std::mutex> lock(shared.guard);

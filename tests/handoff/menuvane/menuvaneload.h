@@ -19,6 +19,9 @@ struct MenuvaneLoad {
     int rounds = 3;
     int callsPerRound = 2;
     QList<qsizetype> sizes;
+    // How long a caller waits for each answer: hand-overs follow one another, so with many large
+    // texts at once the last answers come after all the others.
+    int callLimitMs = 120000;
 };
 
 struct MenuvaneLoadCounts {

@@ -12,7 +12,7 @@ namespace lintora::test {
 namespace {
 QByteArray busConfig(const QString& socket, bool admitEveryUid, const QByteArray& extraPolicy)
 {
-    // The limits of the usual session bus, so large texts get through.
+    // The limits of the usual session bus, so large texts get through and a start may be slow.
     return QByteArrayLiteral("<!DOCTYPE busconfig PUBLIC \"-//freedesktop//DTD D-Bus Bus Configuration 1.0//EN\"\n"
                              " \"http://www.freedesktop.org/standards/dbus/1.0/busconfig.dtd\">\n"
                              "<busconfig>\n"
@@ -31,6 +31,7 @@ QByteArray busConfig(const QString& socket, bool admitEveryUid, const QByteArray
                             "  <limit name=\"max_incoming_bytes\">1000000000</limit>\n"
                             "  <limit name=\"max_outgoing_bytes\">1000000000</limit>\n"
                             "  <limit name=\"max_message_size\">1000000000</limit>\n"
+                            "  <limit name=\"service_start_timeout\">120000</limit>\n"
                             "</busconfig>\n");
 }
 }
