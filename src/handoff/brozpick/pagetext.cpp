@@ -13,6 +13,17 @@ namespace lintora::handoff {
 namespace {
 
 const QString kLineBreak = QStringLiteral("\r\n");
+constexpr QChar kNoBreakSpace(0x00A0);
+
+// The units of the bullet and its blank a list item's text starts with: the browser draws it and
+// never copies it. 0 when there is none.
+qsizetype listMarkerLength(const PageNode& node)
+{
+    if (node.role != ATSPI_ROLE_LIST_ITEM || node.text.size() < 2 || node.text[1] != QLatin1Char(' '))
+        return 0;
+    const char16_t c = node.text[0].unicode();
+    return c == u'\u2022' || c == u'\u25E6' || c == u'\u25AA' || c == u'\u25A0' ? 2 : 0;
+}
 
 bool isBlank(QChar c)
 {
@@ -34,6 +45,9 @@ public:
                     m_out.truncate(m_lineStart);
                 else
                     newLine();
+            } else if (c == kNoBreakSpace) {
+                // The browsers copy a no-break space as a blank; kept, it reads as a word.
+                m_out += QLatin1Char(' ');
             } else if (c != kEmbeddedObject) {
                 m_out += c;
                 if (m_lineBlank && !isBlank(c))
@@ -333,7 +347,7 @@ private:
     }
 
     // Appends the parts of text[from, to) that lie in the object's ranges, without what the
-    // style sheet added, with a blank where things stand apart.
+    // style sheet added nor a list item's bullet, with a blank where things stand apart.
     void takeRun(Visit& visit, const PageNode& node, qsizetype from, qsizetype to)
     {
         for (std::size_t r = 0; r < visit.ranges.size() && visit.ranges[r].first < to; ++r) {
@@ -352,6 +366,7 @@ private:
 
     void appendWithout(const PageNode& node, qsizetype from, qsizetype to)
     {
+        from = std::max(from, std::min(to, listMarkerLength(node)));
         for (const auto& [start, end] : node.leftOut) {
             if (end <= from || start >= to)
                 continue;

@@ -59,8 +59,9 @@ struct PageTree {
 // object each embedded-object character stands for put in its place (a character that stands for
 // none is left out), the names of text leaves that offer no text interface, nothing of images and
 // other objects, nothing of the form fields and push buttons below the root (the root itself is
-// read), nothing of a password field, nothing the style sheet added (PageNode::leftOut), a blank
-// where things stand apart (PageNode::apart). Paragraphs, headings, list items, table cells and headers, labels, forms and
+// read), nothing of a password field, nothing the style sheet added (PageNode::leftOut), no
+// list item's bullet, a blank for a no-break space (as the browsers copy them), a blank where
+// things stand apart (PageNode::apart). Paragraphs, headings, list items, table cells and headers, labels, forms and
 // other blocks stand on lines of their own. A line that holds only blanks (no-break spaces too)
 // and invisible fillers is left out. Lines are separated by CR LF; no line break at the start or
 // the end; no U+FFFC. "" for an empty tree.

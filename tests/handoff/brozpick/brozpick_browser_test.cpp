@@ -57,8 +57,10 @@ const PageCase kPages[] = {
     {"inline.html", "Inline ready", nullptr,
      {"Inline words Start of a sentence with a link inside and bold words here. Закрывающий абзац.",
       "Start of a sentence with a link inside and bold words here.", "sentence with a link inside and bold"}},
+    // The browsers draw the bullets and copy none; a no-break space they copy as a blank.
     {"list.html", "List ready", nullptr,
-     {"• First item • Second item here After the list.", "• First item • Second item here", "item • Second"}},
+     {"First item Second item here After the list. Next: Top [Index]", "First item Second item here", "item Second"},
+     {{Selecting::SelectAll, nullptr, nullptr, nullptr}}},
     {"table.html", "Table ready", nullptr,
      {"Имя Возраст Анна 30 Под таблицей.", "Имя Возраст Анна 30", "Имя Возраст Анна 30 Под таблицей."}},
     // The password field has the focus and its text is selected: neither is ever read.
@@ -93,12 +95,12 @@ const PageCase kPages[] = {
       "Упражнения повторяют каждый день по несколько минут, и скорость растёт сама. Вот и всё, что нужно знать в начале. И вот ? конец.",
       nullptr},
      {{Selecting::SelectAll, nullptr, nullptr, nullptr}}},
-    // A letter and its combining mark, zero-width characters, bullets of inner list levels,
+    // A letter and its combining mark, zero-width characters, inner list levels,
     // cells of no-break spaces, a field's value: none of it as noise. (Chromium copies the value
     // of a field the selection passes over; Firefox does not, nor does the page's own text.)
     {"noise.html", "Noise ready", nullptr,
-     {"Ёлка и ёж, zerowidthjoined. • One • Nested two • Deeper three Cell Field: and a link text.",
-      "Ёлка и ёж, zerowidthjoined. • One • Nested two • Deeper three Cell Field: and a link text.", nullptr},
+     {"Ёлка и ёж, zerowidthjoined. One Nested two Deeper three Cell Field: and a link text.",
+      "Ёлка и ёж, zerowidthjoined. One Nested two Deeper three Cell Field: and a link text.", nullptr},
      {{Selecting::DragFromBeyondEnds, "Cell", "link text.", "Field: and a link text."},
       {Selecting::DoubleClick, "value", nullptr, nullptr}},
      "Ёлка"},
