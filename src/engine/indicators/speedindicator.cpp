@@ -54,20 +54,18 @@ void TSpeedIndicator::SetProgressCharset(int position)
 
 int TSpeedIndicator::GetInertnost()
 {
-    m_inertnost = m_windowSize;
     return m_inertnost;
 }
 
 void TSpeedIndicator::SetInertnost(int n)
 {
     m_inertnost = std::clamp(n, 1, kMaxInertnost);
-    m_windowSize = m_inertnost;
 }
 
 void TSpeedIndicator::addSample(Sample sample)
 {
     // The window size may still be 0 (never set): use a window of one sample then.
-    const int n = std::clamp(m_windowSize, 1, kMaxInertnost);
+    const int n = std::clamp(m_inertnost, 1, kMaxInertnost);
     if (m_count < n) {
         m_window[size_t(m_count)] = sample;
         ++m_count;

@@ -110,6 +110,7 @@ private:
     const lintora::platform::Clock* m_clock;
     int m_progress = 0;
     int m_countDelta = 0;
+    // The window size as set (0 in a new control).
     int m_inertnost = 0;
     int m_speed = 0;
     int m_valueMax = 0;
@@ -128,8 +129,7 @@ private:
     qint64 m_pendingChars = 0;
     bool m_restarted = true;
     int m_count = 0;
-    // The window size as set (0 in a new control), and the samples, oldest first.
-    int m_windowSize = 0;
+    // The samples, oldest first.
     std::array<Sample, kMaxInertnost> m_window{};
     QPointer<TLqzLabel> m_label;
 };

@@ -197,6 +197,15 @@ protected:
         EXPECT_TRUE(clicked);
         return {readBytes(file), code};
     }
+    // The generated long page shown in `browser`, once brozpick can read it to its end.
+    void openLongPage(RealBrowser& browser)
+    {
+        const QString page = lintora::test::put(m_dir.filePath(QStringLiteral("long.html")),
+                                                lintora::test::longPage(lintora::test::kLongPageSections));
+        ASSERT_TRUE(browser.open(page));
+        ASSERT_EQ(browser.waitForTitle(QStringLiteral("Long page")), QStringLiteral("Long page"));
+        ASSERT_TRUE(waitUntilReads(1, QStringLiteral("End of the long page.")));
+    }
 };
 
 }
@@ -285,11 +294,9 @@ TEST_P(OnTheBrowsersPeopleUse, ALongPageOnABusyCoreIsHandedOverWholeEveryTime)
     lintora::test::LoadedCore core;
     ASSERT_TRUE(core.running());
     RealBrowser browser(GetParam(), core.cpu());
-    const QString page = lintora::test::put(m_dir.filePath(QStringLiteral("long.html")),
-                                            lintora::test::longPage(lintora::test::kLongPageSections));
-    ASSERT_TRUE(browser.open(page));
-    ASSERT_EQ(browser.waitForTitle(QStringLiteral("Long page")), QStringLiteral("Long page"));
-    ASSERT_TRUE(waitUntilReads(1, QStringLiteral("End of the long page.")));
+    openLongPage(browser);
+    if (HasFatalFailure())
+        return;
     ASSERT_TRUE(browser.selectAll());
     const std::optional<QString> copied = browser.copySelection();
     ASSERT_TRUE(copied) << "the browser copied nothing";
@@ -317,11 +324,9 @@ TEST_P(OnTheBrowsersPeopleUse, ABrowserStoppedPartwayThroughAReadGivesNothingAnd
     // On a busy core the long page takes a few seconds to read: the browser stops partway through.
     lintora::test::LoadedCore core;
     RealBrowser browser(GetParam(), core.cpu());
-    const QString page = lintora::test::put(m_dir.filePath(QStringLiteral("long.html")),
-                                            lintora::test::longPage(lintora::test::kLongPageSections));
-    ASSERT_TRUE(browser.open(page));
-    ASSERT_EQ(browser.waitForTitle(QStringLiteral("Long page")), QStringLiteral("Long page"));
-    ASSERT_TRUE(waitUntilReads(1, QStringLiteral("End of the long page.")));
+    openLongPage(browser);
+    if (HasFatalFailure())
+        return;
     ASSERT_TRUE(browser.focus());
     lintora::test::Brozpick run;
     ASSERT_NE(run.window(), 0u);
