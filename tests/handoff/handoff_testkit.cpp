@@ -55,7 +55,7 @@ QStringList RecordingProgram::record() const
 
 QStringList RecordingProgram::waitForStarts(int starts)
 {
-    const QDeadlineTimer deadline(20000);
+    const QDeadlineTimer deadline(120000);
     QStringList lines;
     do {
         lines = record();

@@ -37,7 +37,7 @@ inline PageloomLibrary& pageloom()
 }
 
 // Spins the event loop until done() holds or the time is up; answers done().
-inline bool waitFor(const std::function<bool()>& done, int ms = 30000)
+inline bool waitFor(const std::function<bool()>& done, int ms = 120000)
 {
     QElapsedTimer clock;
     clock.start();

@@ -290,13 +290,15 @@ TEST_P(OnTheBrowsersPeopleUse, EachModeHandsEveryWordOverOnceInPageOrder)
 TEST_P(OnTheBrowsersPeopleUse, ALongPageOnABusyCoreIsHandedOverWholeEveryTime)
 {
     ASSERT_TRUE(lintora::test::turnAccessibilityOn());
-    // The browser shares one core with two busy loops: it answers slowly, as on a busy machine.
+    // Once its page is open, the browser shares one core with two busy loops: it answers slowly, as
+    // on a busy machine.
     lintora::test::LoadedCore core;
-    ASSERT_TRUE(core.running());
     RealBrowser browser(GetParam(), core.cpu());
     openLongPage(browser);
     if (HasFatalFailure())
         return;
+    core.start();
+    ASSERT_TRUE(core.running());
     ASSERT_TRUE(browser.selectAll());
     const std::optional<QString> copied = browser.copySelection();
     ASSERT_TRUE(copied) << "the browser copied nothing";
@@ -327,6 +329,7 @@ TEST_P(OnTheBrowsersPeopleUse, ABrowserStoppedPartwayThroughAReadGivesNothingAnd
     openLongPage(browser);
     if (HasFatalFailure())
         return;
+    core.start();
     ASSERT_TRUE(browser.focus());
     lintora::test::Brozpick run;
     ASSERT_NE(run.window(), 0u);

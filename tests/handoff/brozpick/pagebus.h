@@ -55,7 +55,7 @@ private:
 // The shown windows of a process on the X display, by its process id.
 QList<unsigned long> windowsOf(qint64 pid);
 // The window of a process on the X display, by its process id; 0 when none is shown in time.
-unsigned long waitForWindowOf(qint64 pid, int timeoutMs = 20000);
+unsigned long waitForWindowOf(qint64 pid, int timeoutMs = 120000);
 // Runs xdotool with the arguments; true when it succeeded.
 bool xdotool(const QStringList& arguments);
 // The title of an X window as xdotool reads it; "" when it cannot.

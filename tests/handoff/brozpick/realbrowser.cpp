@@ -20,8 +20,11 @@ namespace lintora::test {
 
 namespace {
 
-// A browser starts in seconds, but on a busy machine of two cores it may take a minute.
-constexpr int kStartMs = 120000;
+// A browser starts in seconds, but on a busy machine of two cores it may take minutes.
+constexpr int kStartMs = 240000;
+// How long a browser sharing its core with busy loops, on a machine running other tests, may
+// take to answer: generous, since it only counts when something is wrong.
+constexpr int kAnswerMs = 120000;
 
 // The first-run pages and background fetches that a fresh profile would otherwise start with.
 const char* const kFirefoxPreferences
@@ -135,7 +138,7 @@ std::optional<QRect> characterOnScreen(qint64 pid, const QString& text, bool las
 // the second time it is asked.
 std::optional<QRect> waitForCharacterOnScreen(qint64 pid, const QString& text, bool last)
 {
-    const QDeadlineTimer deadline(30000);
+    const QDeadlineTimer deadline(kAnswerMs);
     std::optional<QRect> box;
     while (!(box = characterOnScreen(pid, text, last)) && !deadline.hasExpired())
         QThread::msleep(100);
@@ -145,7 +148,7 @@ std::optional<QRect> waitForCharacterOnScreen(qint64 pid, const QString& text, b
 // The box on the screen of the shown page of the application `pid`, asked until it answers.
 std::optional<QRect> waitForDocumentOnScreen(qint64 pid)
 {
-    const QDeadlineTimer deadline(30000);
+    const QDeadlineTimer deadline(kAnswerMs);
     do {
         Owned<AtspiAccessible> document = shownDocument(pid);
         const QRect rect = document ? boxOf(document.get()) : QRect();
@@ -170,11 +173,11 @@ std::optional<QByteArray> xclip(const QStringList& arguments, const QByteArray& 
     if (arguments.contains(QStringLiteral("-in")))
         p.setStandardOutputFile(QProcess::nullDevice());
     p.start(QStringLiteral("xclip"), QStringList{QStringLiteral("-selection"), QStringLiteral("clipboard")} + arguments);
-    if (!p.waitForStarted(10000))
+    if (!p.waitForStarted(kAnswerMs))
         return std::nullopt;
     p.write(input);
     p.closeWriteChannel();
-    if (!p.waitForFinished(10000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
+    if (!p.waitForFinished(kAnswerMs) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0)
         return std::nullopt;
     return p.readAllStandardOutput();
 }
@@ -320,7 +323,7 @@ std::optional<QString> RealBrowser::copySelection()
     const QByteArray mark = "no copy yet";
     if (!xclip({QStringLiteral("-in")}, mark) || !focus() || !xdotool({QStringLiteral("key"), QStringLiteral("ctrl+c")}))
         return std::nullopt;
-    const QDeadlineTimer deadline(20000);
+    const QDeadlineTimer deadline(kAnswerMs);
     do {
         const std::optional<QByteArray> copied = xclip({QStringLiteral("-out")});
         if (copied && *copied != mark)
