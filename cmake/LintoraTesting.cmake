@@ -1,13 +1,14 @@
 # lintora_add_test(<name> SOURCES ... [LIBS ...] [LABELS ...] [GUI] [XSERVER] [NOSANITIZE] [TIMEOUT s]
-#                  [ENV k=v])
+#                  [ENV k=v] [LOCK resource])
 #   Builds one GoogleTest executable and registers its cases with ctest. GUI tests get a
 #   QApplication (offscreen unless QT_QPA_PLATFORM is set), others a QCoreApplication.
 #   XSERVER (or ENV QT_QPA_PLATFORM=xcb) runs the test on a real X server and labels it "xserver",
 #   so `ctest -LE xserver` picks the offscreen ones. Test-local headers are included by their path
 #   from the test folder of the CMakeLists.txt ("display/videopanel_testkit.h").
 #   Every test runs with its own temporary HOME and XDG folders (see tests/common/test_main.cpp).
+#   Tests with the same LOCK never run at the same time.
 function(lintora_add_test name)
-  cmake_parse_arguments(T "GUI;XSERVER;NOSANITIZE" "TIMEOUT" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
+  cmake_parse_arguments(T "GUI;XSERVER;NOSANITIZE" "TIMEOUT;LOCK" "SOURCES;LIBS;LABELS;ENV" ${ARGN})
   if(T_XSERVER)
     set(T_GUI ON)
     if(NOT T_ENV)
@@ -54,6 +55,9 @@ function(lintora_add_test name)
   set(_props TIMEOUT ${T_TIMEOUT} LABELS ${_label})
   if(_envCount EQUAL 1)
     list(APPEND _props ENVIRONMENT "${T_ENV}")
+  endif()
+  if(T_LOCK)
+    list(APPEND _props RESOURCE_LOCK ${T_LOCK})
   endif()
   # Discovery runs just before the tests, never at build time: a GUI test main may need a display.
   gtest_discover_tests(${name}

@@ -31,17 +31,21 @@ RecordingProgram::RecordingProgram(const QString& handOverFile)
     m_record = m_dir.path() + QStringLiteral("/record.txt");
     m_copy = m_dir.path() + QStringLiteral("/copy.dat");
     m_sums = m_dir.path() + QStringLiteral("/sums.txt");
-    // The hand-over file is read once, into a copy of this start's own.
-    const QString script = QStringLiteral(
-                               "#!/bin/bash\n"
-                               "found='%2'.$$\n"
-                               "cat '%1' > \"$found\" 2>/dev/null\n"
-                               "sum=$(md5sum < \"$found\"); printf '%s\\n' \"${sum%% *}\" >> '%4'\n"
-                               "mv -f \"$found\" '%2'\n"
-                               "{ printf 'start %s\\n' \"$#\"; for a in \"$@\"; do printf 'arg [%s]\\n' \"$a\"; done;"
-                               " printf 'done\\n'; } >> '%3'\n")
-                               .arg(handOverFile, m_copy, m_record, m_sums);
-    writeBytes(path, script.toUtf8() + receiptLine());
+    // The hand-over file is read once, into a copy of this start's own; as the reader does, the
+    // receipt goes out as soon as the file is read (and the copy is in place), before the rest.
+    const QString read = QStringLiteral(
+                             "#!/bin/bash\n"
+                             "found='%2'.$$\n"
+                             "cat '%1' > \"$found\" 2>/dev/null\n"
+                             "ln -f \"$found\" \"$found.copy\" && mv -f \"$found.copy\" '%2'\n")
+                             .arg(handOverFile, m_copy);
+    const QString rest = QStringLiteral(
+                             "sum=$(md5sum < \"$found\"); printf '%s\\n' \"${sum%% *}\" >> '%1'\n"
+                             "rm -f \"$found\"\n"
+                             "{ printf 'start %s\\n' \"$#\"; for a in \"$@\"; do printf 'arg [%s]\\n' \"$a\"; done;"
+                             " printf 'done\\n'; } >> '%2'\n")
+                             .arg(m_sums, m_record);
+    writeBytes(path, read.toUtf8() + receiptLine() + rest.toUtf8());
     ::chmod(QFile::encodeName(path).constData(), 0755);
     const QString decoy = m_dir.path() + QStringLiteral("/Lin");
     writeBytes(decoy, QStringLiteral("#!/bin/sh\nprintf 'decoy\\ndone\\n' >> '%1'\n").arg(m_record).toUtf8());
