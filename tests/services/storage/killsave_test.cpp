@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 
 #include <array>
+#include <cerrno>
 #include <cstring>
 #include <functional>
 #include <random>
@@ -118,13 +119,26 @@ TEST(KillDuringSave, EveryFileHoldsTheOldOrTheNewContent)
     int torn = 0;
     int newSeen = 0;
     for (int round = 0; round < kRounds; ++round) {
+        // The delay counts from the child's first save: on a busy machine a child may wait longer
+        // than the whole delay before it runs at all.
+        int started[2];
+        ASSERT_EQ(::pipe(started), 0);
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
+            ::close(started[0]);
+            const char go = 'g';
+            if (::write(started[1], &go, 1) != 1)
+                ::_exit(1);
             for (int state = 1;; state ^= 1)
                 for (Saver& s : savers)
                     s.save(state);
         }
+        ::close(started[1]);
+        char go = 0;
+        while (::read(started[0], &go, 1) < 0 && errno == EINTR) {
+        }
+        ::close(started[0]);
         ::usleep(static_cast<useconds_t>(delayUs(random)));
         ::kill(child, SIGKILL);
         int status = 0;
