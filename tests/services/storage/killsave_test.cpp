@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <cstring>
@@ -114,35 +115,45 @@ TEST(KillDuringSave, EveryFileHoldsTheOldOrTheNewContent)
     }
 
     std::mt19937 random(12345);
+    // The kill comes a random number of finished saves into the child's work, then a random time
+    // later: counted in saves, not in time alone, since on a busy machine one save can take longer
+    // than the whole delay.
+    std::uniform_int_distribution<int> savesBefore(0, static_cast<int>(savers.size()));
     std::uniform_int_distribution<int> delayUs(0, 25000);
     constexpr int kRounds = 300;
     int torn = 0;
     int newSeen = 0;
     for (int round = 0; round < kRounds; ++round) {
-        // The delay counts from the child's first save: on a busy machine a child may wait longer
-        // than the whole delay before it runs at all.
-        int started[2];
-        ASSERT_EQ(::pipe(started), 0);
+        int saved[2];
+        ASSERT_EQ(::pipe(saved), 0);
         const pid_t child = fork();
         ASSERT_GE(child, 0);
         if (child == 0) {
-            ::close(started[0]);
-            const char go = 'g';
-            if (::write(started[1], &go, 1) != 1)
-                ::_exit(1);
-            for (int state = 1;; state ^= 1)
-                for (Saver& s : savers)
+            ::close(saved[0]);
+            const char one = 's';
+            for (int state = 1;; state ^= 1) {
+                for (Saver& s : savers) {
                     s.save(state);
+                    if (::write(saved[1], &one, 1) != 1)
+                        ::_exit(1);
+                }
+            }
         }
-        ::close(started[1]);
-        char go = 0;
-        while (::read(started[0], &go, 1) < 0 && errno == EINTR) {
+        ::close(saved[1]);
+        const int wanted = savesBefore(random);
+        for (int got = 0; got < wanted;) {
+            char buffer[64];
+            const ssize_t n = ::read(saved[0], buffer, static_cast<size_t>(std::min(wanted - got, 64)));
+            if (n > 0)
+                got += static_cast<int>(n);
+            else if (n == 0 || errno != EINTR)
+                break;
         }
-        ::close(started[0]);
         ::usleep(static_cast<useconds_t>(delayUs(random)));
         ::kill(child, SIGKILL);
         int status = 0;
         ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ::close(saved[0]);
         for (const Saver& s : savers) {
             const QByteArray now = contentOf(s.path);
             newSeen += now == s.content[1];
