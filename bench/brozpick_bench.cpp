@@ -171,7 +171,9 @@ std::optional<std::pair<double, qsizetype>> timeBrozpick(int mode, const QString
 {
     const auto before = version(file);
     lintora::test::Brozpick run;
-    if (!run.window() || (mode != 1 && !run.click(60, 16 + 24 * (mode - 1))))
+    // The mode's radio is clicked whatever the mode: the pointer then moves to "Читать" (a move to
+    // where the pointer already is, as after a run before, waits for a motion that never comes).
+    if (!run.window() || !run.click(60, 16 + 24 * (mode - 1)))
         return std::nullopt;
     QElapsedTimer timer;
     timer.start();
@@ -250,29 +252,34 @@ int readPages(const QStringList& pages, int repetitions, const QString& file)
             qsizetype words = 0, copied = 0, wordsBefore = 0;
             int failed = 0;
             for (int r = 0; r < repetitions; ++r) {
-                // The copy leaves the whole page selected for the selection's read.
+                // The copy leaves the whole page selected for the selection's read. The builds take
+                // turns at reading first after it (the browser may still be busy with the copy).
                 const auto c = timeCopy(browser);
-                const auto w = timeBuild(after, 1, file);
-                const auto s = c ? timeBuild(after, 3, file) : std::nullopt;
-                for (const auto& [run, times] : {std::pair(&c, &copy), std::pair(&w, &whole), std::pair(&s, &selection)}) {
-                    if (*run)
-                        times->push_back((*run)->first);
-                    else
-                        ++failed;
-                }
                 copied = c ? c->second : copied;
-                words = w ? w->second : words;
-                if (!before.isEmpty()) {
-                    const auto wb = timeBuild(before, 1, file);
-                    const auto sb = c ? timeBuild(before, 3, file) : std::nullopt;
-                    for (const auto& [run, times] : {std::pair(&wb, &wholeBefore), std::pair(&sb, &selectionBefore)}) {
+                struct Build {
+                    const QByteArray* program;
+                    std::vector<double>* whole;
+                    std::vector<double>* selection;
+                    qsizetype* words;
+                };
+                std::vector<Build> builds{{&after, &whole, &selection, &words}};
+                if (!before.isEmpty())
+                    builds.insert(r % 2 == 0 ? builds.end() : builds.begin(), {&before, &wholeBefore, &selectionBefore, &wordsBefore});
+                for (const Build& build : builds) {
+                    const auto w = timeBuild(*build.program, 1, file);
+                    const auto s = c ? timeBuild(*build.program, 3, file) : std::nullopt;
+                    for (const auto& [run, times] : {std::pair(&w, build.whole), std::pair(&s, build.selection)}) {
                         if (*run)
                             times->push_back((*run)->first);
                         else
                             ++failed;
                     }
-                    wordsBefore = wb ? wb->second : wordsBefore;
+                    *build.words = w ? w->second : *build.words;
                 }
+                if (!c)
+                    ++failed;
+                if (c)
+                    copy.push_back(c->first);
                 if (!browser.focus())
                     return 1;
             }
