@@ -67,7 +67,6 @@ struct Pending {
     bool leftOut = false;     // nothing of it is read
     bool textOffered = false; // its interfaces include Text (when they are asked for)
     bool hypertext = false;   // ... and Hypertext
-    bool placed = false;      // the objects its embedded-object characters stand for are known
     int childCount = 0;
     int links = -1;
     int selections = 0;
@@ -380,9 +379,8 @@ private:
 
     // The objects below each one: of an object without a text its children; of a text the object
     // each embedded-object character stands for. When the object has as many children as such
-    // characters they are those, in order; else, where the cache names them, they are matched to
-    // the text by their names; else the text's links say, counted when there are as many as such
-    // characters, else looked up by offset.
+    // characters they are those, in order; else the text's links say, counted when there are as
+    // many as such characters, else looked up by offset.
     void children(std::vector<Pending>& level)
     {
         Calls calls(m_link);
@@ -395,7 +393,7 @@ private:
                 listChildren(calls, p.ref, p.childCount, p.children);
             else if (p.childCount == int(p.embedded.size()))
                 childrenInOrder(calls, p);
-            else if (!placeByNames(p) && p.embedded.size() > 1 && p.hypertext)
+            else if (p.embedded.size() > 1 && p.hypertext)
                 calls.send(newCall(p.ref, kHypertext, "GetNLinks"), [&p](DBusMessage* m) { p.links = m ? intAnswer(m) : -1; },
                            Calls::Accept::NotOffered);
         }
@@ -408,7 +406,6 @@ private:
     // in order.
     void childrenInOrder(Calls& calls, Pending& p)
     {
-        p.placed = true;
         for (std::size_t i = 0; i < p.embedded.size(); ++i) {
             Embedded& e = p.embedded[i];
             if (p.listed.size() == p.embedded.size() && !isNull(p.listed[i]))
@@ -429,44 +426,13 @@ private:
         }
     }
 
-    // Chromium lists the runs of letters of a text among its children too, each an object named
-    // by its run: where the cache says so, the children are, in order, the runs and the objects of
-    // the text's embedded-object characters. True when they all fit the text so.
-    bool placeByNames(Pending& p)
-    {
-        if (!p.known || !p.known->childrenFit)
-            return false;
-        const QString& text = nodeOf(p).text;
-        std::vector<const AccessibleRef*> objects;
-        qsizetype at = 0;
-        for (const AccessibleRef& child : p.known->children) {
-            const Known* known = isNull(child) ? nullptr : knownOf(child);
-            if (!known)
-                return false;
-            if (at < text.size() && text[at] == kEmbeddedObject) {
-                objects.push_back(&child);
-                ++at;
-            } else if (!known->name.isEmpty() && QStringView(text).mid(at, known->name.size()) == known->name) {
-                at += known->name.size();
-            } else {
-                return false;
-            }
-        }
-        if (at != text.size() || objects.size() != p.embedded.size())
-            return false;
-        for (std::size_t i = 0; i < objects.size(); ++i)
-            p.embedded[i].object = *objects[i];
-        p.placed = true;
-        return true;
-    }
-
     // Else the text's links do: counted when they are as many, else looked up by offset.
     void linkIndexes(std::vector<Pending>& level)
     {
         Calls calls(m_link);
         for (Pending& p : level) {
             const int count = int(p.embedded.size());
-            if (p.placed || p.childCount == count || !p.hypertext)
+            if (p.childCount == count || !p.hypertext)
                 continue;
             for (int i = 0; i < count; ++i) {
                 Embedded& e = p.embedded[std::size_t(i)];
