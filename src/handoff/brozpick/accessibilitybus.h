@@ -31,9 +31,7 @@ class BusLink;
 // A private connection of our own to the desktop accessibility bus, for finding the page and
 // reading it, and a direct one to the application holding the page where it offers one. The calls
 // for all objects of one tree level go out together and are then awaited, so a page costs a few
-// round trips per level instead of several per object. On a long page, over a direct connection,
-// the roles, names and children of the objects come from the application's cache in one answer,
-// leaving a call per text.
+// round trips per level instead of several per object.
 //
 // A browser busy building its accessibility tree may take seconds over an answer, so no call has
 // a time limit of its own: a call fails when the application has given no answer at all for

@@ -5,7 +5,6 @@
 
 #include <atspi/atspi-constants.h>
 
-#include <QHash>
 #include <QSet>
 
 #include <algorithm>
@@ -25,22 +24,6 @@ constexpr int kMaxSelections = 256;
 constexpr std::size_t kWholeChildList = 64;
 // Two boxes this far apart on one line stand apart for a reader: farther than glyphs of one word.
 constexpr int kApartPixels = 3;
-// A level of this many objects is a long page: from there on what the application's cache says of
-// the objects is taken instead of asking each (one answer listing the application's every object,
-// its windows' too, costs about as much as a few calls per object of a page this long).
-constexpr std::size_t kCacheLevel = 1000;
-
-// What the application's cache says of an object.
-struct Known {
-    int role = 0;
-    bool text = false;
-    bool hypertext = false;
-    QString name;
-    int childCount = 0;
-    // Its children in order, null where the cache lists none; when childrenFit.
-    std::vector<AccessibleRef> children;
-    bool childrenFit = true; // the cache lists no two children at one place, none beyond the count
-};
 
 // An embedded-object character of a text and the object it stands for.
 struct Embedded {
@@ -62,7 +45,6 @@ struct Pending {
     std::size_t node;
     int depth;
     Reach reach = Reach::None; // how far a selection reaches it
-    const Known* known = nullptr; // what the application's cache says of it
     bool kept = false;        // lies on the way to an object the caller keeps
     bool leftOut = false;     // nothing of it is read
     bool textOffered = false; // its interfaces include Text (when they are asked for)
@@ -122,7 +104,7 @@ public:
         : m_link(link), m_what(what), m_counting(counting)
     {
         for (const AccessibleRef& ref : keep)
-            m_keep.insert(objectKey(ref));
+            m_keep.insert(ref.bus + ' ' + ref.path);
     }
 
     PageTree run(const AccessibleRef& root)
@@ -140,10 +122,6 @@ public:
             texts(level);
             counts(level);
             carets(level);
-            if (!m_cacheAsked && objectsBelow(level) >= kCacheLevel) {
-                askCache(root);
-                know(level);
-            }
             children(level);
             parents = std::move(level);
             level = nextLevel(parents);
@@ -157,109 +135,13 @@ private:
     bool blind() const { return m_counting.unknownMethodWhereLacking; }
     Calls::Accept lacking() const { return blind() ? Calls::Accept::NotOffered : Calls::Accept::Return; }
 
-    // Where the application talks to us directly, what its cache says of its objects. Only there:
-    // over the bus an answer this long could pass the bus's limit and cost the application its
-    // place on the bus. A connection that fails over it (an answer over the limit of ours) is
-    // left for the bus.
-    void askCache(const AccessibleRef& root)
-    {
-        m_cacheAsked = true;
-        if (!m_link.isDirect(root.bus))
-            return;
-        std::optional<std::vector<CacheItem>> items;
-        try {
-            Calls calls(m_link);
-            calls.send(newCall({root.bus, "/org/a11y/atspi/cache"}, "org.a11y.atspi.Cache", "GetItems"), [&items](DBusMessage* m) {
-                if (m)
-                    items = cacheItemsAnswer(m, AccessibilityBus::kMaxObjects);
-            }, Calls::Accept::AnyError);
-            calls.finish();
-        } catch (const ReadError& e) {
-            if (e.why() != ReadFailure::BrowserGone)
-                throw;
-            m_link.setDirect({}, nullptr);
-            return;
-        }
-        if (items)
-            takeCache(*items);
-    }
-
-    const Known* knownOf(const AccessibleRef& ref) const
-    {
-        if (m_known.isEmpty())
-            return nullptr;
-        const auto known = m_known.constFind(objectKey(ref));
-        return known == m_known.constEnd() ? nullptr : &*known;
-    }
-
-    // How many objects the next level holds.
-    std::size_t objectsBelow(const std::vector<Pending>& level)
-    {
-        std::size_t count = 0;
-        for (const Pending& p : level) {
-            if (expands(p))
-                count += nodeOf(p).hasText ? p.embedded.size() : std::size_t(std::max(0, p.childCount));
-        }
-        return count;
-    }
-
-    // The cache's children of a level whose counts came before the cache.
-    void know(std::vector<Pending>& level)
-    {
-        for (Pending& p : level) {
-            p.known = knownOf(p.ref);
-            if (!p.known || !p.known->childrenFit)
-                continue;
-            p.childCount = p.known->childCount;
-            if (nodeOf(p).hasText && !p.embedded.empty())
-                p.listed = p.known->children;
-        }
-    }
-
-    // An object's children are taken from the cache where it lists no two at one place and none
-    // beyond the object's count; those it does not list are asked for. A cache that lacks most of
-    // the children its objects count is not taken.
-    void takeCache(std::vector<CacheItem>& items)
-    {
-        qint64 counted = 0;
-        for (const CacheItem& item : items)
-            counted += std::max(0, item.childCount);
-        if (counted > 2 * qint64(items.size() + kCacheLevel))
-            return;
-        m_known.reserve(qsizetype(items.size()));
-        for (CacheItem& item : items) {
-            Known& known = m_known[objectKey(item.object)];
-            known = {item.role, item.text, item.hypertext, std::move(item.name), std::max(0, item.childCount), {}, true};
-        }
-        for (CacheItem& item : items) {
-            const auto parent = m_known.find(objectKey(item.parent));
-            if (parent == m_known.end() || !parent->childrenFit)
-                continue;
-            std::vector<AccessibleRef>& children = parent->children;
-            children.resize(std::size_t(parent->childCount));
-            if (isNull(item.object) || item.index < 0 || item.index >= parent->childCount || !isNull(children[std::size_t(item.index)]))
-                parent->childrenFit = false;
-            else
-                children[std::size_t(item.index)] = std::move(item.object);
-        }
-        for (Known& known : m_known)
-            known.children.resize(std::size_t(known.childCount));
-    }
-
     // Roles, and where the application does not say by UnknownMethod what an object lacks, the
-    // interfaces; from the cache where it knows the object.
+    // interfaces.
     void roles(std::vector<Pending>& level)
     {
         Calls calls(m_link);
         for (Pending& p : level) {
             PageNode& node = nodeOf(p);
-            p.known = knownOf(p.ref);
-            if (p.known) {
-                node.role = p.known->role;
-                p.textOffered = p.known->text;
-                p.hypertext = p.known->hypertext;
-                continue;
-            }
             calls.send(newCall(p.ref, kAccessible, "GetRole"), [&node](DBusMessage* m) { node.role = int(uintAnswer(m)); });
             if (!blind())
                 calls.send(newCall(p.ref, kAccessible, "GetInterfaces"), [&p](DBusMessage* m) {
@@ -279,7 +161,7 @@ private:
     {
         Calls calls(m_link);
         for (Pending& p : level) {
-            if (p.leftOut || ((!blind() || p.known) && !p.textOffered))
+            if (p.leftOut || (!blind() && !p.textOffered))
                 continue;
             PageNode& node = nodeOf(p);
             calls.send(newCall(p.ref, kText, "GetText", {0, -1}), [&node](DBusMessage* m) {
@@ -316,14 +198,9 @@ private:
                 countEmbedded(calls, p, node);
                 continue;
             }
-            if (isTextLeafRole(node.role) && p.known)
-                node.name = p.known->name;
-            else if (isTextLeafRole(node.role))
+            calls.send(propertyCall(p.ref, "ChildCount"), [&p](DBusMessage* m) { p.childCount = variantInt(m); });
+            if (isTextLeafRole(node.role))
                 calls.send(propertyCall(p.ref, "Name"), [&node](DBusMessage* m) { node.name = variantString(m); });
-            if (p.known && p.known->childrenFit)
-                p.childCount = p.known->childCount;
-            else
-                calls.send(propertyCall(p.ref, "ChildCount"), [&p](DBusMessage* m) { p.childCount = variantInt(m); });
         }
         calls.finish();
     }
@@ -336,10 +213,7 @@ private:
             p.embedded.emplace_back(int(at));
         if (p.embedded.empty())
             return;
-        if (p.known && p.known->childrenFit) {
-            p.listed = p.known->children;
-            p.childCount = p.known->childCount;
-        } else if (p.embedded.size() <= kWholeChildList)
+        if (p.embedded.size() <= kWholeChildList)
             calls.send(newCall(p.ref, kAccessible, "GetChildren"), [&p](DBusMessage* m) {
                 p.listed = refsAnswer(m);
                 p.childCount = int(p.listed.size());
@@ -387,9 +261,7 @@ private:
         for (Pending& p : level) {
             if (!expands(p))
                 continue;
-            if (!nodeOf(p).hasText && p.known && p.known->childrenFit)
-                childrenFromCache(calls, p);
-            else if (!nodeOf(p).hasText)
+            if (!nodeOf(p).hasText)
                 listChildren(calls, p.ref, p.childCount, p.children);
             else if (p.childCount == int(p.embedded.size()))
                 childrenInOrder(calls, p);
@@ -408,21 +280,10 @@ private:
     {
         for (std::size_t i = 0; i < p.embedded.size(); ++i) {
             Embedded& e = p.embedded[i];
-            if (p.listed.size() == p.embedded.size() && !isNull(p.listed[i]))
+            if (p.listed.size() == p.embedded.size())
                 e.object = std::move(p.listed[i]);
             else
                 calls.send(newCall(p.ref, kAccessible, "GetChildAtIndex", {int(i)}), [&e](DBusMessage* m) { e.object = refAnswer(m); });
-        }
-    }
-
-    // The children of an object without a text, from the cache, each asked for where it lists none.
-    void childrenFromCache(Calls& calls, Pending& p)
-    {
-        p.children = p.known->children;
-        for (std::size_t i = 0; i < p.children.size(); ++i) {
-            if (isNull(p.children[i]))
-                calls.send(newCall(p.ref, kAccessible, "GetChildAtIndex", {int(i)}),
-                           [&p, i](DBusMessage* m) { p.children[i] = refAnswer(m); });
         }
     }
 
@@ -500,7 +361,7 @@ private:
             m_tree.nodes[parent.node].children.push_back({index, offset});
             Pending& child = next.emplace_back(std::move(ref), index, parent.depth + 1);
             child.reach = reachAt(parent, offset);
-            child.kept = m_keep.contains(objectKey(child.ref));
+            child.kept = m_keep.contains(child.ref.bus + ' ' + child.ref.path);
         };
         for (Pending& p : level) {
             for (AccessibleRef& child : p.children)
@@ -647,8 +508,6 @@ private:
     std::vector<AccessibleRef> m_refs; // by node
     MetObjects m_met;
     std::vector<Meeting> m_meetings;
-    bool m_cacheAsked = false;
-    QHash<QByteArray, Known> m_known; // by objectKey()
 };
 
 }

@@ -72,15 +72,10 @@ DBusMessageIter variantInside(DBusMessage* m)
 bool MetObjects::firstTime(const AccessibleRef& ref)
 {
     const qsizetype before = m_met.size();
-    m_met.insert(objectKey(ref));
+    m_met.insert(ref.bus + ' ' + ref.path);
     if (std::size_t(m_met.size()) > AccessibilityBus::kMaxObjects)
         throw ReadError(ReadFailure::TooManyObjects, "too many objects");
     return m_met.size() != before;
-}
-
-QByteArray objectKey(const AccessibleRef& ref)
-{
-    return ref.bus + ' ' + ref.path;
 }
 
 bool isNull(const AccessibleRef& ref)
@@ -341,45 +336,6 @@ AccessibleRef variantRef(DBusMessage* m)
 {
     DBusMessageIter inner = variantInside(m);
     return refFrom(inner);
-}
-
-std::optional<std::vector<CacheItem>> cacheItemsAnswer(DBusMessage* m, std::size_t atMost)
-{
-    // The object, its application, its parent, its index there, its child count, its interfaces,
-    // name, role, description and states.
-    if (std::strcmp(dbus_message_get_signature(m), "a((so)(so)(so)iiassusau)") != 0)
-        return std::nullopt;
-    std::vector<CacheItem> items;
-    DBusMessageIter it = firstArgument(m, DBUS_TYPE_ARRAY);
-    bool tooMany = false;
-    forEachItem(it, [&](DBusMessageIter& entry) {
-        if (tooMany || (tooMany = items.size() >= atMost))
-            return;
-        DBusMessageIter field;
-        dbus_message_iter_recurse(&entry, &field);
-        CacheItem& item = items.emplace_back();
-        item.object = refFrom(field);
-        dbus_message_iter_next(&field);
-        dbus_message_iter_next(&field);
-        item.parent = refFrom(field);
-        dbus_message_iter_next(&field);
-        item.index = basicAt<dbus_int32_t>(field, DBUS_TYPE_INT32);
-        dbus_message_iter_next(&field);
-        item.childCount = basicAt<dbus_int32_t>(field, DBUS_TYPE_INT32);
-        dbus_message_iter_next(&field);
-        forEachItem(field, [&item](DBusMessageIter& name) {
-            const char* interface = basicAt<const char*>(name, DBUS_TYPE_STRING);
-            item.text = item.text || std::strcmp(interface, "org.a11y.atspi.Text") == 0;
-            item.hypertext = item.hypertext || std::strcmp(interface, "org.a11y.atspi.Hypertext") == 0;
-        });
-        dbus_message_iter_next(&field);
-        item.name = QString::fromUtf8(basicAt<const char*>(field, DBUS_TYPE_STRING));
-        dbus_message_iter_next(&field);
-        item.role = int(basicAt<dbus_uint32_t>(field, DBUS_TYPE_UINT32));
-    });
-    if (tooMany)
-        return std::nullopt;
-    return items;
 }
 
 std::pair<int, int> intPairAnswer(DBusMessage* m)

@@ -12,7 +12,6 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
-#include <optional>
 #include <vector>
 
 #include <dbus/dbus.h>
@@ -23,8 +22,6 @@ namespace lintora::handoff {
 
 // True for the reference the bus gives for "no object".
 bool isNull(const AccessibleRef& ref);
-// One key for an object: its bus name and path.
-QByteArray objectKey(const AccessibleRef& ref);
 
 struct MessageUnref {
     void operator()(DBusMessage* m) const { dbus_message_unref(m); }
@@ -54,8 +51,6 @@ public:
     // Calls to the application of bus name `name` go over `direct` (taken over) from here on.
     void setDirect(const QByteArray& name, DBusConnection* direct);
     DBusConnection* connectionFor(const QByteArray& busName) const;
-    // True when calls to the application of bus name `name` go over a direct connection.
-    bool isDirect(const QByteArray& busName) const { return connectionFor(busName) != m_bus; }
 
     void beginRead();
     void cancel() { m_cancelled = true; }
@@ -150,20 +145,6 @@ bool statesHold(DBusMessage* m, int state);
 QString variantString(DBusMessage* m);
 int variantInt(DBusMessage* m);
 AccessibleRef variantRef(DBusMessage* m);
-// One object as the application's cache (Cache.GetItems) lists it.
-struct CacheItem {
-    AccessibleRef object;
-    AccessibleRef parent;
-    int index = -1; // among its parent's children
-    int childCount = 0;
-    bool text = false; // its interfaces include Text
-    bool hypertext = false; // ... and Hypertext
-    QString name;
-    int role = 0;
-};
-// The items of a Cache.GetItems answer; nothing when the answer is of another form or lists more
-// than `atMost` objects.
-std::optional<std::vector<CacheItem>> cacheItemsAnswer(DBusMessage* m, std::size_t atMost);
 // An (int, int) answer, as of Text.GetSelection.
 std::pair<int, int> intPairAnswer(DBusMessage* m);
 // The box of Text.GetCharacterExtents or Component.GetExtents: x, y, width, height.
