@@ -6,8 +6,8 @@
 // nettle manual when it is installed; or the pages given (local files). Runs on an X display and
 // session bus of its own and prints medians; run by hand:
 //   build/bench/brozpick_bench [repetitions] [page.html...]
-// LINTORA_BROZPICK=path/to/brozpick measures that build instead (an earlier one, for a before and
-// after table).
+// LINTORA_BROZPICK=path/to/brozpick measures that build instead; LINTORA_BROZPICK_BEFORE=path/to/brozpick
+// measures that build too, in the same repetitions (an earlier one, for a before and after table).
 // The earlier table, the whole-page read on Chromium on generated pages of 1,000 and 10,000
 // paragraphs next to the page's own document.body.innerText read (which the page's script times
 // and shows in its title), with the look for the page at start:
@@ -171,7 +171,9 @@ std::optional<std::pair<double, qsizetype>> timeBrozpick(int mode, const QString
 {
     const auto before = version(file);
     lintora::test::Brozpick run;
-    if (!run.window() || (mode != 1 && !run.click(60, 16 + 24 * (mode - 1))))
+    // The mode's radio is clicked whatever the mode: the pointer then moves to "Читать" (a move to
+    // where the pointer already is, as after a run before, waits for a motion that never comes).
+    if (!run.window() || !run.click(60, 16 + 24 * (mode - 1)))
         return std::nullopt;
     QElapsedTimer timer;
     timer.start();
@@ -188,6 +190,23 @@ std::optional<std::pair<double, qsizetype>> timeBrozpick(int mode, const QString
     if (!in.open(QIODevice::ReadOnly))
         return std::nullopt;
     return std::pair(ms, wordCount(lintora::platform::fromCp1251(in.readAll())));
+}
+
+// timeBrozpick() with the build `program` (the one built with the bench when empty).
+std::optional<std::pair<double, qsizetype>> timeBuild(const QByteArray& program, int mode, const QString& file)
+{
+    const QByteArray chosen = qgetenv("LINTORA_BROZPICK");
+    const auto restore = qScopeGuard([&chosen] {
+        if (chosen.isEmpty())
+            qunsetenv("LINTORA_BROZPICK");
+        else
+            qputenv("LINTORA_BROZPICK", chosen);
+    });
+    if (program.isEmpty())
+        qunsetenv("LINTORA_BROZPICK");
+    else
+        qputenv("LINTORA_BROZPICK", program);
+    return timeBrozpick(mode, file);
 }
 
 // Medians of what `measure` answers, or nothing when one of its runs failed.
@@ -214,8 +233,13 @@ int readPages(const QStringList& pages, int repetitions, const QString& file)
     std::printf("medians of %d; brozpick from the click on \"Читать\" until the hand-over file is replaced; the\n"
                 "browser's copy from Ctrl+C (after Ctrl+A) until the browser holds the clipboard\n",
                 repetitions);
-    std::printf("%-12s %-16s %9s %9s %10s %10s %10s %7s %7s\n", "browser", "page", "words", "copied", "page ms",
+    const QByteArray before = qgetenv("LINTORA_BROZPICK_BEFORE");
+    const QByteArray after = qgetenv("LINTORA_BROZPICK");
+    std::printf("%-12s %-16s %9s %9s %10s %10s %10s %7s %7s", "browser", "page", "words", "copied", "page ms",
                 "select ms", "copy ms", "ratio", "failed");
+    if (!before.isEmpty())
+        std::printf(" %9s %10s %10s %7s", "before", "page ms", "select ms", "ratio");
+    std::printf("\n");
     for (const Kind kind : {Kind::Chromium, Kind::Firefox}) {
         lintora::test::RealBrowser browser(kind);
         for (const QString& page : pages) {
@@ -224,29 +248,49 @@ int readPages(const QStringList& pages, int repetitions, const QString& file)
                 return 1;
             }
             // Medians of the runs that handed over (or copied); the others are counted.
-            std::vector<double> whole, selection, copy;
-            qsizetype words = 0, copied = 0;
+            std::vector<double> whole, selection, copy, wholeBefore, selectionBefore;
+            qsizetype words = 0, copied = 0, wordsBefore = 0;
             int failed = 0;
             for (int r = 0; r < repetitions; ++r) {
-                // The copy leaves the whole page selected for the selection's read.
+                // The copy leaves the whole page selected for the selection's read. The builds take
+                // turns at reading first after it (the browser may still be busy with the copy).
                 const auto c = timeCopy(browser);
-                const auto w = timeBrozpick(1, file);
-                const auto s = c ? timeBrozpick(3, file) : std::nullopt;
-                for (const auto& [run, times] : {std::pair(&c, &copy), std::pair(&w, &whole), std::pair(&s, &selection)}) {
-                    if (*run)
-                        times->push_back((*run)->first);
-                    else
-                        ++failed;
-                }
                 copied = c ? c->second : copied;
-                words = w ? w->second : words;
+                struct Build {
+                    const QByteArray* program;
+                    std::vector<double>* whole;
+                    std::vector<double>* selection;
+                    qsizetype* words;
+                };
+                std::vector<Build> builds{{&after, &whole, &selection, &words}};
+                if (!before.isEmpty())
+                    builds.insert(r % 2 == 0 ? builds.end() : builds.begin(), {&before, &wholeBefore, &selectionBefore, &wordsBefore});
+                for (const Build& build : builds) {
+                    const auto w = timeBuild(*build.program, 1, file);
+                    const auto s = c ? timeBuild(*build.program, 3, file) : std::nullopt;
+                    for (const auto& [run, times] : {std::pair(&w, build.whole), std::pair(&s, build.selection)}) {
+                        if (*run)
+                            times->push_back((*run)->first);
+                        else
+                            ++failed;
+                    }
+                    *build.words = w ? w->second : *build.words;
+                }
+                if (!c)
+                    ++failed;
+                if (c)
+                    copy.push_back(c->first);
                 if (!browser.focus())
                     return 1;
             }
-            std::printf("%-12s %-16s %9lld %9lld %10.0f %10.0f %10.0f %7.2f %7d\n",
+            std::printf("%-12s %-16s %9lld %9lld %10.0f %10.0f %10.0f %7.2f %7d",
                         qPrintable(lintora::test::RealBrowser::name(kind)), qPrintable(QFileInfo(page).fileName()),
                         static_cast<long long>(words), static_cast<long long>(copied), median(whole), median(selection),
                         median(copy), median(whole) / std::max(median(copy), 0.001), failed);
+            if (!before.isEmpty())
+                std::printf(" %9lld %10.0f %10.0f %7.2f", static_cast<long long>(wordsBefore), median(wholeBefore),
+                            median(selectionBefore), median(wholeBefore) / std::max(median(copy), 0.001));
+            std::printf("\n");
             std::fflush(stdout);
         }
     }

@@ -12,9 +12,6 @@ namespace lintora::handoff {
 namespace {
 
 constexpr const char* kAccessible = "org.a11y.atspi.Accessible";
-// Objects with more children than this list them one by one: a browser may take long over
-// listing thousands at once.
-constexpr int kWholeChildList = 64;
 
 DBusConnection* openPrivate(const QByteArray& address, bool registerOnBus)
 {

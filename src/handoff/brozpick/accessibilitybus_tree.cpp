@@ -19,9 +19,6 @@ constexpr const char* kHypertext = "org.a11y.atspi.Hypertext";
 constexpr const char* kHyperlink = "org.a11y.atspi.Hyperlink";
 // More selections in one text object than a reader can mean are not asked for.
 constexpr int kMaxSelections = 256;
-// Objects with more embedded objects than this are asked for them one by one: a browser may take
-// long over listing thousands at once.
-constexpr std::size_t kWholeChildList = 64;
 // Two boxes this far apart on one line stand apart for a reader: farther than glyphs of one word.
 constexpr int kApartPixels = 3;
 
@@ -213,7 +210,7 @@ private:
             p.embedded.emplace_back(int(at));
         if (p.embedded.empty())
             return;
-        if (p.embedded.size() <= kWholeChildList)
+        if (p.embedded.size() <= std::size_t(kWholeChildList))
             calls.send(newCall(p.ref, kAccessible, "GetChildren"), [&p](DBusMessage* m) {
                 p.listed = refsAnswer(m);
                 p.childCount = int(p.listed.size());
