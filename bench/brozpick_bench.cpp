@@ -192,16 +192,10 @@ std::optional<std::pair<double, qsizetype>> timeBrozpick(int mode, const QString
     return std::pair(ms, wordCount(lintora::platform::fromCp1251(in.readAll())));
 }
 
-// timeBrozpick() with the build `program` (the one built with the bench when empty).
+// timeBrozpick() with the build `program` (the one built with the bench when empty); every run
+// names its build, so nothing is put back.
 std::optional<std::pair<double, qsizetype>> timeBuild(const QByteArray& program, int mode, const QString& file)
 {
-    const QByteArray chosen = qgetenv("LINTORA_BROZPICK");
-    const auto restore = qScopeGuard([&chosen] {
-        if (chosen.isEmpty())
-            qunsetenv("LINTORA_BROZPICK");
-        else
-            qputenv("LINTORA_BROZPICK", chosen);
-    });
     if (program.isEmpty())
         qunsetenv("LINTORA_BROZPICK");
     else
@@ -276,10 +270,10 @@ int readPages(const QStringList& pages, int repetitions, const QString& file)
                     }
                     *build.words = w ? w->second : *build.words;
                 }
-                if (!c)
-                    ++failed;
                 if (c)
                     copy.push_back(c->first);
+                else
+                    ++failed;
                 if (!browser.focus())
                     return 1;
             }

@@ -130,7 +130,7 @@ private:
 
 // Objects with more children than this are asked for them one by one: a longer list in one answer
 // could pass the bus's limit on a message, which costs the application its place on the bus.
-// Thousands in one answer are no longer than a browser takes over a call.
+// A browser lists thousands in one answer about as fast as it answers any other call.
 constexpr int kWholeChildList = 4096;
 
 // Asks for the children of an object that said it has `count` of them; `children` gets them.
