@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QListView>
 #include <QMenu>
+#include <QPointer>
 #include <QRandomGenerator>
 #include <QScreen>
 #include <QTabWidget>
@@ -352,12 +353,32 @@ TEST_F(LinksTest, LibraryWindowAddsRenamesDeletesAndChooses)
             const std::pair<const char*, const char*> inPlace[] = {{"inplace", "inplace.url"}, {"y.url", "y.url"}};
             for (const auto& [typed, file] : inPlace) {
                 SCOPED_TRACE(typed);
-                list->edit(list->currentIndex());
-                QLineEdit* editor = nullptr;
-                ASSERT_TRUE(waitFor([&] { return (editor = list->viewport()->findChild<QLineEdit*>()) != nullptr; }));
-                editor->setText(QString::fromUtf8(typed));
-                QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-                QCoreApplication::sendEvent(editor, &press);
+                // The folder's model lists it from a thread of its own; a listing taken before the
+                // last rename and delivered after it takes the entry away for a moment, closing an
+                // editor open on it without its text, as a user's would: typed again then.
+                const QString before = selectedEntry(list);
+                bool committed = false;
+                for (int attempt = 1; attempt <= 5 && !committed; ++attempt) {
+                    ASSERT_TRUE(selectEntry(list, before));
+                    list->edit(list->currentIndex());
+                    QPointer<QLineEdit> editor;
+                    const auto shownEditor = [&] {
+                        for (QLineEdit* shown : list->viewport()->findChildren<QLineEdit*>())
+                            if (shown->isVisible())
+                                editor = shown;
+                        return editor != nullptr;
+                    };
+                    if (!waitFor(shownEditor, 10000))
+                        continue;
+                    const QMetaObject::Connection commit = QObject::connect(
+                        list->itemDelegate(), &QAbstractItemDelegate::commitData, [&](QWidget* from) { committed |= from == editor; });
+                    editor->setText(QString::fromUtf8(typed));
+                    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+                    QCoreApplication::sendEvent(editor, &press);
+                    waitFor([&] { return committed || !editor || !editor->isVisible(); });
+                    QObject::disconnect(commit);
+                }
+                EXPECT_TRUE(committed) << "the typed name was taken";
                 EXPECT_TRUE(waitFor([&] { return libEntries() == QStringList {QString::fromUtf8(file)}; }))
                     << libEntries().join(QLatin1Char(',')).toStdString();
                 EXPECT_EQ(ReadUrlFile(lib(QString::fromUtf8(file))), std::optional<QString>(u2));
@@ -388,7 +409,8 @@ TEST_F(LinksTest, LibraryWindowAddsRenamesDeletesAndChooses)
             EXPECT_FALSE(library->isVisible()) << "\"Выбрать\" closes the window";
         });
         // The chosen link is loaded.
-        EXPECT_TRUE(waitFor([&] { return currentHistoryEntry(window) == u3; }));
+        // Reading an empty page would leave its message open.
+        ASSERT_TRUE(waitFor([&] { return currentHistoryEntry(window) == u3; }));
         click(window, "ToolButton13");
     }));
     EXPECT_EQ(QString::fromUtf8(url), u3);
