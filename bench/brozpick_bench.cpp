@@ -48,6 +48,8 @@
 
 namespace {
 
+constexpr const char* kNettleManual = "/usr/share/doc/nettle-dev/nettle.html";
+
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -325,8 +327,8 @@ int main(int argc, char** argv)
         if (pages.isEmpty()) {
             pages += lintora::test::put(dir.filePath(QStringLiteral("longpage.html")),
                                         lintora::test::longPage(lintora::test::kLongPageSections));
-            if (QFileInfo::exists(lintora::test::kNettleManual))
-                pages += lintora::test::kNettleManual;
+            if (QFileInfo::exists(QString::fromLatin1(kNettleManual)))
+                pages += QString::fromLatin1(kNettleManual);
         }
         return readPages(pages, repetitions, file);
     }
