@@ -135,6 +135,40 @@ QString selectedEntry(const QAbstractItemView* view)
     return ::testing::AssertionSuccess();
 }
 
+// Types a new name into the editor of the selected entry and presses Enter; answers whether the
+// view took the name. The folder's model lists the folder from a thread of its own: a listing taken
+// before the last rename and delivered after it takes the entry away for a moment, closing an
+// editor open on it without its text, as a user's would; the name is typed again then.
+::testing::AssertionResult renameInPlace(QAbstractItemView* view, const QString& typed)
+{
+    const QString before = selectedEntry(view);
+    for (int attempt = 1; attempt <= 5; ++attempt) {
+        if (!selectEntry(view, before))
+            break;
+        view->edit(view->currentIndex());
+        QPointer<QLineEdit> editor;
+        const auto shownEditor = [&] {
+            for (QLineEdit* shown : view->viewport()->findChildren<QLineEdit*>())
+                if (shown->isVisible())
+                    editor = shown;
+            return editor != nullptr;
+        };
+        if (!waitFor(shownEditor, 10000))
+            continue;
+        bool committed = false;
+        const QMetaObject::Connection commit = QObject::connect(
+            view->itemDelegate(), &QAbstractItemDelegate::commitData, [&](QWidget* from) { committed |= from == editor; });
+        editor->setText(typed);
+        QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(editor, &press);
+        waitFor([&] { return committed || !editor || !editor->isVisible(); });
+        QObject::disconnect(commit);
+        if (committed)
+            return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << "the typed name " << typed.toStdString() << " was not taken for " << before.toStdString();
+}
+
 // The selected entry is name and lies inside the view.
 ::testing::AssertionResult shownAndSelected(QAbstractItemView* view, const QString& name)
 {
@@ -353,32 +387,7 @@ TEST_F(LinksTest, LibraryWindowAddsRenamesDeletesAndChooses)
             const std::pair<const char*, const char*> inPlace[] = {{"inplace", "inplace.url"}, {"y.url", "y.url"}};
             for (const auto& [typed, file] : inPlace) {
                 SCOPED_TRACE(typed);
-                // The folder's model lists it from a thread of its own; a listing taken before the
-                // last rename and delivered after it takes the entry away for a moment, closing an
-                // editor open on it without its text, as a user's would: typed again then.
-                const QString before = selectedEntry(list);
-                bool committed = false;
-                for (int attempt = 1; attempt <= 5 && !committed; ++attempt) {
-                    ASSERT_TRUE(selectEntry(list, before));
-                    list->edit(list->currentIndex());
-                    QPointer<QLineEdit> editor;
-                    const auto shownEditor = [&] {
-                        for (QLineEdit* shown : list->viewport()->findChildren<QLineEdit*>())
-                            if (shown->isVisible())
-                                editor = shown;
-                        return editor != nullptr;
-                    };
-                    if (!waitFor(shownEditor, 10000))
-                        continue;
-                    const QMetaObject::Connection commit = QObject::connect(
-                        list->itemDelegate(), &QAbstractItemDelegate::commitData, [&](QWidget* from) { committed |= from == editor; });
-                    editor->setText(QString::fromUtf8(typed));
-                    QKeyEvent press(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
-                    QCoreApplication::sendEvent(editor, &press);
-                    waitFor([&] { return committed || !editor || !editor->isVisible(); });
-                    QObject::disconnect(commit);
-                }
-                EXPECT_TRUE(committed) << "the typed name was taken";
+                EXPECT_TRUE(renameInPlace(list, QString::fromUtf8(typed)));
                 EXPECT_TRUE(waitFor([&] { return libEntries() == QStringList {QString::fromUtf8(file)}; }))
                     << libEntries().join(QLatin1Char(',')).toStdString();
                 EXPECT_EQ(ReadUrlFile(lib(QString::fromUtf8(file))), std::optional<QString>(u2));
