@@ -48,8 +48,6 @@
 
 namespace {
 
-constexpr const char* kNettleManual = "/usr/share/doc/nettle-dev/nettle.html";
-
 double median(std::vector<double> values)
 {
     std::sort(values.begin(), values.end());
@@ -327,8 +325,8 @@ int main(int argc, char** argv)
         if (pages.isEmpty()) {
             pages += lintora::test::put(dir.filePath(QStringLiteral("longpage.html")),
                                         lintora::test::longPage(lintora::test::kLongPageSections));
-            if (QFileInfo::exists(QString::fromLatin1(kNettleManual)))
-                pages += QString::fromLatin1(kNettleManual);
+            if (QFileInfo::exists(lintora::test::kNettleManual))
+                pages += lintora::test::kNettleManual;
         }
         return readPages(pages, repetitions, file);
     }

@@ -13,7 +13,7 @@ packages=(
   clang libclang-rt-14-dev
   libreoffice-writer-nogui
   libatspi2.0-dev at-spi2-core
-  chromium firefox-esr
+  chromium firefox-esr nettle-dev
 )
 
 missing=()

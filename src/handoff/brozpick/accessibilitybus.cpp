@@ -176,7 +176,21 @@ std::vector<Application> AccessibilityBus::applications()
     return apps;
 }
 
-std::optional<AccessibleRef> AccessibilityBus::findDocument(const AccessibleRef& application)
+std::optional<AccessibleRef> AccessibilityBus::findDocument(const AccessibleRef& application, int settleMs, bool* filling)
+{
+    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(settleMs);
+    for (;;) {
+        bool unsettled = false;
+        std::optional<AccessibleRef> document = findDocumentOnce(application, unsettled);
+        if (filling)
+            *filling = *filling || unsettled;
+        if (!unsettled || std::chrono::steady_clock::now() >= until)
+            return document;
+        m_link->pause(std::chrono::milliseconds(200));
+    }
+}
+
+std::optional<AccessibleRef> AccessibilityBus::findDocumentOnce(const AccessibleRef& application, bool& unsettled)
 {
     std::vector<SearchItem> level{{application, false}};
     std::optional<AccessibleRef> inactive;
@@ -191,7 +205,13 @@ std::optional<AccessibleRef> AccessibilityBus::findDocument(const AccessibleRef&
             }
             // Frames inside a page are part of it; Chromium keeps documents of nothing on the
             // screen that say they are showing.
-            if (!item.showing || item.box.empty())
+            if (!item.showing)
+                continue;
+            if (item.box.unknown()) {
+                unsettled = unsettled || item.inActive;
+                continue;
+            }
+            if (item.box.empty())
                 continue;
             if (item.inActive)
                 return item.ref;

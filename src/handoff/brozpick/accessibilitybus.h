@@ -66,8 +66,10 @@ public:
     std::vector<Application> applications();
     // The web document an application shows (it says it is showing, and it has a place of some
     // size on the screen): one in its active window, else the first shown one, looking no deeper
-    // than kDocumentDepth; nothing when it shows none.
-    std::optional<AccessibleRef> findDocument(const AccessibleRef& application);
+    // than kDocumentDepth; nothing when it shows none. A browser meeting its first reader of the
+    // page can still be filling in its own copy of it (Firefox), which it says by a place it does
+    // not know yet: such a document is waited for, up to `settleMs`, and `filling` tells of it.
+    std::optional<AccessibleRef> findDocument(const AccessibleRef& application, int settleMs = 0, bool* filling = nullptr);
     static constexpr int kDocumentDepth = 8;
     // The application's toolkit name; "" when it gives none.
     QString toolkitName(const AccessibleRef& application);
@@ -104,6 +106,8 @@ public:
 
 private:
     explicit AccessibilityBus(std::unique_ptr<BusLink> link);
+    // One look; `unsettled` tells of a document in the active window whose place is not known yet.
+    std::optional<AccessibleRef> findDocumentOnce(const AccessibleRef& application, bool& unsettled);
     std::unique_ptr<BusLink> m_link;
 };
 

@@ -65,7 +65,7 @@ DocumentSource::Found AtspiDocumentSource::GetIEDocument()
     for (const Application& app : byWindowStacking(m_bus->applications())) {
         std::optional<AccessibleRef> document;
         try {
-            document = m_bus->findDocument(app.root);
+            document = m_bus->findDocument(app.root, kLoadingWaitMs, &m_filling);
         } catch (const ReadError& e) {
             if (e.why() == ReadFailure::Cancelled)
                 throw;
@@ -95,6 +95,21 @@ std::optional<QString> AtspiDocumentSource::GetDocumentText(int mode)
     // A page still loading is still building its tree: read it once it has loaded, or, for one
     // that never ends loading, after a while as it stands.
     m_bus->waitWhileBusy(*m_document, kLoadingWaitMs);
+    std::optional<QString> text = read(mode);
+    // A browser still filling in its copy of the page when met answers from a part of it for a
+    // while: read again until two reads agree (a page that keeps changing gives its last read).
+    for (int again = 0; m_filling && again < kFillingReads; ++again) {
+        std::optional<QString> next = read(mode);
+        const bool same = next == text;
+        text = std::move(next);
+        if (same)
+            break;
+    }
+    return text;
+}
+
+std::optional<QString> AtspiDocumentSource::read(int mode)
+{
     using Fetch = AccessibilityBus::Fetch;
     switch (mode) {
     case 1:

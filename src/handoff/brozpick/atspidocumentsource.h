@@ -18,8 +18,11 @@ public:
     AtspiDocumentSource();
     ~AtspiDocumentSource() override;
 
-    // A page that says it is still loading is waited for this long before it is read.
+    // A page that says it is still loading, or that its browser is still filling in, is waited for
+    // this long before it is read.
     static constexpr int kLoadingWaitMs = 15000;
+    // Reads after the first of a page its browser was still filling in, at most.
+    static constexpr int kFillingReads = 4;
 
     Found GetIEDocument() override;
     std::optional<QString> GetDocumentText(int mode) override;
@@ -27,6 +30,7 @@ public:
 
 private:
     std::unique_ptr<lintora::handoff::AccessibilityBus> connectBus();
+    std::optional<QString> read(int mode);
 
     std::mutex m_busGuard; // m_bus is set on the reading thread and cancelled from another
     std::unique_ptr<lintora::handoff::AccessibilityBus> m_bus;
@@ -34,5 +38,6 @@ private:
     std::optional<lintora::handoff::AccessibleRef> m_document;
     std::optional<lintora::handoff::AccessibleRef> m_focused;
     bool m_focusedIsField = false;
+    bool m_filling = false; // the browser was still filling in its copy of the page when it was met
     lintora::handoff::BusCounting m_counting; // of the browser holding the page
 };

@@ -156,6 +156,8 @@ std::pair<int, int> intPairAnswer(DBusMessage* m);
 struct Box {
     int x = 0, y = 0, width = 0, height = 0;
     bool empty() const { return width <= 0 || height <= 0; }
+    // The place an application gives for an object whose place it does not know yet.
+    bool unknown() const { return x == -1 && y == -1 && width == -1 && height == -1; }
 };
 Box boxAnswer(DBusMessage* m);
 // The attributes and the run of Text.GetAttributeRun: whether `key` is "true" there, and the run.

@@ -3,18 +3,20 @@
 // of our own. For each page and mode: the words handed over, each once, in page order, none glued
 // to its neighbour, the same from both browsers where both show the same. Selections a user makes
 // with the mouse and keys are read against what the browser itself copies of them (Ctrl+C, X
-// clipboard). A long page on a core kept busy is handed over whole every time, and a browser
-// stopped partway through a read gives nothing and a message that says so.
+// clipboard). A long page on a core kept busy is handed over whole every time, also when the pick
+// is the first to ask the browser anything, and a browser stopped partway through a read gives
+// nothing and a message that says so.
 #include "brozpickrun.h"
 #include "handoff/brozpick/accessibilitybus.h"
 #include "loadedcore.h"
 #include "longpage.h"
+#include "pagebus.h"
 #include "platform/codepage.h"
 #include "realbrowser.h"
 #include "testutil.h"
 
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
-
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -203,8 +205,17 @@ protected:
         const QString page = lintora::test::put(m_dir.filePath(QStringLiteral("long.html")),
                                                 lintora::test::longPage(lintora::test::kLongPageSections));
         ASSERT_TRUE(browser.open(page));
-        ASSERT_EQ(browser.waitForTitle(QStringLiteral("Long page")), QStringLiteral("Long page"));
+        ASSERT_EQ(browser.waitForTitle(QStringLiteral("Long page shown")), QStringLiteral("Long page shown"));
         ASSERT_TRUE(waitUntilReads(1, QStringLiteral("End of the long page.")));
+    }
+    // The words of the whole page as the browser itself copies it (Ctrl+A, Ctrl+C), as a reader is
+    // to get them; "" when it copied nothing.
+    std::string copyOfWholePage(RealBrowser& browser)
+    {
+        EXPECT_TRUE(browser.selectAll());
+        const std::optional<QString> copied = browser.copySelection();
+        EXPECT_TRUE(copied) << "the browser copied nothing";
+        return copied ? words(asHandedOver(*copied)) : std::string();
     }
 };
 
@@ -299,10 +310,7 @@ TEST_P(OnTheBrowsersPeopleUse, ALongPageOnABusyCoreIsHandedOverWholeEveryTime)
         return;
     core.start();
     ASSERT_TRUE(core.running());
-    ASSERT_TRUE(browser.selectAll());
-    const std::optional<QString> copied = browser.copySelection();
-    ASSERT_TRUE(copied) << "the browser copied nothing";
-    const std::string copy = words(asHandedOver(*copied));
+    const std::string copy = copyOfWholePage(browser);
     ASSERT_GE(std::count(copy.begin(), copy.end(), ' ') + 1, 40000);
     for (int pick = 1; pick <= 5; ++pick) {
         SCOPED_TRACE(pick);
@@ -317,6 +325,58 @@ TEST_P(OnTheBrowsersPeopleUse, ALongPageOnABusyCoreIsHandedOverWholeEveryTime)
         EXPECT_TRUE(words(lintora::platform::fromCp1251(handedOver)) == copy) << "the whole page, as the browser copies it";
         EXPECT_EQ(program->waitForStarts(pick).count(QStringLiteral("done")), pick);
     }
+    EXPECT_TRUE(core.running()) << "the core stayed busy throughout";
+}
+
+TEST_P(OnTheBrowsersPeopleUse, ALongManualWhosePickIsTheBrowsersFirstAccessibilityContactIsHandedOverWhole)
+{
+    ASSERT_TRUE(lintora::test::turnAccessibilityOn());
+    // A user opens a long manual on a busy machine, sees it and picks it. Nothing has asked the
+    // browser over the accessibility bus before: the pick meets what a browser does when someone
+    // first asks (Firefox answers slowly, sends a signal for each of the page's objects, and does
+    // not know yet where its page stands on the screen).
+    lintora::test::LoadedCore core;
+    RealBrowser browser(GetParam(), core.cpu());
+    const QByteArray manual = readBytes(lintora::test::kNettleManual);
+    ASSERT_FALSE(manual.isEmpty()) << "the package step installs nettle-dev";
+    const QString shown = QStringLiteral("Nettle shown");
+    ASSERT_TRUE(browser.open(lintora::test::put(m_dir.filePath(QStringLiteral("nettle.html")),
+                                                lintora::test::titledWhenShown(manual, shown.toUtf8()))));
+    ASSERT_EQ(browser.waitForTitle(shown), shown);
+    core.start();
+    ASSERT_TRUE(core.running());
+    // The window's focus and brozpick's window are the X server's business, not the browser's.
+    ASSERT_TRUE(browser.focus());
+    lintora::test::Brozpick run;
+    ASSERT_NE(run.window(), 0u);
+    QElapsedTimer timer;
+    timer.start();
+    ASSERT_TRUE(run.read(1));
+    // Should it show a message instead of handing over, its text goes to the report and the
+    // message is answered.
+    QString message;
+    int code = -1;
+    const QDeadlineTimer deadline(lintora::handoff::AccessibilityBus::kReadBoundMs + 60000);
+    while ((code = run.exitCode(100)) == -1 && !run.hasEnded() && !deadline.hasExpired()) {
+        if (lintora::test::windowsOf(run.pid()).size() > 1) {
+            message = run.answerMessage(10000);
+            code = run.exitCode();
+            break;
+        }
+    }
+    std::printf("%s, the first pick of nettle's manual on a busy core: %lld ms\n", qPrintable(RealBrowser::name(GetParam())),
+                static_cast<long long>(timer.elapsed()));
+    EXPECT_TRUE(message.isEmpty()) << "a message instead of the page: " << message.toStdString();
+    EXPECT_EQ(code, 0);
+    const QByteArray handedOver = readBytes(file);
+    ASSERT_NE(handedOver, kEarlier) << "nothing handed over";
+    EXPECT_EQ(program->waitForStarts(1).count(QStringLiteral("done")), 1) << "the reader started once";
+    // The browser's own copy only now, so that the pick came first.
+    const std::string copy = copyOfWholePage(browser);
+    const std::string got = words(lintora::platform::fromCp1251(handedOver));
+    EXPECT_GE(std::count(copy.begin(), copy.end(), ' ') + 1, 37000);
+    EXPECT_TRUE(got == copy) << "the whole page, as the browser copies it: " << std::count(got.begin(), got.end(), ' ') + 1
+                             << " words handed over, " << std::count(copy.begin(), copy.end(), ' ') + 1 << " copied";
     EXPECT_TRUE(core.running()) << "the core stayed busy throughout";
 }
 

@@ -70,7 +70,17 @@ QByteArray longPage(int sections)
             html += paragraph(s, p);
         html += codeBlock(s) + table(s) + paragraph(s, 3);
     }
-    return html + "<p>End of the long page.</p>\n</body></html>\n";
+    return titledWhenShown(html + "<p>End of the long page.</p>\n</body></html>\n", "Long page shown");
+}
+
+QByteArray titledWhenShown(QByteArray html, const QByteArray& title)
+{
+    // Two frames after the load event the page has been drawn.
+    const QByteArray script = "<script>addEventListener('load', () => requestAnimationFrame(() => requestAnimationFrame(() => {\n"
+                              "  document.title = '" + title + "';\n"
+                              "})));</script>\n";
+    const qsizetype end = html.lastIndexOf("</body>");
+    return html.insert(end < 0 ? html.size() : end, script);
 }
 
 }
