@@ -207,14 +207,17 @@ std::optional<AccessibleRef> AccessibilityBus::findDocumentOnce(const Accessible
             // screen that say they are showing.
             if (!item.showing)
                 continue;
+            // Its window need not be the active one: the user has turned to the picker.
             if (item.box.unknown()) {
-                unsettled = unsettled || item.inActive;
+                unsettled = true;
                 continue;
             }
             if (item.box.empty())
                 continue;
-            if (item.inActive)
+            if (item.inActive) {
+                unsettled = false;
                 return item.ref;
+            }
             if (!inactive)
                 inactive = item.ref;
         }

@@ -106,7 +106,8 @@ public:
 
 private:
     explicit AccessibilityBus(std::unique_ptr<BusLink> link);
-    // One look; `unsettled` tells of a document in the active window whose place is not known yet.
+    // One look; `unsettled` tells of a document whose place is not known yet, when none was
+    // found in the active window.
     std::optional<AccessibleRef> findDocumentOnce(const AccessibleRef& application, bool& unsettled);
     std::unique_ptr<BusLink> m_link;
 };

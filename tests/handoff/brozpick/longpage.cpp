@@ -73,12 +73,14 @@ QByteArray longPage(int sections)
     return titledWhenShown(html + "<p>End of the long page.</p>\n</body></html>\n", "Long page shown");
 }
 
-QByteArray titledWhenShown(QByteArray html, const QByteArray& title)
+QByteArray titledWhenShown(QByteArray html, const QByteArray& title, const QByteArray& leftTitle)
 {
     // Two frames after the load event the page has been drawn.
-    const QByteArray script = "<script>addEventListener('load', () => requestAnimationFrame(() => requestAnimationFrame(() => {\n"
-                              "  document.title = '" + title + "';\n"
-                              "})));</script>\n";
+    QByteArray script = "<script>addEventListener('load', () => requestAnimationFrame(() => requestAnimationFrame(() => {\n"
+                        "  document.title = '" + title + "';\n";
+    if (!leftTitle.isEmpty())
+        script += "  addEventListener('blur', () => { document.title = '" + leftTitle + "'; });\n";
+    script += "})));</script>\n";
     const qsizetype end = html.lastIndexOf("</body>");
     return html.insert(end < 0 ? html.size() : end, script);
 }

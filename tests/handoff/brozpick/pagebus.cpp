@@ -113,6 +113,20 @@ bool xdotool(const QStringList& arguments)
     return p.waitForFinished(120000) && p.exitStatus() == QProcess::NormalExit && p.exitCode() == 0;
 }
 
+bool focusNoWindow()
+{
+    xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+    bool done = false;
+    if (!xcb_connection_has_error(c)) {
+        xcb_generic_error_t* error
+            = xcb_request_check(c, xcb_set_input_focus_checked(c, XCB_INPUT_FOCUS_NONE, XCB_NONE, XCB_CURRENT_TIME));
+        done = !error;
+        std::free(error);
+    }
+    xcb_disconnect(c);
+    return done;
+}
+
 QString windowName(unsigned long window)
 {
     QProcess p;

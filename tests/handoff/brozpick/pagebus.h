@@ -58,6 +58,8 @@ QList<unsigned long> windowsOf(qint64 pid);
 unsigned long waitForWindowOf(qint64 pid, int timeoutMs = 120000);
 // Runs xdotool with the arguments; true when it succeeded.
 bool xdotool(const QStringList& arguments);
+// Takes the keyboard focus from every window of the display.
+bool focusNoWindow();
 // The title of an X window as xdotool reads it; "" when it cannot.
 QString windowName(unsigned long window);
 
