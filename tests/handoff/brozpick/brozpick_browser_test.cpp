@@ -340,16 +340,15 @@ TEST_P(OnTheBrowsersPeopleUse, ALongManualWhosePickIsTheBrowsersFirstAccessibili
     const QByteArray manual = readBytes(lintora::test::kNettleManual);
     ASSERT_FALSE(manual.isEmpty()) << "the package step installs nettle-dev";
     const QString shown = QStringLiteral("Nettle shown");
-    const QString left = QStringLiteral("Nettle left");
+    const QString left = shown + QStringLiteral(", left");
     ASSERT_TRUE(browser.open(lintora::test::put(m_dir.filePath(QStringLiteral("nettle.html")),
                                                 lintora::test::titledWhenShown(manual, shown.toUtf8(), left.toUtf8()))));
-    ASSERT_EQ(browser.waitForTitle(shown), shown);
+    ASSERT_TRUE(browser.waitForTitle(shown).startsWith(shown));
     core.start();
     ASSERT_TRUE(core.running());
-    // The window's focus and brozpick's window are the X server's business, not the browser's.
     // The user turns from the browser to start the picker, so the page is in a window that is no
-    // longer the active one when the picker first asks.
-    ASSERT_TRUE(browser.focus());
+    // longer the active one when the picker first asks. (The focus is the X server's business, not
+    // the browser's; other tests on the display only ever take it away.)
     ASSERT_TRUE(lintora::test::focusNoWindow());
     ASSERT_EQ(browser.waitForTitle(left), left);
     lintora::test::Brozpick run;

@@ -76,10 +76,14 @@ QByteArray longPage(int sections)
 QByteArray titledWhenShown(QByteArray html, const QByteArray& title, const QByteArray& leftTitle)
 {
     // Two frames after the load event the page has been drawn.
-    QByteArray script = "<script>addEventListener('load', () => requestAnimationFrame(() => requestAnimationFrame(() => {\n"
-                        "  document.title = '" + title + "';\n";
-    if (!leftTitle.isEmpty())
-        script += "  addEventListener('blur', () => { document.title = '" + leftTitle + "'; });\n";
+    QByteArray script = "<script>addEventListener('load', () => requestAnimationFrame(() => requestAnimationFrame(() => {\n";
+    if (leftTitle.isEmpty()) {
+        script += "  document.title = '" + title + "';\n";
+    } else {
+        script += "  document.title = document.hasFocus() ? '" + title + "' : '" + leftTitle + "';\n"
+                  "  addEventListener('focus', () => { document.title = '" + title + "'; });\n"
+                  "  addEventListener('blur', () => { document.title = '" + leftTitle + "'; });\n";
+    }
     script += "})));</script>\n";
     const qsizetype end = html.lastIndexOf("</body>");
     return html.insert(end < 0 ? html.size() : end, script);

@@ -19,8 +19,8 @@ constexpr int kLongPageSections = 104;
 // 37,800 words and twice the generated page's objects.
 inline const QString kNettleManual = QStringLiteral("/usr/share/doc/nettle-dev/nettle.html");
 
-// A page with a script that sets its title to `title` once it has loaded and been drawn, and to
-// `leftTitle` (when given) whenever its window loses the focus after that: a test learns both from
+// A page with a script that sets its title to `title` once it has loaded and been drawn; given
+// `leftTitle`, to that one instead while the page does not have the focus. A test learns both from
 // the window's title, without asking the browser's accessibility.
 QByteArray titledWhenShown(QByteArray html, const QByteArray& title, const QByteArray& leftTitle = {});
 
