@@ -194,6 +194,9 @@ std::optional<AccessibleRef> AccessibilityBus::findDocumentOnce(const Accessible
 {
     std::vector<SearchItem> level{{application, false}};
     std::optional<AccessibleRef> inactive;
+    bool unknownActive = false; // a document with no place yet, in the active window
+    bool unknownOther = false;  // in another window
+    unsettled = false;
     for (int depth = 0; depth <= kDocumentDepth && !level.empty(); ++depth) {
         askRoles(*m_link, level, depth);
         askShownOrCount(*m_link, level, depth < kDocumentDepth);
@@ -207,17 +210,14 @@ std::optional<AccessibleRef> AccessibilityBus::findDocumentOnce(const Accessible
             // screen that say they are showing.
             if (!item.showing)
                 continue;
-            // Its window need not be the active one: the user has turned to the picker.
             if (item.box.unknown()) {
-                unsettled = true;
+                (item.inActive ? unknownActive : unknownOther) = true;
                 continue;
             }
             if (item.box.empty())
                 continue;
-            if (item.inActive) {
-                unsettled = false;
+            if (item.inActive)
                 return item.ref;
-            }
             if (!inactive)
                 inactive = item.ref;
         }
@@ -231,6 +231,9 @@ std::optional<AccessibleRef> AccessibilityBus::findDocumentOnce(const Accessible
         }
         level = std::move(next);
     }
+    // The page's window need not be the active one (the user has turned to the picker): one still
+    // being filled in there is waited for when no other page is shown.
+    unsettled = unknownActive || (unknownOther && !inactive);
     return inactive;
 }
 

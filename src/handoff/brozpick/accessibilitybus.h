@@ -106,8 +106,8 @@ public:
 
 private:
     explicit AccessibilityBus(std::unique_ptr<BusLink> link);
-    // One look; `unsettled` tells of a document whose place is not known yet, when none was
-    // found in the active window.
+    // One look; `unsettled` tells of a document whose place is not known yet that is to be waited
+    // for: one in the active window when none there has a place, one in another when none has.
     std::optional<AccessibleRef> findDocumentOnce(const AccessibleRef& application, bool& unsettled);
     std::unique_ptr<BusLink> m_link;
 };
