@@ -75,16 +75,13 @@ QByteArray longPage(int sections)
 
 QByteArray titledWhenShown(QByteArray html, const QByteArray& title, const QByteArray& leftTitle)
 {
+    const QByteArray left = leftTitle.isEmpty() ? title : leftTitle;
     // Two frames after the load event the page has been drawn.
-    QByteArray script = "<script>addEventListener('load', () => requestAnimationFrame(() => requestAnimationFrame(() => {\n";
-    if (leftTitle.isEmpty()) {
-        script += "  document.title = '" + title + "';\n";
-    } else {
-        script += "  document.title = document.hasFocus() ? '" + title + "' : '" + leftTitle + "';\n"
-                  "  addEventListener('focus', () => { document.title = '" + title + "'; });\n"
-                  "  addEventListener('blur', () => { document.title = '" + leftTitle + "'; });\n";
-    }
-    script += "})));</script>\n";
+    const QByteArray script = "<script>addEventListener('load', () => requestAnimationFrame(() => requestAnimationFrame(() => {\n"
+                              "  document.title = document.hasFocus() ? '" + title + "' : '" + left + "';\n"
+                              "  addEventListener('focus', () => { document.title = '" + title + "'; });\n"
+                              "  addEventListener('blur', () => { document.title = '" + left + "'; });\n"
+                              "})));</script>\n";
     const qsizetype end = html.lastIndexOf("</body>");
     return html.insert(end < 0 ? html.size() : end, script);
 }
