@@ -83,7 +83,8 @@ void askShownOrCount(BusLink& link, std::vector<SearchItem>& level, bool count)
             // An application without a place for its objects gives every document some place.
             calls.send(screenCall(item.ref, "org.a11y.atspi.Component", "GetExtents", {}),
                        [&item](DBusMessage* m) { item.box = m ? boxAnswer(m) : Box{0, 0, 1, 1}; }, Calls::Accept::AnyError);
-        } else if (count) {
+            calls.send(propertyCall(item.ref, "ChildCount"), [&item](DBusMessage* m) { item.childCount = variantInt(m); });
+        } else if (count && item.role != ATSPI_ROLE_INVALID) {
             calls.send(propertyCall(item.ref, "ChildCount"), [&item](DBusMessage* m) { item.childCount = variantInt(m); });
         }
     }
@@ -196,12 +197,19 @@ std::optional<AccessibleRef> AccessibilityBus::findDocumentOnce(const Accessible
     std::optional<AccessibleRef> inactive;
     bool unknownActive = false; // a document with no place yet, in the active window
     bool unknownOther = false;  // in another window
+    bool changing = false;      // an object gone while looked through
     unsettled = false;
     for (int depth = 0; depth <= kDocumentDepth && !level.empty(); ++depth) {
         askRoles(*m_link, level, depth);
         askShownOrCount(*m_link, level, depth < kDocumentDepth);
         Calls calls(*m_link);
         for (SearchItem& item : level) {
+            // A browser met by its first reader builds its tree anew (Chromium): an object of the
+            // old one answers as one of no role, and the page's may be in the new one already.
+            if (item.role == ATSPI_ROLE_INVALID) {
+                changing = true;
+                continue;
+            }
             if (item.role != ATSPI_ROLE_DOCUMENT_WEB) {
                 listChildren(calls, item.ref, item.childCount, item.children);
                 continue;
@@ -210,7 +218,9 @@ std::optional<AccessibleRef> AccessibilityBus::findDocumentOnce(const Accessible
             // screen that say they are showing.
             if (!item.showing)
                 continue;
-            if (item.box.unknown()) {
+            // No place yet for a page that has content: Firefox gives an unknown one, Chromium an
+            // empty one until it has laid out its new tree.
+            if (item.box.unknown() || (item.box.empty() && item.childCount > 0)) {
                 (item.inActive ? unknownActive : unknownOther) = true;
                 continue;
             }
@@ -232,8 +242,8 @@ std::optional<AccessibleRef> AccessibilityBus::findDocumentOnce(const Accessible
         level = std::move(next);
     }
     // The page's window need not be the active one (the user has turned to the picker): one still
-    // being filled in there is waited for when no other page is shown.
-    unsettled = unknownActive || (unknownOther && !inactive);
+    // being filled in there, or a tree being built anew, is waited for when no other page is shown.
+    unsettled = unknownActive || ((unknownOther || changing) && !inactive);
     return inactive;
 }
 

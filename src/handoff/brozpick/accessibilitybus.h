@@ -107,7 +107,8 @@ public:
 private:
     explicit AccessibilityBus(std::unique_ptr<BusLink> link);
     // One look; `unsettled` tells of a document whose place is not known yet that is to be waited
-    // for: one in the active window when none there has a place, one in another when none has.
+    // for (one in the active window when none there has a place, one in another when none has),
+    // or of a tree being built anew where no page was found.
     std::optional<AccessibleRef> findDocumentOnce(const AccessibleRef& application, bool& unsettled);
     std::unique_ptr<BusLink> m_link;
 };
