@@ -83,10 +83,10 @@ void askShownOrCount(BusLink& link, std::vector<SearchItem>& level, bool count)
             // An application without a place for its objects gives every document some place.
             calls.send(screenCall(item.ref, "org.a11y.atspi.Component", "GetExtents", {}),
                        [&item](DBusMessage* m) { item.box = m ? boxAnswer(m) : Box{0, 0, 1, 1}; }, Calls::Accept::AnyError);
-            calls.send(propertyCall(item.ref, "ChildCount"), [&item](DBusMessage* m) { item.childCount = variantInt(m); });
-        } else if (count && item.role != ATSPI_ROLE_INVALID) {
-            calls.send(propertyCall(item.ref, "ChildCount"), [&item](DBusMessage* m) { item.childCount = variantInt(m); });
         }
+        // Of a document too: one with content but no place yet is still being laid out.
+        if (item.role == ATSPI_ROLE_DOCUMENT_WEB || (count && item.role != ATSPI_ROLE_INVALID))
+            calls.send(propertyCall(item.ref, "ChildCount"), [&item](DBusMessage* m) { item.childCount = variantInt(m); });
     }
     calls.finish();
 }

@@ -150,8 +150,6 @@ private:
             dbus_message_iter_append_basic(&inner, DBUS_TYPE_INT32, &count);
             dbus_message_iter_close_container(&it, &inner);
         } else if (member == "GetChildren") {
-            dbus_message_unref(reply);
-            reply = dbus_message_new_method_return(call);
             appendRefs(reply, node.children);
         } else if (member == "GetExtents") {
             dbus_message_iter_open_container(&it, DBUS_TYPE_STRUCT, nullptr, &inner);
