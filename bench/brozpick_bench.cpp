@@ -97,14 +97,6 @@ bool settled()
     return false;
 }
 
-// What the X clipboard holds as text.
-QByteArray clipboardText()
-{
-    QProcess read;
-    read.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-out")});
-    return read.waitForFinished(30000) ? read.readAllStandardOutput() : QByteArray();
-}
-
 // The owner of the X clipboard, 0 when none or no display.
 xcb_window_t clipboardOwner(xcb_connection_t* c, xcb_atom_t clipboard)
 {
@@ -124,21 +116,9 @@ std::optional<std::pair<double, qsizetype>> timeCopy(lintora::test::RealBrowser&
         xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, 9, "CLIPBOARD"), nullptr), &std::free);
     if (!atom || !browser.selectAll())
         return std::nullopt;
-    // A mark of our own in the clipboard first, so that the browser's taking it shows. xclip takes
-    // the clipboard in a process of its own after it returns: the mark is waited for.
-    const QByteArray markText = "no copy yet";
-    QProcess mark;
-    mark.setStandardOutputFile(QProcess::nullDevice());
-    mark.start(QStringLiteral("xclip"), {QStringLiteral("-selection"), QStringLiteral("clipboard"), QStringLiteral("-in")});
-    mark.write(markText);
-    mark.closeWriteChannel();
-    mark.waitForFinished(10000);
-    const QDeadlineTimer marked(10000);
-    while (clipboardText() != markText) {
-        if (marked.hasExpired())
-            return std::nullopt;
-        QThread::msleep(10);
-    }
+    // A mark of our own in the clipboard first, so that the browser's taking it shows.
+    if (!lintora::test::markClipboard("no copy yet"))
+        return std::nullopt;
     const xcb_window_t before = clipboardOwner(c, atom->atom);
     QElapsedTimer timer;
     timer.start();
@@ -150,7 +130,7 @@ std::optional<std::pair<double, qsizetype>> timeCopy(lintora::test::RealBrowser&
         QThread::usleep(500);
     }
     const double ms = double(timer.nsecsElapsed()) / 1e6;
-    return std::pair(ms, wordCount(QString::fromUtf8(clipboardText())));
+    return std::pair(ms, wordCount(QString::fromUtf8(lintora::test::clipboardText().value_or(QByteArray()))));
 }
 
 // Identifies one version of a file: a hand-over replaces the file whole.

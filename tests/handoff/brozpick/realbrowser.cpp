@@ -25,6 +25,8 @@ constexpr int kStartMs = 240000;
 // How long a browser sharing its core with busy loops, on a machine running other tests, may
 // take to answer: generous, since it only counts when something is wrong.
 constexpr int kAnswerMs = 120000;
+// A copy of the long page on a busy core takes seconds; nothing after this is a key lost.
+constexpr int kCopyAgainMs = 20000;
 
 // The first-run pages and background fetches that a fresh profile would otherwise start with.
 const char* const kFirefoxPreferences
@@ -317,17 +319,42 @@ bool RealBrowser::selectAll()
         && xdotool({QStringLiteral("key"), QStringLiteral("ctrl+a")});
 }
 
+std::optional<QByteArray> clipboardText()
+{
+    return xclip({QStringLiteral("-out")});
+}
+
+bool markClipboard(const QByteArray& mark)
+{
+    if (!xclip({QStringLiteral("-in")}, mark))
+        return false;
+    const QDeadlineTimer deadline(kAnswerMs);
+    while (clipboardText() != mark) {
+        if (deadline.hasExpired())
+            return false;
+        QThread::msleep(20);
+    }
+    return true;
+}
+
 std::optional<QString> RealBrowser::copySelection()
 {
     // A mark of our own in the clipboard first, so that an old copy is not taken for the new one.
     const QByteArray mark = "no copy yet";
-    if (!xclip({QStringLiteral("-in")}, mark) || !focus() || !xdotool({QStringLiteral("key"), QStringLiteral("ctrl+c")}))
+    const auto pressCopy = [this] { return focus() && xdotool({QStringLiteral("key"), QStringLiteral("ctrl+c")}); };
+    if (!markClipboard(mark) || !pressCopy())
         return std::nullopt;
     const QDeadlineTimer deadline(kAnswerMs);
+    // A busy browser can let a key go by: pressed again, as a user would, while nothing came.
+    QDeadlineTimer again(kCopyAgainMs);
     do {
-        const std::optional<QByteArray> copied = xclip({QStringLiteral("-out")});
+        const std::optional<QByteArray> copied = clipboardText();
         if (copied && *copied != mark)
             return QString::fromUtf8(*copied);
+        if (again.hasExpired()) {
+            pressCopy();
+            again.setRemainingTime(kCopyAgainMs);
+        }
         QThread::msleep(100);
     } while (!deadline.hasExpired());
     return std::nullopt;

@@ -67,6 +67,13 @@ QString messageShownBy(qint64 pid, int timeoutMs);
 // timeoutMs.
 bool labelShownBy(qint64 pid, const QString& text, int timeoutMs);
 
+// What the X clipboard holds as text; nothing when it could not be read.
+std::optional<QByteArray> clipboardText();
+// Puts `mark` in the X clipboard and waits until the clipboard gives it back: xclip takes the
+// clipboard in a background process of its own after it returns, and a copy made before that is
+// taken back from it. False when the mark is not there in time.
+bool markClipboard(const QByteArray& mark);
+
 // Tells the programs on the session bus that the desktop's accessibility is on, as a desktop does
 // when a screen reader runs; Chromium asks for this when it starts. False when the accessibility
 // bus did not take it.
