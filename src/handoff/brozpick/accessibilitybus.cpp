@@ -2,6 +2,7 @@
 
 #include "handoff/brozpick/buscalls.h"
 
+#include <algorithm>
 #include <atspi/atspi-constants.h>
 
 #include <sys/socket.h>
@@ -179,25 +180,32 @@ std::vector<Application> AccessibilityBus::applications()
 
 std::optional<AccessibleRef> AccessibilityBus::findDocument(const AccessibleRef& application, int settleMs, bool* filling)
 {
-    const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(settleMs);
+    const auto start = std::chrono::steady_clock::now();
+    const auto until = start + std::chrono::milliseconds(settleMs);
+    const auto emptyUntil = start + std::chrono::milliseconds(std::min(settleMs, kEmptyDocumentWaitMs));
+    bool waited = false;
     for (;;) {
         bool unsettled = false;
-        std::optional<AccessibleRef> document = findDocumentOnce(application, unsettled);
+        bool empty = false;
+        std::optional<AccessibleRef> document = findDocumentOnce(application, unsettled, empty);
         if (filling)
-            *filling = *filling || unsettled;
-        if (!unsettled || std::chrono::steady_clock::now() >= until)
+            *filling = *filling || unsettled || (document && waited);
+        const auto now = std::chrono::steady_clock::now();
+        if (!(unsettled && now < until) && !(empty && now < emptyUntil))
             return document;
+        waited = true;
         m_link->pause(std::chrono::milliseconds(200));
     }
 }
 
-std::optional<AccessibleRef> AccessibilityBus::findDocumentOnce(const AccessibleRef& application, bool& unsettled)
+std::optional<AccessibleRef> AccessibilityBus::findDocumentOnce(const AccessibleRef& application, bool& unsettled, bool& empty)
 {
     std::vector<SearchItem> level{{application, false}};
     std::optional<AccessibleRef> inactive;
     bool unknownActive = false; // a document with no place yet, in the active window
     bool unknownOther = false;  // in another window
     bool changing = false;      // an object gone while looked through
+    bool emptyShown = false;    // a document of no size that says it is showing
     unsettled = false;
     for (int depth = 0; depth <= kDocumentDepth && !level.empty(); ++depth) {
         askRoles(*m_link, level, depth);
@@ -224,8 +232,10 @@ std::optional<AccessibleRef> AccessibilityBus::findDocumentOnce(const Accessible
                 (item.inActive ? unknownActive : unknownOther) = true;
                 continue;
             }
-            if (item.box.empty())
+            if (item.box.empty()) {
+                emptyShown = true;
                 continue;
+            }
             if (item.inActive)
                 return item.ref;
             if (!inactive)
@@ -244,6 +254,9 @@ std::optional<AccessibleRef> AccessibilityBus::findDocumentOnce(const Accessible
     // The page's window need not be the active one (the user has turned to the picker): one still
     // being filled in there, or a tree being built anew, is waited for when no other page is shown.
     unsettled = unknownActive || ((unknownOther || changing) && !inactive);
+    // Chromium's new tree for its first reader can hold the page's document still empty, just as
+    // the documents of nothing it keeps: with no page found, such a tree is looked at again briefly.
+    empty = emptyShown && !inactive;
     return inactive;
 }
 

@@ -69,8 +69,11 @@ public:
     // than kDocumentDepth; nothing when it shows none. A browser meeting its first reader of the
     // page can still be filling in its own copy of it (Firefox), which it says by a place it does
     // not know yet: such a document is waited for, up to `settleMs`, and `filling` tells of it.
+    // One showing only documents of no size is looked at again up to kEmptyDocumentWaitMs.
     std::optional<AccessibleRef> findDocument(const AccessibleRef& application, int settleMs = 0, bool* filling = nullptr);
     static constexpr int kDocumentDepth = 8;
+    // How long a browser showing only documents of no size is looked at again for its page.
+    static constexpr int kEmptyDocumentWaitMs = 3000;
     // The application's toolkit name; "" when it gives none.
     QString toolkitName(const AccessibleRef& application);
     // From here on talks to the application directly, without the bus daemon between (two hops
@@ -108,8 +111,9 @@ private:
     explicit AccessibilityBus(std::unique_ptr<BusLink> link);
     // One look; `unsettled` tells of a document whose place is not known yet that is to be waited
     // for (one in the active window when none there has a place, one in another when none has),
-    // or of a tree being built anew where no page was found.
-    std::optional<AccessibleRef> findDocumentOnce(const AccessibleRef& application, bool& unsettled);
+    // or of a tree being built anew where no page was found; `empty` of a document of no size
+    // that says it is showing, where no page was found.
+    std::optional<AccessibleRef> findDocumentOnce(const AccessibleRef& application, bool& unsettled, bool& empty);
     std::unique_ptr<BusLink> m_link;
 };
 

@@ -177,10 +177,11 @@ struct Case {
     std::function<Tree(int look)> script;
     bool found;   // the page is found
     bool filling; // and read as one still being filled in
-    int looks;    // after this many looks
+    int looks;    // after this many looks; kBriefly: several, for the short bound only
 };
+constexpr int kBriefly = 0;
 
-TEST(DocumentLook, APageIsFoundOnceItsBrowserHasItAndNotWaitedForWhenThereIsNone)
+TEST(DocumentLook, APageIsFoundOnceItsBrowserHasItAndWaitedForOnlyBrieflyWhenThereIsNone)
 {
     // The window is mostly not the active one: the user has turned from the browser to the picker.
     const Case cases[] = {
@@ -202,6 +203,12 @@ TEST(DocumentLook, APageIsFoundOnceItsBrowserHasItAndNotWaitedForWhenThereIsNone
              return t;
          },
          true, true, 3},
+        {"Chromium: its new tree's page neither laid out nor filled in yet", [](int look) {
+             Tree t = browserTree(false, {"/hidden", "/page"});
+             t["/page"] = look < 3 ? Node{ATSPI_ROLE_DOCUMENT_WEB, {}, -1, true, false, {10, 153, 0, 0}} : page(10, 153, 1004, 605);
+             return t;
+         },
+         true, true, 3},
         {"Chromium: the old tree's object gone while looked through", [](int look) {
              if (look == 1) {
                  Tree t = browserTree(false, {"/hidden", "/old"});
@@ -220,7 +227,8 @@ TEST(DocumentLook, APageIsFoundOnceItsBrowserHasItAndNotWaitedForWhenThereIsNone
          },
          true, true, 3},
         {"Chromium with no page: only its documents of nothing", [](int) { return browserTree(false, {"/hidden"}); }, false,
-         false, 1},
+         false, kBriefly},
+        {"a browser with no page and no document", [](int) { return browserTree(false, {}); }, false, false, 1},
     };
     lintora::test::PrivateBus bus;
     ASSERT_TRUE(bus.isRunning());
@@ -240,7 +248,13 @@ TEST(DocumentLook, APageIsFoundOnceItsBrowserHasItAndNotWaitedForWhenThereIsNone
             EXPECT_EQ(document->path, QByteArray("/page"));
         }
         EXPECT_EQ(filling, c.filling);
-        EXPECT_EQ(application.looks(), c.looks);
+        if (c.looks == kBriefly) {
+            // Looked at again every 200 ms for the short bound, not for the whole one.
+            EXPECT_GT(application.looks(), 1);
+            EXPECT_LE(application.looks(), AccessibilityBus::kEmptyDocumentWaitMs / 200 + 1);
+        } else {
+            EXPECT_EQ(application.looks(), c.looks);
+        }
     }
 }
 
